@@ -1,0 +1,33 @@
+// Draws one recurrence plot of an AR(1) series: prints its recurrence rate and
+// writes the picture to ../rec_ar.png.
+
+#include "recurrence/recurrence.hpp"
+#include "signals/signals.hpp"
+#include "toolbox/toolbox.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+int main() {
+  C c;
+  const int n = 160;
+  const std::string name = "ar";
+  Series series = setlinear_ar_simple(n, -0.8, 0.5, 0.1);
+  series = c.vectornormalize(&series, 0, 1);
+  const RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.03);
+  const double count = static_cast<double>((matrix.array() == true).count());
+  const double rate = count / static_cast<double>(n) / static_cast<double>(n);
+  std::cout << rate << std::endl;
+  const std::string path = "../rec_" + name + ".png";
+  try {
+    save_rec_png(&matrix, path);
+  } catch (const std::exception& error) {
+    // The rate is already out; the failure goes to standard output like every
+    // other message of the system.
+    std::cout << "Write error: " << error.what() << std::endl;
+    return 255;
+  }
+  return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// Signals and the random source: the process engine mt, uniform draws and the
+// generators of stochastic, periodic and chaotic series.
+
+#include "signals/random_source.hpp"      // mt, randuniform
+#include "signals/series.hpp"             // Series
+#include "signals/stochastic_series.hpp"  // setrandom, setlinear_ar_simple, setlinear_ar2
