@@ -10,8 +10,6 @@ namespace detail {
 
 // Returns n zero samples. A negative n becomes a huge unsigned count, which
 // the container rejects with std::length_error.
-inline Series zeroed_series(int n) {
-  return Series(static_cast<std::size_t>(n));
-}
+inline Series zeroed_series(int n) { return Series(static_cast<std::size_t>(n)); }
 
 }  // namespace detail
