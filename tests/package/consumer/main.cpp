@@ -6,7 +6,7 @@
 // are both exercised.
 int main() {
   const Series series{0.0, 0.1, 0.5};
-  const RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.2);
+  RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.2);
   const double rate = get_dotratio(matrix);
   if (rate * 9.0 != 5.0) {
     std::cout << "unexpected rate " << rate << "\n";
