@@ -37,6 +37,69 @@ class C {
   // ---- Combinatorics and number theory ------------------------------------
 
   // ---- String editing -----------------------------------------------------
+  // All of these work on bytes and return a new string; the argument is never
+  // changed.
+
+  // Returns commentcut(text, '#').
+  std::string commentcut(std::string text);
+
+  // Returns text without its comments: a comment runs from a `mark` byte up to
+  // and including the next line feed, so the text before the mark joins the
+  // next line and a comment-only line vanishes. Line feeds outside comments
+  // stay; a mark inside a comment changes nothing.
+  std::string commentcut(std::string text, char mark);
+
+  // Returns *text without any byte equal to ch.
+  std::string cutchar(const std::string* text, char ch);
+
+  // Returns the value of the last key=value setting: from the last occurrence
+  // of key (anywhere, even inside a longer word), the bytes after its first
+  // '=' up to the next line feed, or to the end of the text when no line feed
+  // follows the '='. The value is not trimmed (blanks and a carriage return
+  // stay). A key that does not occur prints "No found " and the key on
+  // standard output and ends the process with status 255; a key with no '='
+  // behind it, and the empty key (found at the very end), throw
+  // std::out_of_range.
+  std::string getstring(std::string text, const char* key);
+
+  // Returns text with every occurrence of from replaced by to, searching on
+  // just behind each inserted replacement so that replaced text is never
+  // searched again. An empty `from` replaces nothing: text comes back as is.
+  std::string replaceall(std::string text, std::string from, std::string to);
+
+  // Returns replaceall(text, from, to).
+  std::string chikan(std::string text, std::string from, std::string to);
+
+  // Returns *text without markup tags: '<' starts a tag, '>' ends it, tags do
+  // not nest, both brackets are always dropped, and an unclosed '<' drops the
+  // rest of the text.
+  std::string deltag(const std::string* text);
+
+  // Returns the fields between the sep bytes: always (number of seps + 1)
+  // fields, empty ones included; "" gives one empty field.
+  std::vector<std::string> split(std::string text, char sep);
+
+  // Returns the fields between the occurrences of sep (found as by
+  // replaceall). A 0x01 byte in the text separates fields as well. An empty
+  // sep finds nothing, so the text splits only at such 0x01 bytes.
+  std::vector<std::string> split(std::string text, std::string sep);
+
+  // Returns the elements of *list with sep between them (none after the
+  // last); an empty list gives "".
+  std::string join(const std::vector<std::string>* list, char sep);
+
+  // Returns *text with a line feed after every width bytes, including after
+  // the last byte when the length is a multiple of width. A width below 1
+  // inserts nothing.
+  std::string insertenter(int width, const std::string* text);
+
+  // Returns text without its trailing bytes that occur in set; "" when every
+  // byte is in set.
+  std::string trim_right(const std::string& text, const std::string& set);
+
+  // Returns text without its leading bytes that occur in set; "" when every
+  // byte is in set.
+  std::string trim_left(const std::string& text, const std::string& set);
 
   // ---- Delimited text and value conversion --------------------------------
 
