@@ -5,7 +5,12 @@
 // comparisons.
 
 #include "recurrence/embedding.hpp"          // recurrenceplot_embed
+#include "recurrence/error_count.hpp"        // search_error_count, ErrorCountWorkspace
+#include "recurrence/error_rate.hpp"         // error_rate
+#include "recurrence/packed_column.hpp"      // col2uchar, rec_* operations, PackedColumnOwner
 #include "recurrence/picture.hpp"            // save_rec_png
 #include "recurrence/rate.hpp"               // get_dotratio
 #include "recurrence/recurrence_matrix.hpp"  // RecurrenceMatrix, DistanceMatrix
+#include "recurrence/search.hpp"             // search_ex
+#include "recurrence/tokusin.hpp"            // Tokusin
 #include "toolbox/toolbox.hpp"               // C::vectornormalize
