@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,78 @@ class C {
   std::string trim_left(const std::string& text, const std::string& set);
 
   // ---- Delimited text and value conversion --------------------------------
+  // In delimited text ',' and line feed end a field; text after the last
+  // terminator is ignored. stoi, stof, stoi_all, stof_all and csv2map read
+  // numbers as the C library does; string2vector, string2matrix and the
+  // pickstring pair read them by stream extraction in the classic locale.
+
+  // Returns the rows "key,value,value...\n" as a map from key (read as by
+  // stoi) to values (read as by stof). The first row with a key wins; a row
+  // without a final line feed is dropped; an empty line gives key 0 with no
+  // values; an empty last field before the line feed counts as value 0.
+  std::map<int, std::vector<double>> csv2map(std::string text);
+
+  // Returns one element per terminator, each field read by stream extraction
+  // of a T: for double and int a number from the field's start (a value out
+  // of range gives the largest value of its sign, a field that does not start
+  // with a number gives 0, and so does an empty or blank field); for strings
+  // the field's first word ("" for a blank field).
+  template <class T>
+  std::vector<T> string2vector(std::string text);
+
+  // Returns one row per line (lines split at line feeds, so a final line feed
+  // gives a last empty row), each line read by string2vector<T>; the last
+  // field of a line counts only when a ',' follows it.
+  template <class T>
+  std::vector<std::vector<T>> string2matrix(std::string text);
+
+  // Returns string2vector<double>(text).
+  std::vector<double> string2vectordouble(std::string text);
+
+  // Returns string2vector<int>(text).
+  std::vector<int> string2vectorint(std::string text);
+
+  // Returns string2vector<std::string>(text).
+  std::vector<std::string> string2vectorstring(std::string text);
+
+  // Returns string2matrix<std::string>(text).
+  std::vector<std::vector<std::string>> string2stringmatrix(std::string text);
+
+  // Returns word n (from 0) of the first ten white-space separated words of
+  // text; "" when the text has fewer words, and "" for n outside 0 to 9.
+  std::string pickstring(std::string text, int n);
+
+  // Returns word n (from 0) of all white-space separated words of text. When
+  // there is no such word (n negative included) it writes "Error at
+  // pickstd::string." to standard output, without a line end, and returns "".
+  std::string pickstringnew(std::string text, int n);
+
+  // Returns the bytes of *text as a list of char.
+  std::vector<char> string2vectorchar(const std::string* text);
+
+  // Returns the bytes of *list as a string.
+  std::string vectorchar2string(const std::vector<char>* list);
+
+  // Returns the decimal integer at the start of text as atoi reads it
+  // (leading blanks, a sign, digits); 0 when no digits come first. A value
+  // beyond the int range gives the largest or smallest int.
+  int stoi(std::string text);
+
+  // Returns the number at the start of text as atof reads it (decimal,
+  // hexadecimal, "inf", "nan"); 0 when no number comes first. A value beyond
+  // the double range gives an infinity of its sign.
+  double stof(std::string text);
+
+  // Returns true for exactly "1", "true" or "TRUE" and false for "0", "false"
+  // or "FALSE". Any other text prints "Error at stob" on standard output and
+  // returns false.
+  bool stob(std::string text);
+
+  // Returns stoi of each element of *list.
+  std::vector<int> stoi_all(const std::vector<std::string>* list);
+
+  // Returns stof of each element of *list.
+  std::vector<double> stof_all(const std::vector<std::string>* list);
 
   // ---- Text and binary encodings ------------------------------------------
 
@@ -257,3 +330,4 @@ class C {
 };
 
 #include "toolbox/rescaling.hpp"
+#include "toolbox/delimited_text_templates.hpp"
