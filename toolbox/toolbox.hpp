@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,168 @@ class C {
 
   // ---- Equation solving and elementary functions --------------------------
 
+  // Returns true when tolerance >= |a - b| (the bound is inclusive); false
+  // whenever NaN is involved.
+  bool issame(double a, double b, double tolerance);
+
+  // Returns the logistic 1 / (1 + exp(-x * gain)).
+  double sigmoid(double x, double gain);
+
+  // Returns x rounded to the nearest integer, exact halves downward (2.5 gives
+  // 2, -2.5 gives -3). Values beyond the int range saturate at INT_MIN or
+  // INT_MAX (infinities included); NaN gives 0.
+  int int45(double x);
+
+  // Returns pow(base, exponent) truncated toward zero (ipow(2, -1) is 0).
+  // Results beyond the int range saturate at INT_MIN or INT_MAX; ipow(0, e)
+  // with e < 0 (an infinite power) gives INT_MAX.
+  int ipow(int base, int exponent);
+
+  // Returns the greatest common divisor by Euclid's remainder steps; the sign
+  // follows the steps: gcd(-4, 6) = 2, gcd(4, -6) = -2, gcd(a, 0) = a,
+  // gcd(0, 0) = 0. gcd(INT_MIN, -1) is -1 (a remainder by -1 is taken as 0).
+  int gcd(int a, int b);
+
+  // Returns the greatest common divisor of all of *values, folding
+  // gcd(values[i], result) from the first element and stopping at a result
+  // of 1. An empty sequence gives 0.
+  int ngcd(const std::vector<int>* values);
+
+  // Returns pi * (degrees / 180).
+  double deg2rad(double degrees);
+
+  // Returns (radians * 180) / pi.
+  double rad2deg(double radians);
+
+  // Returns ln x / ln base (base 1 divides by zero).
+  double log_n(double x, double base);
+
+  // Returns the roots of a x^2 + b x + c = 0 as (re1, im1, re2, im2), both
+  // roots formed without cancellation; a = 0 gives (-c / b, 0, 0, 0), c = 0
+  // gives (-b / a, 0, 0, 0) (the other root is 0), a = b = 0 an empty Series.
+  Series solve2(double a, double b, double c);
+
+  // Returns the real cube root of x by Newton steps from above; 0 gives 0,
+  // NaN gives NaN, infinities keep their sign.
+  double solve3_cuberoot(double x);
+
+  // Returns the roots of a x^3 + b x^2 + c x + d = 0 (a != 0; a = 0 gives
+  // infinities or NaN). With p and q of the reduced cubic and the
+  // discriminant q^2 - p^3: exactly 0 gives (simple root, double root);
+  // negative or NaN three real roots (x1, x2, x3); positive the real root
+  // and the pair re +- i im as (x1, re, im), im >= 0.
+  Series solve3(double a, double b, double c, double d);
+
   // ---- Interpolation, curves and filters ----------------------------------
 
+  // Returns the linear interpolation at x of *table, samples evenly spaced
+  // over [xmin, xmax]. x outside the range prints "out of range at hokan." and
+  // gives the nearer end sample (table front below xmin, back above xmax);
+  // xmin = xmax prints "xmax=xmin at hokan." and gives the front sample. At
+  // x = xmax the result is the last sample, never the element after it; a
+  // single-sample table gives that sample, an empty one NaN, as does a NaN
+  // argument.
+  double hokan(double xmin, double xmax, const Series* table, double x);
+
+  // Returns the trunc((end - start) / step) + 1 bin centres
+  // start + step / 2 + i * step. A count that is negative, NaN or beyond the
+  // int range throws std::length_error.
+  Series makexaxis(double start, double end, double step);
+
+  // Fills *z (resized to n) with one sixth of the second derivatives of the
+  // natural cubic spline through (x_i, y_i), x increasing, z_0 = z_(n-1) = 0;
+  // n is the shorter of *x and *y. Fewer than three points give all zeros
+  // (the straight line); repeated abscissas give infinities or NaN.
+  void spline_maketable(const Series* x, const Series* y, Series* z);
+
+  // Returns the spline of the tables at t; beyond the knots the first or last
+  // piece is extended. n is the shortest table: one point gives its y, none
+  // NaN.
+  double spline_inner(double t, const Series* x, const Series* y, const Series* z);
+
+  // Fills *p (resized to n) with the cumulative chord lengths of the points
+  // (x_i, y_i) normalised to run from 0 to 1, and *zx, *zy with the spline
+  // tables of p -> x and p -> y. A curve of zero length gives NaN.
+  void spline_maketable2(Series* p, const Series* x, const Series* y, Series* zx, Series* zy);
+
+  // Returns the point (x, y) of the parametric spline at parameter t.
+  Series spline_inner2(double t, const Series* p, const Series* x, const Series* y,
+                       const Series* zx, const Series* zy);
+
+  // Returns steps + 1 points of the parametric spline through (x_i, y_i), at
+  // parameters i / steps from 0 to 1; steps = 0 gives one NaN point.
+  std::vector<Series> spline(const Series* x, const Series* y, unsigned int steps);
+
+  // Returns the Bernstein basis value C(n, i) t^i (1 - t)^(n - i), 0 when i
+  // lies outside [0, n]. Up to n = 12 the coefficient comes from factorial;
+  // above, where 32-bit factorials wrap, it is formed exactly in doubles.
+  double bezie_base(int n, int i, double t);
+
+  // Returns the Bezier curve point at t of *controls (elements 0 and 1 of
+  // each are x and y); no controls give (0, 0). A control with fewer than two
+  // values throws std::out_of_range.
+  Series bezier_point(const std::vector<Series>* controls, double t);
+
+  // Returns the curve points at t = from, from + step, ... while t <= to (t is
+  // accumulated, so whether t = to is reached depends on rounding). A step
+  // that does not advance t (zero, negative, NaN or lost in rounding) ends
+  // the curve after the point at from.
+  std::vector<Series> bezier(const std::vector<Series>* controls, double from, double to,
+                             double step);
+
+  // Returns f(x, context) for x = start, start + step, ... while x <= end,
+  // x accumulated; a step that does not advance x ends after the first value.
+  Series discrete(double start, double end, double step, double (*f)(double, void*),
+                  void* context);
+
+  // Returns the first-order low-pass filter out_i = out_(i-1) a +
+  // data_i (1 - a), out_0 = data_0; an empty Series gives an empty result.
+  Series lpf(const Series* data, double a);
+
   // ---- Combinatorics and number theory ------------------------------------
+
+  // An ordered set of (first, second) pairs, filled by tagainiso.
+  using CoprimePairs = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+
+  // Returns the binomial coefficient C(n, r) reduced modulo 2^32 (the value
+  // Pascal's rule gives in wrapping 32-bit arithmetic), in O(min(r, n - r))
+  // steps; 0 when n < r, n < 0 or r < 0.
+  int combination(int n, int r);
+
+  // Returns n (n - 1) ... (n - r + 1) in wrapping 32-bit arithmetic. At each
+  // level n < r, n < 0 or r < 0 prints "Error at permutation." and the
+  // product goes on to level r = 1 or r = 0: permutation(2, 3) prints three
+  // times and gives 0. A negative r prints once more and gives 0.
+  int permutation(int n, int r);
+
+  // Returns n! modulo 2^32 (13! wraps to 1932053504, from 34! on 0). A
+  // negative n prints "Error at factorial." and gives 0.
+  std::uint32_t factorial(int n);
+
+  // Returns the next larger 32-bit mask with as many bits set as mask (a
+  // mask at the top wraps to a bogus value); 0 has no successor and gives 0.
+  std::uint32_t gencomb_nextset(std::uint32_t mask);
+
+  // Returns the numbers k in 1 ... n whose bit k - 1 is set in mask, in
+  // increasing order.
+  std::vector<int> gencomb_addset(std::uint32_t mask, int n);
+
+  // Returns the r-element subsets of {1, ..., n} in increasing order of their
+  // bit masks ({1, 2}, {1, 3}, {2, 3}, {1, 4}, ... ), exactly
+  // combination(n, r) of them: r = 0 gives one empty subset; r > n, negative
+  // n or negative r none. n above 31 gives the same order without masks.
+  std::vector<std::vector<int>> generate_combination(int n, int r);
+
+  // Returns the n x n square of the diagonal construction: a magic square of
+  // 1 ... n^2 for odd n; for even n not magic, with cells left 0. n = 0 gives
+  // an empty square.
+  std::vector<std::vector<int>> magicsq(unsigned int n);
+
+  // Inserts into *pairs every (b, c), c = a + b, a + 2b, ... <= limit, and
+  // recursively the pairs of (b, c); from a = 0, b = 1 these are all coprime
+  // (p, q) with 1 <= p <= q <= limit. b = 0 inserts nothing; the sums never
+  // wrap, whatever the limit.
+  void tagainiso(std::uint32_t limit, std::uint32_t a, std::uint32_t b, CoprimePairs* pairs);
 
   // ---- String editing -----------------------------------------------------
   // All of these work on bytes and return a new string; the argument is never
@@ -177,6 +337,56 @@ class C {
   std::vector<double> stof_all(const std::vector<std::string>* list);
 
   // ---- Text and binary encodings ------------------------------------------
+
+  // Returns the byte 16 * value(hi) + value(lo) (mod 256), where a digit's
+  // value is 0-9 for '0'-'9' and 10-15 for 'A'-'F' and 'a'-'f'. Any other
+  // character counts as 0.
+  char hex2char(char hi, char lo);
+
+  // Returns text percent-encoded: ASCII letters, digits and "-_.~" stay, every
+  // other byte becomes '%' and two upper-case hexadecimal digits (a space
+  // gives "%20").
+  std::string urlencode(const std::string& text);
+
+  // Returns text with '+' turned into a space and each "%hh" (two hexadecimal
+  // digits of either case) into its byte. A '%' not followed by two hex
+  // digits, or among the last two bytes, stays as it is.
+  std::string urldecode(std::string text);
+
+  // Returns whether c is an ASCII letter, digit, '+' or '/'.
+  bool is_b64char(unsigned char c);
+
+  // Returns the standard Base64 encoding of the length bytes at data, with
+  // '=' padding and a line feed after every 60th character (also after the
+  // last one when the encoding's length is a multiple of 60); length 0 gives
+  // "".
+  std::string b64en(const unsigned char* data, unsigned int length);
+
+  // Returns b64en of the bytes of *text.
+  std::string b64en(const std::string* text);
+
+  // Returns the bytes that Base64 text *text decodes to, reading up to the
+  // first '=' or other non-alphabet byte (a line feed included) and ignoring
+  // the rest; a final group of 2 or 3 characters gives 1 or 2 bytes, a lone
+  // character none.
+  std::string b64de(const std::string* text);
+
+  // Returns the MIME encoded-word "=?" charset "?B?" b64en(text) "?=", the
+  // Base64 part keeping its line feeds.
+  std::string mime_encode(std::string text, std::string charset);
+
+  // Returns the first n binary digits of the fraction x, first digit at index
+  // 0: a digit is 1 when x is greater than its weight (equality is not
+  // enough), which is then taken off. x >= 1 gives all ones, x <= 0 and NaN
+  // all zeros; n <= 0 gives an empty vector.
+  std::vector<bool> double2bin(double x, int n);
+
+  // Returns "0." followed by the digits of double2bin(x, n) as '0' and '1';
+  // "0." for n <= 0.
+  std::string double2binstring(double x, int n);
+
+  // Returns the unsigned value (0 to 255) of each byte of text.
+  std::vector<unsigned int> dumpstring(std::string text);
 
   // Byte-buffer accessors. *buffer is a string used as an array of bytes; pos
   // is a 0-based byte offset and the buffer's length never changes. Every
@@ -329,5 +539,7 @@ class C {
   std::string ftoa(double x);
 };
 
+#include "toolbox/rekkyo.hpp"
+#include "toolbox/sabun.hpp"
 #include "toolbox/rescaling.hpp"
 #include "toolbox/delimited_text_templates.hpp"
