@@ -1,0 +1,160 @@
+#include "tests/support/run_program.hpp"
+#include "toolbox/toolbox.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using test_support::TempDir;
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The n-byte little-endian unsigned field at pos.
+std::uint32_t field(const std::string& bytes, std::size_t pos, int n) {
+  std::uint32_t value = 0;
+  for (int k = n - 1; k >= 0; --k) {
+    value = (value << 8) | static_cast<unsigned char>(bytes.at(pos + static_cast<std::size_t>(k)));
+  }
+  return value;
+}
+
+class Wav : public ::testing::Test {
+ protected:
+  std::string path(const char* leaf) const { return (dir.path() / leaf).string(); }
+  TempDir dir;
+  C c;
+};
+
+TEST_F(Wav, HeaderHoldsTheTagsAndFields) {
+  std::ofstream(path("h.wav")) << std::string(100, 'x');
+  c.wav_headsave(20000, 1, 44100, path("h.wav"));
+  const std::string header = slurp(path("h.wav"));
+  ASSERT_EQ(header.size(), 44u);
+  EXPECT_EQ(header.substr(0, 4), "RIFF");
+  EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(header.substr(36, 4), "data");
+  const struct {
+    std::size_t pos;
+    int n;
+    std::uint32_t value;
+  } fields[] = {{4, 4, 20036},  {16, 4, 16}, {20, 2, 1},  {22, 2, 1},    {24, 4, 44100},
+                {28, 4, 88200}, {32, 2, 2},  {34, 2, 16}, {40, 4, 20000}};
+  for (const auto& f : fields) {
+    EXPECT_EQ(field(header, f.pos, f.n), f.value) << "offset " << f.pos;
+  }
+}
+
+TEST_F(Wav, HeaderProductsWrapAtThirtyTwoBits) {
+  c.wav_headsave(INT_MAX, 2, 1 << 30, path("h.wav"));
+  const std::string header = slurp(path("h.wav"));
+  EXPECT_EQ(field(header, 4, 4), 0x80000023u);
+  EXPECT_EQ(field(header, 28, 4), 0u);
+  EXPECT_EQ(field(header, 32, 2), 4u);
+  EXPECT_EQ(field(header, 40, 4), static_cast<std::uint32_t>(INT_MAX));
+}
+
+TEST(WavSamples, MapTheSeriesOntoTheSixteenBitRange) {
+  const double nan = std::nan("");
+  const struct {
+    Series series;
+    std::string bytes;
+  } cases[] = {
+      {{0, 1}, "\x00\x80\xFF\x7F"s},     {{0, 0.5, 1}, "\x00\x80\xFF\xFF\xFF\x7F"s},
+      {{3, -1}, "\xFF\x7F\x00\x80"s},    {{0, nan, 1}, "\x00\x80\x00\x00\xFF\x7F"s},
+      {{2.5, 2.5}, "\x00\x00\x00\x00"s}, {{}, ""s},
+  };
+  C c;
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.wav_doublenormalize(&k.series), k.bytes) << k.series.size();
+  }
+}
+
+std::string run_shell(const std::string& command, const std::filesystem::path& dir) {
+  const auto result = test_support::run_program("/bin/sh", {"-c", command}, dir);
+  EXPECT_EQ(result.status, 0) << command;
+  return result.out;
+}
+
+// The number after `label` in the report of `sox ... stat`.
+double stat_value(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  EXPECT_NE(at, std::string::npos) << label;
+  return at == std::string::npos ? NAN : std::stod(report.substr(at + label.size()));
+}
+
+TEST_F(Wav, SoxReadsASineWrittenByTheLibrary) {
+  Series sine(44100);
+  for (std::size_t i = 0; i < sine.size(); ++i) {
+    sine[i] = std::sin(2 * pi<double>() * 440 * static_cast<double>(i) / 44100);
+  }
+  const std::string samples = c.wav_doublenormalize(&sine);
+  c.wav_headsave(static_cast<int>(samples.size()), 1, 44100, path("sine.wav"));
+  c.binsave(path("sine.wav").c_str(), &samples, 1, 1);
+
+  EXPECT_EQ(run_shell("soxi -r sine.wav", dir.path()), "44100\n");
+  EXPECT_EQ(run_shell("soxi -c sine.wav", dir.path()), "1\n");
+  EXPECT_EQ(run_shell("soxi -b sine.wav", dir.path()), "16\n");
+  EXPECT_EQ(run_shell("soxi -s sine.wav", dir.path()), "44100\n");
+  EXPECT_EQ(run_shell("soxi -D sine.wav", dir.path()), "1.000000\n");
+  const std::string stat = run_shell("sox sine.wav -n stat 2>&1", dir.path());
+  EXPECT_GT(stat_value(stat, "Maximum amplitude:"), 0.999);
+  EXPECT_EQ(stat_value(stat, "Minimum amplitude:"), -1.0);
+  EXPECT_NEAR(stat_value(stat, "Rough   frequency:"), 440, 3);
+}
+
+TEST(Midi, DeltaTimesEncodeAndDecodeBothWays) {
+  const struct {
+    unsigned int value;
+    std::string bytes;
+  } cases[] = {
+      {0x00, "\x00"s},
+      {0x40, "\x40"s},
+      {0x7F, "\x7F"s},
+      {0x80, "\x81\x00"s},
+      {0x2000, "\xC0\x00"s},
+      {0x3FFF, "\xFF\x7F"s},
+      {0x4000, "\x81\x80\x00"s},
+      {0x0FFFFFFF, "\xFF\xFF\xFF\x7F"s},
+      {0x10000000, "\x81\x80\x80\x80\x00"s},
+      {0xFFFFFFFF, "\x8F\xFF\xFF\xFF\x7F"s},
+  };
+  C c;
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.midi_int2deltatime(k.value), k.bytes) << std::hex << k.value;
+    EXPECT_EQ(c.midi_deltatime2int(k.bytes), k.value) << std::hex << k.value;
+  }
+}
+
+TEST(Midi, DecodingStopsAtTheEndOfTheQuantity) {
+  const struct {
+    std::string bytes;
+    std::uint32_t value;
+  } cases[] = {
+      {"\x81\x00\x05"s, 0x80},
+      {"\x05\x81"s, 0x05},
+      {"\x81"s, 0x80},
+      {"\xFF\xFF"s, 0x1FFF80},
+      {""s, 0},
+      {"\x81\x80\x80\x80\x80\x01"s, 1},
+  };
+  C c;
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.midi_deltatime2int(k.bytes), k.value) << k.bytes.size();
+  }
+}
+
+}  // namespace
