@@ -4,6 +4,7 @@
 // bit columns, the logic-cover search, its error statistics and column
 // comparisons.
 
+#include "recurrence/column_compare.hpp"     // recurrenceplot_diff_*, recurrenceplot_get_neighbours
 #include "recurrence/embedding.hpp"          // recurrenceplot_embed
 #include "recurrence/error_count.hpp"        // search_error_count, ErrorCountWorkspace
 #include "recurrence/error_rate.hpp"         // error_rate
