@@ -1,0 +1,48 @@
+// Measures how the error of the logic-cover search falls as the search gets
+// more input columns: for each of four signals of 500 samples, one recurrence
+// plot at the threshold 0.03 and one line "k value" per k = 2 .. 50 in
+// .colscan-<signal>.csv, the value being the mean error of 400 searches with
+// k inputs divided by 500.
+
+#include "programs/result_file.hpp"
+#include "recurrence/recurrence.hpp"
+#include "signals/signals.hpp"
+#include "toolbox/toolbox.hpp"
+
+#include <deque>
+#include <string>
+
+namespace {
+
+constexpr int length = 500;
+
+// Returns the named signal's Series, the AR series rescaled into [0, 1].
+Series make_signal(C& c, const std::string& name) {
+  if (name == "logistic") {
+    return setchaos_logistic(length, 3.8, 0.1);
+  }
+  if (name == "ar") {
+    const Series raw = setlinear_ar_simple(length, -0.8, 0.5, 0.1);
+    return c.vectornormalize(&raw, 0, 1);
+  }
+  if (name == "sine") {
+    return setlinear_sine(length, 0.15707963267948966);
+  }
+  return setrandom(length);
+}
+
+}  // namespace
+
+int main() {
+  C c;
+  // Every file stays open until the program ends.
+  std::deque<detail::ResultFile> files;
+  for (const std::string name : {"logistic", "ar", "sine", "random"}) {
+    RecurrenceMatrix matrix = recurrenceplot_embed(make_signal(c, name), 0.03);
+    detail::ResultFile& file = files.emplace_back(".colscan-" + name + ".csv");
+    for (int k = 2; k <= 50; ++k) {
+      file.write_line(k, error_rate(matrix, k, 400) / 500.0);
+    }
+  }
+  return 0;
+}

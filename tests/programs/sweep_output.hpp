@@ -1,0 +1,74 @@
+#pragma once
+
+// Reading the result files of the sweep programs in their end-to-end tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sweep_output {
+
+// True in a build under AddressSanitizer, where the full sweeps over 10^8-cell
+// matrices take minutes instead of seconds; those runs are left to the plain
+// build and the sanitized one covers the fast paths.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+
+// One line of a result file: the parameter and the measured value, as text.
+struct Line {
+  std::string key;
+  std::string value;
+};
+
+// Returns the lines of `path`, each split at its one space. A line that is not
+// "key value" with one space between two non-empty fields, or a file that does
+// not end in a line feed, is a test failure.
+inline std::vector<Line> read_lines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(text.empty() || text.back() == '\n') << path << " does not end in a line feed";
+  std::vector<Line> lines;
+  std::istringstream rows(text);
+  std::string row;
+  while (std::getline(rows, row)) {
+    const auto space = row.find(' ');
+    const bool two_fields = space != std::string::npos && space > 0 && space + 1 < row.size() &&
+                            row.find(' ', space + 1) == std::string::npos;
+    EXPECT_TRUE(two_fields) << path << ": \"" << row << "\"";
+    if (two_fields) {
+      lines.push_back({row.substr(0, space), row.substr(space + 1)});
+    }
+  }
+  return lines;
+}
+
+// Returns the number `text` holds, after checking that it is written as a
+// default-formatted stream writes it (6 significant digits, no trailing
+// zeros, exponent only for very small or large values).
+inline double number(const std::string& text) {
+  const double x = std::stod(text);
+  std::ostringstream again;
+  again << x;
+  EXPECT_EQ(again.str(), text) << "not in the default stream format";
+  return x;
+}
+
+// Returns the names of the entries of `dir`.
+inline std::set<std::string> entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace sweep_output
