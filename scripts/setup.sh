@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libeigen3-dev libpng-dev libpng++-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  gnuplot-nox sox netpbm
+  gnuplot-nox sox netpbm time
 )
 
 missing=()
