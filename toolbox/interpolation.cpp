@@ -16,11 +16,14 @@ double C::hokan(double xmin, double xmax, const Series* table, double x) {
   if (table->empty()) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  if (below || xmax == xmin) {
+  if (below) {
     return table->front();
   }
   if (above) {
     return table->back();
+  }
+  if (xmax == xmin) {
+    return table->front();
   }
   const double last = static_cast<double>(table->size()) - 1.0;
   const double step = (xmax - xmin) / last;
