@@ -18,4 +18,5 @@ void BM_CentralCombination(benchmark::State& state) {
 BENCHMARK(BM_CentralCombination)->RangeMultiplier(16)->Range(40, 40 << 16)->Complexity();
 
 }  // namespace
+
 BENCHMARK_MAIN();
