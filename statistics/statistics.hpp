@@ -187,9 +187,9 @@ class Statistics {
   // Returns an extreme-value (Gumbel) draw with location a and scale b.
   double randextreme(double a, double b);
 
-  // Returns a draw in [bounds[0], bounds[2]) that is uniform within each of
-  // [bounds[0], bounds[1]) and [bounds[1], bounds[2]), the density on each
-  // proportional to its weight.
+  // Returns a draw in [bounds[0], bounds[2]) that falls in [bounds[0],
+  // bounds[1]) or [bounds[1], bounds[2]) with probability proportional to
+  // that interval's weight, uniformly within it.
   double rand_piecewise_constant(const std::array<double, 3>* bounds,
                                  const std::array<double, 2>* weights);
 
