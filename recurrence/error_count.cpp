@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -16,35 +17,94 @@ struct Shape {
   std::size_t words;  // 64-bit words per pattern
 };
 
+std::size_t group_count(std::size_t inputs) { return (inputs + 7) / 8; }
+
 const unsigned char* column_cells(const RecurrenceMatrix& matrix, int column) {
   // The cells are bools holding 0 or 1; reading them as bytes lets the loops vectorise.
   return reinterpret_cast<const unsigned char*>(matrix.data() +
                                                 static_cast<Eigen::Index>(column) * matrix.rows());
 }
 
-// Packs the inputs eight to a byte per row: group g holds inputs 8g to 8g + 7.
-void fill_groups(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, Shape shape,
-                 std::vector<unsigned char>& groups) {
-  const std::size_t group_count = (inputs.size() + 7) / 8;
-  groups.assign(group_count * shape.rows, 0);
+// Packs the inputs eight to a byte per row: group g holds inputs 8g to 8g + 7,
+// bit k mod 8 of a row's byte being input k. Eight rows go through one word at a
+// time; the cells hold 0 or 1 and shift by less than 8, so no bit crosses into
+// the next row's byte.
+void fill_groups(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target,
+                 Shape shape, std::vector<std::uint64_t>& groups) {
+  const std::size_t words = shape.rows / 8;
+  groups.assign(group_count(inputs.size()) * words, 0);
+  constexpr std::size_t kLineWords = 8;
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    unsigned char* group = groups.data() + (k / 8) * shape.rows;
+    std::uint64_t* group = groups.data() + (k / 8) * words;
     const unsigned char* cells = column_cells(matrix, inputs[k]);
+    // The columns lie far apart in a large matrix: fetching the next one while this one is
+    // combined keeps several memory reads in flight.
+    const unsigned char* next =
+        column_cells(matrix, k + 1 < inputs.size() ? inputs[k + 1] : target);
     const unsigned shift = static_cast<unsigned>(k % 8);
-    for (std::size_t r = 0; r < shape.rows; ++r) {
-      group[r] = static_cast<unsigned char>(group[r] | (cells[r] << shift));
+    for (std::size_t line = 0; line < words; line += kLineWords) {
+      __builtin_prefetch(next + 8 * line);
+      const std::size_t end = std::min(words, line + kLineWords);
+      for (std::size_t w = line; w < end; ++w) {
+        std::uint64_t eight;
+        std::memcpy(&eight, cells + 8 * w, sizeof eight);
+        group[w] |= eight << shift;
+      }
     }
   }
 }
 
+const unsigned char* group_bytes(const std::vector<std::uint64_t>& groups, Shape shape,
+                                 std::size_t g) {
+  return reinterpret_cast<const unsigned char*>(groups.data()) + g * shape.rows;
+}
+
+// Joins up to eight groups into one word per row, group g as byte g.
+template <std::size_t Groups>
+void fill_narrow_patterns(const std::vector<std::uint64_t>& groups, Shape shape,
+                          std::uint64_t* patterns) {
+  const unsigned char* bytes[Groups > 0 ? Groups : 1];
+  for (std::size_t g = 0; g < Groups; ++g) bytes[g] = group_bytes(groups, shape, g);
+  for (std::size_t r = 0; r < shape.rows; ++r) {
+    std::uint64_t pattern = 0;
+    for (std::size_t g = 0; g < Groups; ++g) {
+      pattern |= static_cast<std::uint64_t>(bytes[g][r]) << (8 * g);
+    }
+    patterns[r] = pattern;
+  }
+}
+
 // Joins the groups into shape.words words per row, eight groups to a word.
-void fill_patterns(const std::vector<unsigned char>& groups, Shape shape,
+void fill_patterns(const std::vector<std::uint64_t>& groups, std::size_t groups_used, Shape shape,
                    std::vector<std::uint64_t>& patterns) {
-  patterns.assign(shape.words * shape.rows, 0);
-  const std::size_t group_count = groups.size() / std::max<std::size_t>(shape.rows, 1);
-  for (std::size_t g = 0; g < group_count; ++g) {
-    const unsigned char* group = groups.data() + g * shape.rows;
-    std::uint64_t* word = patterns.data() + g / 8;
+  patterns.resize(shape.words * shape.rows);
+  std::uint64_t* out = patterns.data();
+  switch (shape.words == 1 ? groups_used : 9) {
+    case 0:
+      return fill_narrow_patterns<0>(groups, shape, out);
+    case 1:
+      return fill_narrow_patterns<1>(groups, shape, out);
+    case 2:
+      return fill_narrow_patterns<2>(groups, shape, out);
+    case 3:
+      return fill_narrow_patterns<3>(groups, shape, out);
+    case 4:
+      return fill_narrow_patterns<4>(groups, shape, out);
+    case 5:
+      return fill_narrow_patterns<5>(groups, shape, out);
+    case 6:
+      return fill_narrow_patterns<6>(groups, shape, out);
+    case 7:
+      return fill_narrow_patterns<7>(groups, shape, out);
+    case 8:
+      return fill_narrow_patterns<8>(groups, shape, out);
+    default:
+      break;
+  }
+  std::fill(patterns.begin(), patterns.end(), 0);
+  for (std::size_t g = 0; g < groups_used; ++g) {
+    const unsigned char* group = group_bytes(groups, shape, g);
+    std::uint64_t* word = out + g / 8;
     const unsigned shift = static_cast<unsigned>(8 * (g % 8));
     for (std::size_t r = 0; r < shape.rows; ++r) {
       word[r * shape.words] |= static_cast<std::uint64_t>(group[r]) << shift;
@@ -69,22 +129,48 @@ std::size_t table_size(std::size_t entries) {
   return std::bit_ceil(std::max<std::size_t>(16, 2 * entries));
 }
 
-// Counts false rows whose one-word pattern is among those of the true rows.
+// Counts false rows whose one-word pattern is among those of the true rows. A
+// bit filter on the high hash bits turns most false rows away before they probe
+// the table; the rows that pass are gathered without branches, since true and
+// false rows alternate unpredictably.
 int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std::size_t rows,
-                 std::size_t true_rows, std::vector<std::uint64_t>& table) {
-  table.assign(table_size(true_rows), kEmptyKey);
-  const std::size_t mask = table.size() - 1;
+                 std::size_t true_rows, NarrowTables& tables) {
+  tables.keys.assign(table_size(true_rows), kEmptyKey);
+  const std::size_t mask = tables.keys.size() - 1;
+  const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;
+  tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
+  tables.rows.resize(rows);
+  // One multiplication gives both: the filter and the table take the top bits of the product.
+  const int slot_bits = std::bit_width(mask);
+  auto scrambled = [](std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; };
+  auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
   auto slot_of = [&](std::uint64_t key) {
-    std::size_t slot = mix(key) & mask;
-    while (table[slot] != kEmptyKey && table[slot] != key) slot = (slot + 1) & mask;
+    std::size_t slot = scrambled(key) >> (64 - slot_bits);
+    while (tables.keys[slot] != kEmptyKey && tables.keys[slot] != key) slot = (slot + 1) & mask;
     return slot;
   };
+
+  std::size_t found = 0;
   for (std::size_t r = 0; r < rows; ++r) {
-    if (target[r] != 0) table[slot_of(patterns[r])] = patterns[r];
+    tables.rows[found] = static_cast<int>(r);
+    found += target[r] != 0;
+  }
+  for (std::size_t i = 0; i < found; ++i) {
+    const std::uint64_t key = patterns[tables.rows[i]];
+    tables.keys[slot_of(key)] = key;
+    const std::uint64_t bit = filter_bit(key);
+    tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+
+  std::size_t candidates = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const std::uint64_t bit = filter_bit(patterns[r]);
+    tables.rows[candidates] = static_cast<int>(r);
+    candidates += ((tables.filter[bit / 64] >> (bit % 64)) & (target[r] == 0)) != 0;
   }
   int errors = 0;
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (target[r] == 0 && table[slot_of(patterns[r])] != kEmptyKey) ++errors;
+  for (std::size_t i = 0; i < candidates; ++i) {
+    errors += tables.keys[slot_of(patterns[tables.rows[i]])] != kEmptyKey;
   }
   return errors;
 }
@@ -125,11 +211,11 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
       target_cells, target_cells + shape.rows, [](unsigned char c) { return c != 0; }));
   if (true_rows == 0 || true_rows == shape.rows) return 0;
 
-  fill_groups(matrix, inputs, shape, workspace.groups);
-  fill_patterns(workspace.groups, shape, workspace.patterns);
+  fill_groups(matrix, inputs, target, shape, workspace.groups);
+  fill_patterns(workspace.groups, group_count(inputs.size()), shape, workspace.patterns);
   if (inputs.size() <= kNarrowInputs) {
     return count_narrow(target_cells, workspace.patterns.data(), shape.rows, true_rows,
-                        workspace.key_table);
+                        workspace.narrow);
   }
   return count_wide(target_cells, workspace.patterns.data(), shape, true_rows, workspace.row_table);
 }

@@ -5,13 +5,20 @@
 
 #include "recurrence/recurrence_matrix.hpp"
 
+// Hash set of one-word patterns with a bit filter in front of it.
+struct NarrowTables {
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint64_t> filter;
+  std::vector<int> rows;  // rows picked out of a pass
+};
+
 // Work buffers of the count-only search, kept between calls so that repeated
 // counts on matrices of one size do not allocate.
 struct ErrorCountWorkspace {
-  std::vector<unsigned char> groups;     // eight inputs' bits per byte, one run per group
-  std::vector<std::uint64_t> patterns;   // input pattern of every packed row
-  std::vector<std::uint64_t> key_table;  // hash set of true-row patterns (narrow patterns)
-  std::vector<int> row_table;            // hash set of true rows (wide patterns)
+  std::vector<std::uint64_t> groups;    // eight inputs' bits per row byte, one run per group
+  std::vector<std::uint64_t> patterns;  // input pattern of every packed row
+  NarrowTables narrow;                  // set of true-row patterns (up to 63 inputs)
+  std::vector<int> row_table;           // hash set of true rows (wide patterns)
 };
 
 // Returns exactly search_ex(matrix, inputs, target).error_count without

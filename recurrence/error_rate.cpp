@@ -13,8 +13,10 @@ namespace {
 
 // The two-argument random_shuffle: C - 1 rand() calls, in this order.
 void shuffle_with_rand(std::vector<int>& order) {
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const std::size_t j = static_cast<std::size_t>(std::rand()) % (i + 1);
+  // 32-bit division: rand() and the column count both fit, and it is the cost of the shuffle.
+  const auto size = static_cast<unsigned>(order.size());
+  for (unsigned i = 1; i < size; ++i) {
+    const unsigned j = static_cast<unsigned>(std::rand()) % (i + 1);
     if (i != j) std::swap(order[i], order[j]);
   }
 }

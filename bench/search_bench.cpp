@@ -1,0 +1,102 @@
+// The literal search against the count-only path on the same searches, and a
+// whole error_rate beside the embedding of its matrix. Logistic map (r = 3.8,
+// x0 = 0.1), threshold 0.03, 30 inputs.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "recurrence/embedding.hpp"
+#include "recurrence/error_count.hpp"
+#include "recurrence/error_rate.hpp"
+#include "recurrence/search.hpp"
+
+namespace {
+
+constexpr int kInputs = 30;
+constexpr int kDrawsPerBench = 64;
+
+Series logistic(int n) {
+  Series x(static_cast<std::size_t>(n));
+  double v = 0.1;
+  for (double& s : x) {
+    s = v;
+    v = (v * 3.8) * (1 - v);
+  }
+  return x;
+}
+
+RecurrenceMatrix& matrix_of_side(int n) {
+  static std::map<int, RecurrenceMatrix> matrices;
+  auto found = matrices.find(n);
+  if (found == matrices.end()) {
+    found = matrices.emplace(n, recurrenceplot_embed(logistic(n), 0.03)).first;
+  }
+  return found->second;
+}
+
+struct Draw {
+  std::vector<int> inputs;
+  int target;
+};
+
+// Fixed input sets and targets, the same for both search benchmarks.
+std::vector<Draw> draws(int n) {
+  std::mt19937 engine(1234);
+  std::uniform_int_distribution<int> column(0, n - 1);
+  std::vector<Draw> result(kDrawsPerBench);
+  for (Draw& d : result) {
+    d.inputs.resize(kInputs);
+    for (int& k : d.inputs) k = column(engine);
+    d.target = 1 + column(engine) % (n - 1);
+  }
+  return result;
+}
+
+void BM_SearchEx(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const RecurrenceMatrix& m = matrix_of_side(n);
+  const std::vector<Draw> d = draws(n);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Draw& draw = d[i++ % d.size()];
+    Tokusin t = search_ex(m, draw.inputs, draw.target);
+    benchmark::DoNotOptimize(t.error_count);
+  }
+}
+
+void BM_ErrorCount(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const RecurrenceMatrix& m = matrix_of_side(n);
+  const std::vector<Draw> d = draws(n);
+  ErrorCountWorkspace workspace;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Draw& draw = d[i++ % d.size()];
+    benchmark::DoNotOptimize(search_error_count(m, draw.inputs, draw.target, workspace));
+  }
+}
+
+void BM_ErrorRate400Trials(benchmark::State& state) {
+  RecurrenceMatrix& m = matrix_of_side(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, 400));
+}
+
+void BM_EmbedSameMatrix(benchmark::State& state) {
+  const Series x = logistic(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    RecurrenceMatrix m = recurrenceplot_embed(x, 0.03);
+    benchmark::DoNotOptimize(m.data());
+  }
+}
+
+BENCHMARK(BM_SearchEx)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ErrorCount)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ErrorRate400Trials)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbedSameMatrix)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
