@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <vector>
@@ -84,6 +85,15 @@ void BM_ErrorRate400Trials(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, 400));
 }
 
+// The shuffles of error_rate draw C - 1 rand() values per trial; this is their
+// cost alone, the floor under any error_rate of that size.
+void BM_RandCallsOf400Shuffles(benchmark::State& state) {
+  const long calls = 400 * (state.range(0) - 1);
+  for (auto _ : state) {
+    for (long i = 0; i < calls; ++i) benchmark::DoNotOptimize(std::rand());
+  }
+}
+
 void BM_EmbedSameMatrix(benchmark::State& state) {
   const Series x = logistic(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -95,6 +105,7 @@ void BM_EmbedSameMatrix(benchmark::State& state) {
 BENCHMARK(BM_SearchEx)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ErrorCount)->Arg(500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ErrorRate400Trials)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandCallsOf400Shuffles)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmbedSameMatrix)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

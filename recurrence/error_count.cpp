@@ -29,8 +29,8 @@ const unsigned char* column_cells(const RecurrenceMatrix& matrix, int column) {
 // bit k mod 8 of a row's byte being input k. Eight rows go through one word at a
 // time; the cells hold 0 or 1 and shift by less than 8, so no bit crosses into
 // the next row's byte.
-void fill_groups(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target,
-                 Shape shape, std::vector<std::uint64_t>& groups) {
+void fill_groups(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, Shape shape,
+                 std::vector<std::uint64_t>& groups) {
   const std::size_t words = shape.rows / 8;
   groups.assign(group_count(inputs.size()) * words, 0);
   constexpr std::size_t kLineWords = 8;
@@ -39,8 +39,7 @@ void fill_groups(const RecurrenceMatrix& matrix, const std::vector<int>& inputs,
     const unsigned char* cells = column_cells(matrix, inputs[k]);
     // The columns lie far apart in a large matrix: fetching the next one while this one is
     // combined keeps several memory reads in flight.
-    const unsigned char* next =
-        column_cells(matrix, k + 1 < inputs.size() ? inputs[k + 1] : target);
+    const unsigned char* next = column_cells(matrix, inputs[std::min(k + 1, inputs.size() - 1)]);
     const unsigned shift = static_cast<unsigned>(k % 8);
     for (std::size_t line = 0; line < words; line += kLineWords) {
       __builtin_prefetch(next + 8 * line);
@@ -211,7 +210,7 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
       target_cells, target_cells + shape.rows, [](unsigned char c) { return c != 0; }));
   if (true_rows == 0 || true_rows == shape.rows) return 0;
 
-  fill_groups(matrix, inputs, target, shape, workspace.groups);
+  fill_groups(matrix, inputs, shape, workspace.groups);
   fill_patterns(workspace.groups, group_count(inputs.size()), shape, workspace.patterns);
   if (inputs.size() <= kNarrowInputs) {
     return count_narrow(target_cells, workspace.patterns.data(), shape.rows, true_rows,
