@@ -5,6 +5,7 @@
 
 #include "recurrence/embedding.hpp"
 #include "recurrence/huge_pages.hpp"
+#include "signals/deterministic_series.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +14,8 @@
 
 namespace {
 
-Series logistic(int n) {
-  Series x(static_cast<std::size_t>(n));
-  double v = 0.1;
-  for (double& s : x) {
-    s = v;
-    v = (v * 3.8) * (1 - v);
-  }
-  return x;
-}
-
 void BM_Embed(benchmark::State& state) {
-  const Series x = logistic(static_cast<int>(state.range(0)));
+  const Series x = setchaos_logistic(static_cast<int>(state.range(0)), 3.8, 0.1);
   for (auto _ : state) {
     RecurrenceMatrix m = recurrenceplot_embed(x, 0.03);
     benchmark::DoNotOptimize(m.data());

@@ -13,27 +13,18 @@
 #include "recurrence/error_count.hpp"
 #include "recurrence/error_rate.hpp"
 #include "recurrence/search.hpp"
+#include "signals/deterministic_series.hpp"
 
 namespace {
 
 constexpr int kInputs = 30;
 constexpr int kDrawsPerBench = 64;
 
-Series logistic(int n) {
-  Series x(static_cast<std::size_t>(n));
-  double v = 0.1;
-  for (double& s : x) {
-    s = v;
-    v = (v * 3.8) * (1 - v);
-  }
-  return x;
-}
-
 RecurrenceMatrix& matrix_of_side(int n) {
   static std::map<int, RecurrenceMatrix> matrices;
   auto found = matrices.find(n);
   if (found == matrices.end()) {
-    found = matrices.emplace(n, recurrenceplot_embed(logistic(n), 0.03)).first;
+    found = matrices.emplace(n, recurrenceplot_embed(setchaos_logistic(n, 3.8, 0.1), 0.03)).first;
   }
   return found->second;
 }
@@ -95,7 +86,7 @@ void BM_RandCallsOf400Shuffles(benchmark::State& state) {
 }
 
 void BM_EmbedSameMatrix(benchmark::State& state) {
-  const Series x = logistic(static_cast<int>(state.range(0)));
+  const Series x = setchaos_logistic(static_cast<int>(state.range(0)), 3.8, 0.1);
   for (auto _ : state) {
     RecurrenceMatrix m = recurrenceplot_embed(x, 0.03);
     benchmark::DoNotOptimize(m.data());

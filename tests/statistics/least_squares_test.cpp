@@ -1,5 +1,5 @@
 #include "statistics/statistics.hpp"
-#include "tests/statistics/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
 #include "toolbox/toolbox.hpp"
 
@@ -14,14 +15,8 @@
 namespace {
 
 using namespace std::string_literals;
+using test_support::read_file;
 using test_support::TempDir;
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The n-byte little-endian unsigned field at pos.
 std::uint32_t field(const std::string& bytes, std::size_t pos, int n) {
@@ -42,7 +37,7 @@ class Wav : public ::testing::Test {
 TEST_F(Wav, HeaderHoldsTheTagsAndFields) {
   std::ofstream(path("h.wav")) << std::string(100, 'x');
   c.wav_headsave(20000, 1, 44100, path("h.wav"));
-  const std::string header = slurp(path("h.wav"));
+  const std::string header = read_file(path("h.wav"));
   ASSERT_EQ(header.size(), 44u);
   EXPECT_EQ(header.substr(0, 4), "RIFF");
   EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
@@ -60,7 +55,7 @@ TEST_F(Wav, HeaderHoldsTheTagsAndFields) {
 
 TEST_F(Wav, HeaderProductsWrapAtThirtyTwoBits) {
   c.wav_headsave(INT_MAX, 2, 1 << 30, path("h.wav"));
-  const std::string header = slurp(path("h.wav"));
+  const std::string header = read_file(path("h.wav"));
   EXPECT_EQ(field(header, 4, 4), 0x80000023u);
   EXPECT_EQ(field(header, 28, 4), 0u);
   EXPECT_EQ(field(header, 32, 2), 4u);

@@ -1,3 +1,4 @@
+#include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
 #include "toolbox/toolbox.hpp"
 
@@ -13,16 +14,10 @@
 
 namespace {
 
+using test_support::read_file;
 using test_support::TempDir;
 using Bitmap = std::vector<std::vector<bool>>;
 using Greymap = std::vector<std::vector<unsigned int>>;
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The (row, column) of every set pixel of a plain PBM file, in reading order;
 // the header must give `width` and `height`.
@@ -62,7 +57,7 @@ TEST_F(Bitmaps, PbmoutWritesPlainPbmBytes) {
   };
   for (const auto& [bitmap, expected] : cases) {
     c.pbmout(path("b.pbm").c_str(), &bitmap);
-    EXPECT_EQ(slurp(path("b.pbm")), expected);
+    EXPECT_EQ(read_file(path("b.pbm")), expected);
   }
 }
 
@@ -74,7 +69,7 @@ TEST_F(Bitmaps, PgmoutWritesLowBytesOfEachValue) {
   };
   for (const auto& [greymap, expected] : cases) {
     c.pgmout(path("g.pgm").c_str(), &greymap);
-    EXPECT_EQ(slurp(path("g.pgm")), expected);
+    EXPECT_EQ(read_file(path("g.pgm")), expected);
   }
 }
 
@@ -108,16 +103,16 @@ TEST_F(Bitmaps, SimplegraphPutsLargerValuesHigher) {
   };
   for (const Case& k : cases) {
     c.simplegraph(&k.series, 10, 10, path("graph"));
-    EXPECT_EQ(set_pixels(slurp(path("graph.pbm")), 10, 10), k.expected) << k.series.size();
+    EXPECT_EQ(set_pixels(read_file(path("graph.pbm")), 10, 10), k.expected) << k.series.size();
   }
 }
 
 TEST_F(Bitmaps, SimplegraphOfAZeroSizedImageWritesNoPixels) {
   const Series series{0, 1, 2};
   c.simplegraph(&series, 0, 2, path("narrow"));
-  EXPECT_EQ(slurp(path("narrow.pbm")), "P1\n0 2\n\n\n");
+  EXPECT_EQ(read_file(path("narrow.pbm")), "P1\n0 2\n\n\n");
   c.simplegraph(&series, 3, 0, path("flat"));
-  EXPECT_EQ(slurp(path("flat.pbm")), "P1\n0 0\n");
+  EXPECT_EQ(read_file(path("flat.pbm")), "P1\n0 0\n");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "tests/support/files.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/run_program.hpp"
 #include "toolbox/toolbox.hpp"
 
@@ -13,14 +15,8 @@
 namespace {
 
 using namespace std::string_literals;
+using test_support::read_file;
 using test_support::TempDir;
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void put(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -41,30 +37,26 @@ TEST_F(Files, BinloadReturnsEveryByteOfTheFile) {
   EXPECT_EQ(c.binload(path("empty").c_str()), "");
 }
 
-// Runs binload on `name` in a child with standard output on `capture`, and
-// returns what the child printed; the child must exit with status 255.
-std::string binload_exit_output(const std::string& name, const std::string& capture) {
-  EXPECT_EXIT(
-      {
-        std::freopen(capture.c_str(), "w", stdout);
-        C c;
-        c.binload(name.c_str());
-      },
-      ::testing::ExitedWithCode(255), "");
-  return slurp(capture);
+// Runs binload on `name` in a child and returns what it printed; the child
+// must exit with status 255.
+std::string binload_exit_output(const std::string& name) {
+  return test_support::output_of_exit([&] {
+    C c;
+    c.binload(name.c_str());
+  });
 }
 
 TEST_F(Files, BinloadOfAnUnopenableFileEndsTheProcess) {
   const std::string missing = path("missing");
-  EXPECT_EQ(binload_exit_output(missing, path("out1")), "Open error: " + missing + "\n");
+  EXPECT_EQ(binload_exit_output(missing), "Open error: " + missing + "\n");
   const std::string directory = dir.path().string();
-  EXPECT_EQ(binload_exit_output(directory, path("out2")), "Open error: " + directory + "\n");
+  EXPECT_EQ(binload_exit_output(directory), "Open error: " + directory + "\n");
 }
 
 TEST_F(Files, BinsaveCreatesOrEmptiesTheFile) {
   c.binsave(path("f").c_str(), std::string("longer text"));
   c.binsave(path("f").c_str(), "x\0y"s);
-  EXPECT_EQ(slurp(path("f")), "x\0y"s);
+  EXPECT_EQ(read_file(path("f")), "x\0y"s);
 }
 
 TEST_F(Files, BinsaveFlagsChooseAppendOrTruncate) {
@@ -79,7 +71,7 @@ TEST_F(Files, BinsaveFlagsChooseAppendOrTruncate) {
     put(path("f"), "old");
     c.binsave(path("f").c_str(), &ab, k.bin, k.append);
     c.binsave(path("f").c_str(), &cd, k.bin, k.append);
-    EXPECT_EQ(slurp(path("f")), k.expected) << k.bin << "," << k.append;
+    EXPECT_EQ(read_file(path("f")), k.expected) << k.bin << "," << k.append;
   }
   c.binsave(path("never").c_str(), &ab, 2, 0);
   EXPECT_FALSE(std::filesystem::exists(path("never")));
@@ -127,7 +119,7 @@ TEST_F(Files, FilecopyCopiesAllBytesOverAnExistingFile) {
   put(path("from"), bytes);
   put(path("to"), std::string(200000, 'x'));
   c.filecopy(path("from"), path("to"));
-  EXPECT_EQ(slurp(path("to")), bytes);
+  EXPECT_EQ(read_file(path("to")), bytes);
 }
 
 TEST_F(Files, FilecopyOfAnEmptyFileGivesAnEmptyFile) {
@@ -135,7 +127,7 @@ TEST_F(Files, FilecopyOfAnEmptyFileGivesAnEmptyFile) {
   put(path("to"), "old contents");
   EXPECT_NO_THROW(c.filecopy(path("from"), path("to")));
   EXPECT_TRUE(std::filesystem::exists(path("to")));
-  EXPECT_EQ(slurp(path("to")), "");
+  EXPECT_EQ(read_file(path("to")), "");
 }
 
 TEST_F(Files, FilecopyThrowsStreamFailures) {

@@ -1,3 +1,4 @@
+#include "tests/support/exit_capture.hpp"
 #include "toolbox/toolbox.hpp"
 
 #include <gtest/gtest.h>
@@ -72,21 +73,11 @@ TEST(StringEditing, GetstringWithoutEqualsSignThrows) {
 }
 
 TEST(StringEditingDeathTest, GetstringOfAnAbsentKeyEndsTheProcess) {
-  const std::string path = ::testing::TempDir() + "getstring_absent.txt";
-  EXPECT_EXIT(
-      {
-        if (std::freopen(path.c_str(), "w", stdout) == nullptr) {
-          std::_Exit(1);
-        }
-        C c;
-        c.getstring("a=1\nb=2\n", "zz");
-      },
-      ::testing::ExitedWithCode(255), "");
-  std::ifstream in(path);
-  std::stringstream out;
-  out << in.rdbuf();
-  EXPECT_EQ(out.str(), "No found zz\n");
-  std::remove(path.c_str());
+  const std::string out = test_support::output_of_exit([] {
+    C c;
+    c.getstring("a=1\nb=2\n", "zz");
+  });
+  EXPECT_EQ(out, "No found zz\n");
 }
 
 TEST(StringEditing, ReplaceallNeverRescansReplacedText) {
