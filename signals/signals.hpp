@@ -4,6 +4,6 @@
 // generators of stochastic, periodic and chaotic series.
 
 #include "signals/deterministic_series.hpp"  // setchaos_*, setlinear_sine, setlinear_torus
-#include "signals/random_source.hpp"      // mt, randuniform
-#include "signals/series.hpp"             // Series
-#include "signals/stochastic_series.hpp"  // setrandom, setlinear_ar_simple, setlinear_ar2
+#include "signals/random_source.hpp"         // mt, randuniform
+#include "signals/series.hpp"                // Series
+#include "signals/stochastic_series.hpp"     // setrandom, setlinear_ar_simple, setlinear_ar2

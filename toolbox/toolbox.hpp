@@ -145,8 +145,7 @@ class C {
 
   // Returns f(x, context) for x = start, start + step, ... while x <= end,
   // x accumulated; a step that does not advance x ends after the first value.
-  Series discrete(double start, double end, double step, double (*f)(double, void*),
-                  void* context);
+  Series discrete(double start, double end, double step, double (*f)(double, void*), void* context);
 
   // Returns the first-order low-pass filter out_i = out_(i-1) a +
   // data_i (1 - a), out_0 = data_0; an empty Series gives an empty result.
@@ -452,8 +451,7 @@ class C {
   // An empty Series gives a blank image; a constant Series puts every point on
   // the bottom row; NaN samples are not drawn. A zero width or height writes
   // the image without pixels ("P1\n0 0\n" or rows of no pixels).
-  void simplegraph(const Series* series, unsigned int width, unsigned int height,
-                   std::string name);
+  void simplegraph(const Series* series, unsigned int width, unsigned int height, std::string name);
 
   // Returns the part of `path` after its last '/': the whole path when there
   // is none, "" when the path ends in '/'.
@@ -539,7 +537,7 @@ class C {
   std::string ftoa(double x);
 };
 
-#include "toolbox/rekkyo.hpp"
-#include "toolbox/sabun.hpp"
-#include "toolbox/rescaling.hpp"
 #include "toolbox/delimited_text_templates.hpp"
+#include "toolbox/rekkyo.hpp"
+#include "toolbox/rescaling.hpp"
+#include "toolbox/sabun.hpp"
