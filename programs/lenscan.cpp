@@ -10,6 +10,7 @@
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
 #include "toolbox/toolbox.hpp"
+#include "toolbox/warn_and_exit.hpp"
 
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
   return_released_matrices();
   const double threshold = argc > 1 ? std::atof(argv[1]) : 0.0;
   if (threshold == 0) {
-    std::cout << "./.lenscan recrate" << std::endl;
-    std::exit(-1);
+    detail::warn_and_exit("./.lenscan recrate");
   }
   const std::string prefix = ".lenscan-" + c.ftoa(threshold) + "-";
   detail::ResultFile logistic(prefix + "logistic.csv");

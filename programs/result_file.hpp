@@ -2,6 +2,8 @@
 
 // The output file of a sweep program: one flushed line per measured step.
 
+#include "toolbox/warn_and_exit.hpp"
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -31,8 +33,7 @@ class ResultFile {
  private:
   void check() const {
     if (!out_) {
-      std::cout << "Open error: " << name_ << std::endl;
-      std::exit(-1);
+      warn_and_exit("Open error: " + name_);
     }
   }
 

@@ -1,12 +1,12 @@
-#include "statistics/fail.hpp"
 #include "statistics/statistics.hpp"
+#include "toolbox/warn_and_exit.hpp"
 
 #include <cmath>
 #include <cstddef>
 
 double Statistics::kantrovichmetric(const Series* x, const Series* y) {
   if (x->size() != y->size()) {
-    detail::statistics_fail("Error at km. Different size of inputs");
+    detail::warn_and_exit("Error at km. Different size of inputs");
   }
   double cx = 0.0;
   double cy = 0.0;
@@ -21,7 +21,7 @@ double Statistics::kantrovichmetric(const Series* x, const Series* y) {
 
 double Statistics::norm(const Series* a, const Series* b, int p) {
   if (a->size() != b->size() || p <= 0) {
-    detail::statistics_fail("Error at norm.");
+    detail::warn_and_exit("Error at norm.");
   }
   const double power = static_cast<double>(p);
   double total = 0.0;

@@ -1,5 +1,5 @@
-#include "statistics/fail.hpp"
 #include "statistics/statistics.hpp"
+#include "toolbox/warn_and_exit.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -78,7 +78,7 @@ Series back_substitute(const Augmented& a) {
 
 Series Statistics::lsq(const Series* x, const Series* y, int degree) {
   if (x->size() != y->size()) {
-    detail::statistics_fail("Error at lsq");
+    detail::warn_and_exit("Error at lsq");
   }
   if (degree < 0) {
     return {};

@@ -1,6 +1,7 @@
 // Whole-file loading and saving, stream reading, file copying and path names.
 
 #include "toolbox/toolbox.hpp"
+#include "toolbox/warn_and_exit.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,7 @@
 namespace {
 
 [[noreturn]] void open_error(const char* name) {
-  std::cout << "Open error: " << name << std::endl;
-  std::exit(-1);
+  detail::warn_and_exit(std::string("Open error: ") + name);
 }
 
 // Pipes and devices cannot report their size, so they are read to their end.

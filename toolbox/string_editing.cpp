@@ -1,4 +1,5 @@
 #include "toolbox/toolbox.hpp"
+#include "toolbox/warn_and_exit.hpp"
 
 #include <cstdlib>
 #include <iostream>
@@ -36,8 +37,7 @@ std::string C::cutchar(const std::string* text, char ch) {
 std::string C::getstring(std::string text, const char* key) {
   const std::size_t at = text.rfind(key);
   if (at == std::string::npos) {
-    std::cout << "No found " << key << std::endl;
-    std::exit(-1);
+    detail::warn_and_exit(std::string("No found ") + key);
   }
   const std::size_t eq = text.find('=', at);
   if (eq == std::string::npos) {
