@@ -1,4 +1,5 @@
 #include "recurrence/column_compare.hpp"
+#include "tests/support/random_matrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,7 @@
 
 namespace {
 
-RecurrenceMatrix random_matrix(int rows, int cols, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::bernoulli_distribution cell(0.4);
-  RecurrenceMatrix m(rows, cols);
-  for (Eigen::Index j = 0; j < cols; ++j) {
-    for (Eigen::Index i = 0; i < rows; ++i) m(i, j) = cell(engine);
-  }
-  return m;
-}
+using test_support::random_matrix;
 
 TEST(ColumnCompare, DiffColsMarksDifferingRows) {
   RecurrenceMatrix m(4, 2);
@@ -33,7 +26,7 @@ TEST(ColumnCompare, DiffColsMarksDifferingRows) {
 }
 
 TEST(ColumnCompare, DiffMatrixHoldsOneDifferencePerColumn) {
-  const RecurrenceMatrix m = random_matrix(13, 9, 5);
+  const RecurrenceMatrix m = random_matrix(13, 9, 0.4, 5u);
   const RecurrenceMatrix d = recurrenceplot_diff_matrix(m, 4);
   ASSERT_EQ(d.rows(), 13);
   ASSERT_EQ(d.cols(), 9);
@@ -52,7 +45,7 @@ TEST(ColumnCompare, NeighboursListTrueRowsInOrder) {
   EXPECT_EQ(two[0], (std::set<int>{1}));
   EXPECT_TRUE(two[1].empty());
 
-  const RecurrenceMatrix r = random_matrix(11, 6, 9);
+  const RecurrenceMatrix r = random_matrix(11, 6, 0.4, 9u);
   const std::vector<std::set<int>> sets = recurrenceplot_get_neighbours(r);
   for (int c = 0; c < 6; ++c) {
     EXPECT_EQ(static_cast<Eigen::Index>(sets[c].size()), r.col(c).count());

@@ -1,4 +1,5 @@
 #include "recurrence/error_count.hpp"
+#include "tests/support/random_matrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,13 @@
 
 namespace {
 
+using test_support::random_matrix;
+
 struct RandomCase {
   int rows;
   int cols;
   double density;
 };
-
-RecurrenceMatrix random_matrix(const RandomCase& c, std::mt19937& engine) {
-  std::bernoulli_distribution cell(c.density);
-  RecurrenceMatrix m(c.rows, c.cols);
-  for (Eigen::Index j = 0; j < m.cols(); ++j) {
-    for (Eigen::Index i = 0; i < m.rows(); ++i) m(i, j) = cell(engine);
-  }
-  return m;
-}
 
 // Inputs drawn with repetition, so duplicates and the target itself occur.
 std::vector<int> random_inputs(int count, int cols, std::mt19937& engine) {
@@ -57,7 +51,7 @@ TEST(ErrorCount, EqualsTheLiteralSearchOnRandomMatrices) {
   ErrorCountWorkspace reused;
   int nonzero = 0;
   for (const RandomCase& c : cases) {
-    const RecurrenceMatrix m = random_matrix(c, engine);
+    const RecurrenceMatrix m = random_matrix(c.rows, c.cols, c.density, engine);
     for (int trial = 0; trial < 40; ++trial) {
       const int count = trial % 61;
       const std::vector<int> inputs = random_inputs(count, c.cols, engine);
@@ -91,7 +85,7 @@ TEST(ErrorCount, WidePatternsMatchTheLiteralSearch) {
 
 TEST(ErrorCount, TargetAmongInputsOrConstantTargetGivesZero) {
   std::mt19937 engine(3);
-  RecurrenceMatrix m = random_matrix({40, 10, 0.5}, engine);
+  RecurrenceMatrix m = random_matrix(40, 10, 0.5, engine);
   m.col(8).setConstant(false);
   m.col(9).setConstant(true);
   EXPECT_EQ(search_error_count(m, {1, 2, 3}, 2), 0);

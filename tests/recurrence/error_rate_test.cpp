@@ -1,4 +1,5 @@
 #include "recurrence/error_rate.hpp"
+#include "tests/support/random_matrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@
 
 namespace {
 
-RecurrenceMatrix random_matrix(int rows, int cols, double density, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::bernoulli_distribution cell(density);
-  RecurrenceMatrix m(rows, cols);
-  for (Eigen::Index j = 0; j < cols; ++j) {
-    for (Eigen::Index i = 0; i < rows; ++i) m(i, j) = cell(engine);
-  }
-  return m;
-}
+using test_support::random_matrix;
 
 // Sets both random states, so that a call can be replayed.
 void seed_both(unsigned rand_seed, unsigned mt_seed) {

@@ -1,4 +1,5 @@
 #include "recurrence/search.hpp"
+#include "tests/support/random_matrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,14 @@
 
 namespace {
 
+using test_support::random_matrix;
+
 // Columns 0, 1 and 2 of the worked example on 8 rows.
 RecurrenceMatrix example_matrix() {
   RecurrenceMatrix m(8, 3);
   m.col(0) << true, true, true, true, false, false, false, false;
   m.col(1) << true, false, true, false, true, false, true, false;
   m.col(2) << true, true, false, false, true, false, false, false;
-  return m;
-}
-
-RecurrenceMatrix random_matrix(int side, double density, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::bernoulli_distribution cell(density);
-  RecurrenceMatrix m(side, side);
-  for (Eigen::Index j = 0; j < side; ++j) {
-    for (Eigen::Index i = 0; i < side; ++i) m(i, j) = cell(engine);
-  }
   return m;
 }
 
@@ -55,7 +48,7 @@ TEST(Search, DefaultRecordIsEmpty) {
 }
 
 TEST(Search, TargetAmongInputsIsCoveredExactly) {
-  const RecurrenceMatrix m = random_matrix(64, 0.3, 11);
+  const RecurrenceMatrix m = random_matrix(64, 64, 0.3, 11);
   const Tokusin t = search_ex(m, {5, 17, 40}, 17);
   EXPECT_EQ(t.error_count, 0);
   EXPECT_EQ(t.cover_hex + "\n\n", t.target_hex);
@@ -63,7 +56,7 @@ TEST(Search, TargetAmongInputsIsCoveredExactly) {
 }
 
 TEST(Search, ConstantTargets) {
-  RecurrenceMatrix m = random_matrix(24, 0.5, 3);
+  RecurrenceMatrix m = random_matrix(24, 24, 0.5, 3);
   m.col(7).setConstant(false);
   const Tokusin none = search_ex(m, {1, 2}, 7);
   EXPECT_EQ(none.expression, "");
@@ -86,7 +79,7 @@ TEST(Search, HexDumpIsUpperCaseByteZeroFirst) {
 }
 
 TEST(Search, TwentySevenInputsEndInLeftBracket) {
-  const RecurrenceMatrix m = random_matrix(40, 0.5, 5);
+  const RecurrenceMatrix m = random_matrix(40, 40, 0.5, 5);
   std::vector<int> inputs(27);
   for (int k = 0; k < 27; ++k) inputs[k] = k + 1;
   const Tokusin t = search_ex(m, inputs, 35);
@@ -113,7 +106,7 @@ TEST(Search, LabelsPastCode255StartAgainAtA) {
   EXPECT_EQ(detail::input_label(191), 'A');
   EXPECT_EQ(detail::input_label(192), 'B');
 
-  const RecurrenceMatrix m = random_matrix(8, 0.5, 2);
+  const RecurrenceMatrix m = random_matrix(8, 8, 0.5, 2);
   const std::vector<int> inputs(200, 3);
   const Tokusin t = search_ex(m, inputs, 4);
   const std::vector<std::string> dumps = lines(t.inputs_hex);
@@ -153,7 +146,7 @@ TEST(Search, FewerThanEightRowsExamineNothing) {
 // Rows from 8 * (rows / 8) on never change any field.
 TEST(Search, DroppedRowsHaveNoEffect) {
   for (int side : {20, 500}) {
-    RecurrenceMatrix m = random_matrix(side, 0.3, static_cast<unsigned>(side));
+    RecurrenceMatrix m = random_matrix(side, side, 0.3, static_cast<unsigned>(side));
     const std::vector<int> inputs{1, 2, 3, 4};
     const Tokusin before = search_ex(m, inputs, 9);
     m.bottomRows(side % 8).setConstant(true);
@@ -169,7 +162,7 @@ TEST(Search, DroppedRowsHaveNoEffect) {
 }
 
 TEST(Search, CoverHoldsEveryTargetRowAndOneTermPerPattern) {
-  const RecurrenceMatrix m = random_matrix(160, 0.4, 8);
+  const RecurrenceMatrix m = random_matrix(160, 160, 0.4, 8);
   const std::vector<int> inputs{3, 50, 77};
   const Tokusin t = search_ex(m, inputs, 100);
   std::set<std::string> seen;
