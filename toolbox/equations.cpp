@@ -74,7 +74,7 @@ Series C::solve2(double a, double b, double c) {
       const double h = b / 2.0;
       const double disc = h * h - c;
       if (disc > 0) {
-        // The larger root first, the smaller from the product of the roots:
+        // The root of larger magnitude first, the other from their product:
         // neither is formed as a difference of nearly equal values.
         const double r = h > 0 ? -h - std::sqrt(disc) : std::sqrt(disc) - h;
         roots = {r, 0.0, c / r, 0.0};

@@ -25,6 +25,11 @@ double C::hokan(double xmin, double xmax, const Series* table, double x) {
   if (xmax == xmin) {
     return table->front();
   }
+  // The position of xmax itself may round to a hair below n - 1, which would
+  // blend in the sample before the last one.
+  if (x == xmax) {
+    return table->back();
+  }
   const double last = static_cast<double>(table->size()) - 1.0;
   const double step = (xmax - xmin) / last;
   const double pos = (x - xmin) / step;

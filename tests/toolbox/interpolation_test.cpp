@@ -29,13 +29,20 @@ TEST(Hokan, InterpolatesInsideTheRangeSilently) {
   }
 }
 
-TEST(Hokan, LastAbscissaNeverReadsPastTheTable) {
+TEST(Hokan, LastAbscissaGivesExactlyTheLastSample) {
   C c;
-  // For these ranges the position at x = xmax rounds to a hair above n - 1.
+  // For some of these ranges the position at x = xmax rounds to a hair above
+  // n - 1, for others to a hair below it.
   for (int n = 2; n <= 200; ++n) {
-    const Series table(static_cast<std::size_t>(n), 7.0);
-    for (const double xmax : {0.3, 0.7, 0.9, 1.1, 2.9}) {
-      EXPECT_EQ(c.hokan(0.1, xmax, &table, xmax), 7.0) << n << " " << xmax;
+    Series table(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      table[static_cast<std::size_t>(i)] = i * 1.1 + 0.3;
+    }
+    for (const double xmin : {0.0, 0.1, -3.3}) {
+      for (const double xmax : {0.3, 0.7, 0.9, 1.1, 2.9}) {
+        EXPECT_EQ(c.hokan(xmin, xmax, &table, xmax), table.back())
+            << n << " " << xmin << " " << xmax;
+      }
     }
   }
 }
