@@ -83,7 +83,9 @@ class C {
   // infinities or NaN). With p and q of the reduced cubic and the
   // discriminant q^2 - p^3: exactly 0 gives (simple root, double root);
   // negative or NaN three real roots (x1, x2, x3); positive the real root
-  // and the pair re +- i im as (x1, re, im), im >= 0.
+  // and the pair re +- i im as (x1, re, im), im >= 0. In the three-root case
+  // a cosine rounded past +-1 is clamped, so near a double root the roots
+  // stay real instead of NaN.
   Series solve3(double a, double b, double c, double d);
 
   // ---- Interpolation, curves and filters ----------------------------------
@@ -164,7 +166,8 @@ class C {
   // Returns n (n - 1) ... (n - r + 1) in wrapping 32-bit arithmetic. At each
   // level n < r, n < 0 or r < 0 prints "Error at permutation." and the
   // product goes on to level r = 1 or r = 0: permutation(2, 3) prints three
-  // times and gives 0. A negative r prints once more and gives 0.
+  // times and gives 0. A negative r, which never reaches those levels, prints
+  // once and gives 0.
   int permutation(int n, int r);
 
   // Returns n! modulo 2^32 (13! wraps to 1932053504, from 34! on 0). A
@@ -482,8 +485,9 @@ class C {
 
   // Returns the samples of *series as 16-bit little-endian PCM (2 bytes per
   // sample, no header), mapped linearly so that the minimum becomes -32768 and
-  // the maximum 32767. An empty Series gives ""; a constant Series gives
-  // silence (every sample 0), as do NaN samples.
+  // the maximum 32767 (32766 where rounding leaves the product just below
+  // 65535, as for the range [0, 0.007]). An empty Series gives ""; a constant
+  // Series gives silence (every sample 0), as do NaN samples.
   std::string wav_doublenormalize(const Series* series);
 
   // Returns `value` as a MIDI variable-length quantity, most significant 7-bit
