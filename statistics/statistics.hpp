@@ -61,7 +61,8 @@ class Statistics {
   // 3.5 * stdev(data) * n^(-1/3); when that is 0 or NaN (fewer than two
   // values, or all equal) the width falls back to 1. hi < lo, a negative or
   // NaN width, or a bin count that is not finite yield no bins; a count too
-  // large to allocate throws std::length_error.
+  // large to allocate throws (std::length_error past the container's limit,
+  // std::bad_alloc below it).
   std::vector<std::uint32_t> histgram(double lo, double hi, double width, const Series* data);
 
   // Returns the counts of histgram divided by the bin width (not by n): a

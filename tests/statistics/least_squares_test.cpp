@@ -60,6 +60,19 @@ TEST(LeastSquares, SingularSystemsAndNegativeDegrees) {
   EXPECT_TRUE(s.lsq(&ones, &ones, -5).empty());
 }
 
+TEST(LeastSquares, RowsAreOrderedOnceBeforeElimination) {
+  Statistics s;
+  // Moments 4, 10, 50, 250, 1394: the ordering puts rows 2, 1, 0 on the
+  // diagonal, and eliminating column 0 leaves an exact zero in the second
+  // pivot. A fit that re-chose pivots during elimination would find 1 + x^2.
+  const Series x{-1, 2, 3, 6}, y{2, 5, 10, 37};
+  testing::internal::CaptureStdout();
+  const Series fit = s.lsq(&x, &y, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(fit.size(), 3u);
+  EXPECT_FALSE(std::isfinite(fit[0]) && std::isfinite(fit[1]) && std::isfinite(fit[2]));
+}
+
 TEST(LeastSquares, UnequalLengthsEndTheProcess) {
   Statistics s;
   const Series two{1, 2}, three{1, 2, 3};

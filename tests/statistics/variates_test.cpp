@@ -36,6 +36,7 @@ const Variate kVariates[] = {
     {"chisq(3)", [](Statistics& s) { return s.randchisq(3); }, 3, 6, 0},
     {"lognormal(0, 0.5)", [](Statistics& s) { return s.randlognormal(0, 0.5); }, std::exp(0.125),
      (std::exp(0.25) - 1) * std::exp(0.25), 0},
+    {"normal(2)", [](Statistics& s) { return s.randnormal(2); }, 0, 4},
     {"t(5)", [](Statistics& s) { return s.randt(5); }, 0, 5.0 / 3},
     {"sincos", [](Statistics& s) { return s.randsincos(); }, kPi / 4, kPi* kPi / 16 - 0.5, 0,
      kPi / 2},
@@ -174,6 +175,113 @@ TEST(Variates, DirichletMultiplierCancelsOut) {
   }
 }
 
+// Builds a replay of a rejection sampler: pairs of v = proposal() and then
+// u = U(test_bound) until accept(v, u).
+std::function<double()> rejection(std::function<double()> proposal, double test_bound,
+                                  std::function<bool(double, double)> accept) {
+  return [=] {
+    double v = 0.0;
+    double u = 0.0;
+    do {
+      v = proposal();
+      u = randuniform(test_bound);
+    } while (!accept(v, u));
+    return v;
+  };
+}
+
+template <class Distribution, class... Args>
+double fresh(Args... args) {
+  Distribution distribution(args...);
+  return distribution(mt);
+}
+
+TEST(Variates, SamplersConsumeTheStreamInTheirDocumentedOrder) {
+  struct Case {
+    const char* name;
+    std::function<double(Statistics&)> sampler;
+    std::function<double()> replay;  // the same draws from mt, made by hand in order
+  };
+  constexpr double m = 4.65e-23, k = 1.38e-23, T = 300;
+  const double maxwell_bound = 5 * std::sqrt((k + k) * T * 2.150537634408602e22);
+  const double alpha[2] = {1, 5};
+  const Case cases[] = {
+      {"sincos", [](Statistics& s) { return s.randsincos(); },
+       rejection([] { return randuniform(kPi / 2); }, 2.0,
+                 [](double v, double u) { return u <= (2 * std::cos(v)) * std::sin(v); })},
+      {"line(3)", [](Statistics& s) { return s.randline(3); },
+       rejection([] { return randuniform(3.0); }, 2 / 3.0,
+                 [](double v, double u) { return u <= (2 * v) * (1 / 3.0) * (1 / 3.0); })},
+      {"sin(2)", [](Statistics& s) { return s.randsin(2); },
+       rejection([] { return randuniform(2.0); }, 1.0,
+                 [](double v, double u) { return u <= std::sin(v); })},
+      {"circle", [](Statistics& s) { return s.randcircle(); },
+       rejection([] { return randuniform(2.0) - 1; }, 1.0,
+                 [](double v, double u) { return u <= std::sqrt(1 - v * v); })},
+      {"maxwell(300)", [](Statistics& s) { return s.randmaxwell(T); },
+       rejection([=] { return randuniform(maxwell_bound); }, 1.0,
+                 [=](double v, double u) {
+                   return u <= ((kPi * 4) * v * v) * std::pow(m / ((kPi + kPi) * k * T), 1.5) *
+                                   std::exp((-m * v * v) / ((k + k) * T));
+                 })},
+      {"triangular(2)", [](Statistics& s) { return s.randtriangular(2); },
+       [] {
+         const double first = randuniform(1.0);
+         return (first - randuniform(1.0)) * 2;
+       }},
+      {"beta(2, 3)", [](Statistics& s) { return s.randbeta(2, 3); },
+       [] {
+         double p = 0.0;
+         double q = 0.0;
+         do {
+           p = std::pow(randuniform(1.0), 1 / 2.0);
+           q = std::pow(randuniform(1.0), 1 / 3.0);
+         } while (p + q > 1);
+         return p / (p + q);
+       }},
+      {"invnormal(1, 3)", [](Statistics& s) { return s.randinvnormal(1, 3); },
+       [] {
+         const double mu = 1, lambda = 3;
+         const double y = fresh<std::chi_squared_distribution<double>>(1.0);
+         const double x =
+             (((0.5 * y) * mu * mu) / lambda + mu) -
+             std::sqrt((mu * mu) * y * y + ((4 * mu) * lambda) * y) * ((0.5 * mu) / lambda);
+         return randuniform(1.0) < mu / (mu + x) ? x : mu * mu / x;
+       }},
+      // A second normal draw comes from a fresh distribution, not from the
+      // spare variate of the first.
+      {"normal twice",
+       [](Statistics& s) {
+         s.randnormal(2);
+         return s.randnormal(2);
+       },
+       [] {
+         fresh<std::normal_distribution<double>>(0.0, 2.0);
+         return fresh<std::normal_distribution<double>>(0.0, 2.0);
+       }},
+      {"dir({1, 5})",
+       [&](Statistics& s) {
+         double out[2];
+         s.randdir(out, alpha, 2, 0);
+         return out[0];
+       },
+       [] {
+         const double first = fresh<std::gamma_distribution<double>>(1.0, 1.0);
+         const double second = fresh<std::gamma_distribution<double>>(1.0, 5.0);
+         return first / (first + second);
+       }},
+  };
+  Statistics s;
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      mt.seed(seed);
+      const double drawn = c.sampler(s);
+      mt.seed(seed);
+      EXPECT_EQ(drawn, c.replay()) << c.name << " seed " << seed;
+    }
+  }
+}
+
 double standard_normal_shape(double x) { return std::exp(-x * x / 2); }
 double nowhere(double) { return 0.0; }
 
@@ -187,6 +295,27 @@ TEST(Variates, McmcKeepsTheStatesAfterBurnIn) {
   EXPECT_TRUE(stuck[0] >= -0.5 && stuck[0] < 0.5);
   EXPECT_TRUE(std::all_of(stuck.begin(), stuck.end(), [&](double x) { return x == stuck[0]; }));
   EXPECT_THROW(s.randmcmc(10, 11, 1.0, standard_normal_shape), std::length_error);
+}
+
+TEST(Variates, McmcDrawsTheStartThenANormalAndAUniformPerStep) {
+  Statistics s;
+  mt.seed(12);
+  const std::vector<double> chain = s.randmcmc(6, 2, 0.8, standard_normal_shape);
+  mt.seed(12);
+  double x = randuniform(1.0) - 0.5;
+  std::vector<double> replay;
+  for (int i = 0; i < 6; ++i) {
+    const double y = fresh<std::normal_distribution<double>>(0.0, 0.8) + x;
+    const double r =
+        standard_normal_shape(y) / (standard_normal_shape(x) + standard_normal_shape(y));
+    if (r > randuniform(1.0)) {
+      x = y;
+    }
+    if (i >= 2) {
+      replay.push_back(x);
+    }
+  }
+  EXPECT_EQ(chain, replay);
 }
 
 TEST(Variates, McmcSamplesTheTargetDensity) {
