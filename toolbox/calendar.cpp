@@ -6,14 +6,16 @@
 
 std::vector<unsigned int> C::time2char(std::int64_t t) {
   const auto seconds = static_cast<std::time_t>(t);
-  std::tm parts{};
-  if (localtime_r(&seconds, &parts) == nullptr) {
+  // localtime, unlike localtime_r, rereads TZ on every call, so a zone the
+  // program sets takes effect at once.
+  const std::tm* parts = std::localtime(&seconds);
+  if (parts == nullptr) {
     return std::vector<unsigned int>(6, 0u);
   }
   return {
-      static_cast<unsigned int>(parts.tm_year - 100), static_cast<unsigned int>(parts.tm_mon + 1),
-      static_cast<unsigned int>(parts.tm_mday),       static_cast<unsigned int>(parts.tm_hour),
-      static_cast<unsigned int>(parts.tm_min),        static_cast<unsigned int>(parts.tm_sec)};
+      static_cast<unsigned int>(parts->tm_year - 100), static_cast<unsigned int>(parts->tm_mon + 1),
+      static_cast<unsigned int>(parts->tm_mday),       static_cast<unsigned int>(parts->tm_hour),
+      static_cast<unsigned int>(parts->tm_min),        static_cast<unsigned int>(parts->tm_sec)};
 }
 
 int C::getdays(int y, int m, int d) {

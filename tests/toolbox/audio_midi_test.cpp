@@ -71,6 +71,7 @@ TEST(WavSamples, MapTheSeriesOntoTheSixteenBitRange) {
       {{0, 1}, "\x00\x80\xFF\x7F"s},     {{0, 0.5, 1}, "\x00\x80\xFF\xFF\xFF\x7F"s},
       {{3, -1}, "\xFF\x7F\x00\x80"s},    {{0, nan, 1}, "\x00\x80\x00\x00\xFF\x7F"s},
       {{2.5, 2.5}, "\x00\x00\x00\x00"s}, {{}, ""s},
+      {{0, 0.007}, "\x00\x80\xFE\x7F"s},
   };
   C c;
   for (const auto& k : cases) {

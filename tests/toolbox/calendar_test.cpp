@@ -138,6 +138,9 @@ TEST(Time2char, BreaksDownLocalTime) {
   }
   Zone tokyo("JST-9");
   EXPECT_EQ(c.time2char(1704034800), (Parts{24, 1, 1, 0, 0, 0}));
+  // A zone set without tzset() takes effect at the very next conversion.
+  setenv("TZ", "UTC0", 1);
+  EXPECT_EQ(c.time2char(1704034800), (Parts{23, 12, 31, 15, 0, 0}));
 }
 
 TEST(Sec2day, PicksTheUnitByStrictThresholds) {
