@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -57,6 +58,27 @@ TEST(StochasticSeries, AutoregressionHasItsLagOneCorrelationAndVariance) {
   EXPECT_NEAR(c0 / n, 0.25 / (1 - 0.64), 0.05);
   mt.seed(11);
   EXPECT_EQ(setlinear_ar_simple(n, -0.8, 0.5, 0.1), x);
+}
+
+// Every sample takes one fresh normal draw (no spare variate kept between
+// calls), added to a times the previous sample; uniform noise draws in index
+// order. Replaying the engine by hand pins both streams bit for bit.
+TEST(StochasticSeries, DrawsReplayFromTheEngine) {
+  mt.seed(21);
+  const Series ar = setlinear_ar_simple(50, -0.8, 0.5, 0.1);
+  const Series noise = setrandom(20);
+  std::mt19937 replay(21);
+  double previous = 0.1;
+  ASSERT_EQ(ar.size(), 50u);
+  EXPECT_EQ(ar[0], 0.1);
+  for (std::size_t i = 1; i < ar.size(); ++i) {
+    previous = -0.8 * previous + std::normal_distribution<double>(0.0, 0.5)(replay);
+    EXPECT_EQ(ar[i], previous) << "sample " << i;
+  }
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    EXPECT_EQ(noise[i], std::uniform_real_distribution<double>(0.0, 1.0)(replay)) << i;
+  }
+  EXPECT_TRUE(mt == replay);
 }
 
 TEST(StochasticSeries, LinearRecurrenceFromHistory) {
