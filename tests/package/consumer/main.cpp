@@ -1,17 +1,19 @@
 #include "recurrence/recurrence.hpp"
+#include "signals/signals.hpp"
+#include "statistics/statistics.hpp"
+#include "toolbox/toolbox.hpp"
 
 #include <iostream>
 
-// Embeds a tiny series and checks one known rate, so that linking and headers
-// are both exercised.
+// Uses one function of every subsystem through the installed headers and
+// library, checking values that are known exactly.
 int main() {
-  const Series series{0.0, 0.1, 0.5};
-  RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.2);
-  const double rate = get_dotratio(matrix);
-  if (rate * 9.0 != 5.0) {
-    std::cout << "unexpected rate " << rate << "\n";
-    return 1;
-  }
-  std::cout << "consumer ok\n";
-  return 0;
+  C c;
+  Statistics statistics;
+  const Series series = setchaos_logistic(3, 4.0, 0.5);  // 0.5, 1, 0
+  RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.6);
+  const bool ok = get_dotratio(matrix) * 9.0 == 7.0 && c.ftoa(0.03) == "0.03" &&
+                  statistics.median(&series) == 0.5;
+  std::cout << (ok ? "consumer ok" : "consumer: unexpected values") << std::endl;
+  return ok ? 0 : 1;
 }
