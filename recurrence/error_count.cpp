@@ -133,7 +133,7 @@ std::size_t table_size(std::size_t entries) {
 // the table; the rows that pass are gathered without branches, since true and
 // false rows alternate unpredictably.
 int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std::size_t rows,
-                 std::size_t true_rows, NarrowTables& tables) {
+                 std::size_t true_rows, detail::NarrowTables& tables) {
   tables.keys.assign(table_size(true_rows), kEmptyKey);
   const std::size_t mask = tables.keys.size() - 1;
   const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;

@@ -5,6 +5,8 @@
 
 #include "recurrence/recurrence_matrix.hpp"
 
+namespace detail {
+
 // Hash set of one-word patterns with a bit filter in front of it.
 struct NarrowTables {
   std::vector<std::uint64_t> keys;
@@ -12,12 +14,14 @@ struct NarrowTables {
   std::vector<int> rows;  // rows picked out of a pass
 };
 
+}  // namespace detail
+
 // Work buffers of the count-only search, kept between calls so that repeated
 // counts on matrices of one size do not allocate.
 struct ErrorCountWorkspace {
   std::vector<std::uint64_t> groups;    // eight inputs' bits per row byte, one run per group
   std::vector<std::uint64_t> patterns;  // input pattern of every packed row
-  NarrowTables narrow;                  // set of true-row patterns (up to 63 inputs)
+  detail::NarrowTables narrow;          // set of true-row patterns (up to 63 inputs)
   std::vector<int> row_table;           // hash set of true rows (wide patterns)
 };
 
