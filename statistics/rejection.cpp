@@ -24,52 +24,47 @@ double maxwell_density(double v, double T) {
          std::exp((-m * v * v) / ((k + k) * T));
 }
 
+// Returns the first proposal v that passes u <= accept(v), where each round
+// draws v from propose() and then u uniform on [0, u_bound); (v, u) is the
+// failing pair the search starts from.
+template <class Propose, class Accept>
+double rejection(double v, double u, Propose propose, double u_bound, Accept accept) {
+  while (!(u <= accept(v))) {
+    v = propose();
+    u = randuniform(u_bound);
+  }
+  return v;
+}
+
 }  // namespace
 
 double Statistics::randsincos() {
-  double v = 0.0;
-  double u = 2.0;
-  while (!(u <= (2 * std::cos(v)) * std::sin(v))) {
-    v = randuniform(pi<double>() / 2);
-    u = randuniform(2.0);
-  }
-  return v;
+  return rejection(
+      0.0, 2.0, [] { return randuniform(pi<double>() / 2); }, 2.0,
+      [](double v) { return (2 * std::cos(v)) * std::sin(v); });
 }
 
 double Statistics::randline(double x) {
   if (unusable_bound(x)) {
     return kNaN;
   }
-  double v = 0.0;
-  double u = 10.0;
-  while (!(u <= (2 * v) * (1 / x) * (1 / x))) {
-    v = randuniform(x);
-    u = randuniform(2 / x);
-  }
-  return v;
+  return rejection(
+      0.0, 10.0, [x] { return randuniform(x); }, 2 / x,
+      [x](double v) { return (2 * v) * (1 / x) * (1 / x); });
 }
 
 double Statistics::randsin(double x) {
   if (unusable_bound(x)) {
     return kNaN;
   }
-  double v = 0.0;
-  double u = 2.0;
-  while (!(u <= std::sin(v))) {
-    v = randuniform(x);
-    u = randuniform(1.0);
-  }
-  return v;
+  return rejection(
+      0.0, 2.0, [x] { return randuniform(x); }, 1.0, [](double v) { return std::sin(v); });
 }
 
 double Statistics::randcircle() {
-  double v = 0.0;
-  double u = 2.0;
-  while (!(u <= std::sqrt(1 - v * v))) {
-    v = randuniform(2.0) - 1;
-    u = randuniform(1.0);
-  }
-  return v;
+  return rejection(
+      0.0, 2.0, [] { return randuniform(2.0) - 1; }, 1.0,
+      [](double v) { return std::sqrt(1 - v * v); });
 }
 
 double Statistics::randmaxwell(double T) {
@@ -79,11 +74,7 @@ double Statistics::randmaxwell(double T) {
   constexpr double M = 2.150537634408602e22;
   constexpr double k = 1.38e-23;
   const double bound = 5 * std::sqrt((k + k) * T * M);
-  double v = 0.0;
-  double u = 1.0;
-  while (!(u <= maxwell_density(v, T))) {
-    v = randuniform(bound);
-    u = randuniform(1.0);
-  }
-  return v;
+  return rejection(
+      0.0, 1.0, [bound] { return randuniform(bound); }, 1.0,
+      [T](double v) { return maxwell_density(v, T); });
 }
