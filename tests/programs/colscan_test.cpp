@@ -63,10 +63,7 @@ TEST(Colscan, StopsAtAnOutputItCannotCreate) {
 }
 
 TEST(Colscan, StopsInARemovedWorkingDirectory) {
-  TempDir tmp;
-  const fs::path work = tmp.path() / "work";
-  fs::create_directory(work);
-  const auto run = run_program(program, {}, work.string(), [&] { fs::remove(work); });
+  const auto run = sweep_output::run_in_removed_directory(program, {});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .colscan-logistic.csv\n");
 }
@@ -76,8 +73,7 @@ TEST(Colscan, StopsWhenALineCannotBeWrittenOut) {
     GTEST_SKIP() << "no /dev/full";
   }
   TempDir tmp;
-  fs::create_symlink("/dev/full", tmp.path() / file_of("logistic"));
-  const auto run = run_program(program, {}, tmp.path().string());
+  const auto run = sweep_output::run_with_full_output(program, {}, tmp.path(), file_of("logistic"));
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .colscan-logistic.csv\n");
   EXPECT_EQ(sweep_output::entries(tmp.path()), (std::set<std::string>{file_of("logistic")}));

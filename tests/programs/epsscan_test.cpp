@@ -45,9 +45,7 @@ TEST(Epsscan, StopsAtOnceWhenItsOutputCannotBeCreated) {
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .epsscan-ar.csv\n");
 
-  const fs::path work = tmp.path() / "work";
-  fs::create_directory(work);
-  const auto removed = run_program(program, {}, work.string(), [&] { fs::remove(work); });
+  const auto removed = sweep_output::run_in_removed_directory(program, {});
   EXPECT_EQ(removed.status, 255);
   EXPECT_EQ(removed.out, "Open error: .epsscan-ar.csv\n");
 }
@@ -57,8 +55,7 @@ TEST(Epsscan, StopsWhenALineCannotBeWrittenOut) {
     GTEST_SKIP() << "no /dev/full";
   }
   TempDir tmp;
-  fs::create_symlink("/dev/full", tmp.path() / output);
-  const auto run = run_program(program, {}, tmp.path().string());
+  const auto run = sweep_output::run_with_full_output(program, {}, tmp.path(), output);
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .epsscan-ar.csv\n");
 }

@@ -89,10 +89,7 @@ TEST(Lenscan, ThresholdTextNamesTheFilesAndAFailedOpenStopsAtOnce) {
     EXPECT_EQ(run.out, "Open error: " + name + "\n") << arg;
     EXPECT_EQ(sweep_output::entries(tmp.path()), std::set<std::string>{name}) << arg;
   }
-  TempDir tmp;
-  const fs::path work = tmp.path() / "work";
-  fs::create_directory(work);
-  const auto run = run_program(program, {"0.03"}, work.string(), [&] { fs::remove(work); });
+  const auto run = sweep_output::run_in_removed_directory(program, {"0.03"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .lenscan-0.03-logistic.csv\n");
 }
@@ -102,8 +99,8 @@ TEST(Lenscan, StopsWhenALineCannotBeWrittenOut) {
     GTEST_SKIP() << "no /dev/full";
   }
   TempDir tmp;
-  fs::create_symlink("/dev/full", tmp.path() / ".lenscan-0.5-logistic.csv");
-  const auto run = run_program(program, {"0.5"}, tmp.path().string());
+  const auto run =
+      sweep_output::run_with_full_output(program, {"0.5"}, tmp.path(), ".lenscan-0.5-logistic.csv");
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "Open error: .lenscan-0.5-logistic.csv\n");
 }

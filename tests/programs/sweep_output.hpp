@@ -2,11 +2,12 @@
 
 // Reading the result files of the sweep programs in their end-to-end tests.
 
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,8 +34,7 @@ struct Line {
 // "key value" with one space between two non-empty fields, or a file that does
 // not end in a line feed, is a test failure.
 inline std::vector<Line> read_lines(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = test_support::read_file(path);
   EXPECT_TRUE(text.empty() || text.back() == '\n') << path << " does not end in a line feed";
   std::vector<Line> lines;
   std::istringstream rows(text);
@@ -69,6 +69,27 @@ inline std::set<std::string> entries(const std::filesystem::path& dir) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// Runs `program` in a fresh working directory that is removed just before the
+// program starts, which stops root as well as anyone else.
+inline test_support::RunResult run_in_removed_directory(const std::string& program,
+                                                        const std::vector<std::string>& args) {
+  test_support::TempDir tmp;
+  const std::filesystem::path work = tmp.path() / "work";
+  std::filesystem::create_directory(work);
+  return test_support::run_program(program, args, work.string(),
+                                   [&] { std::filesystem::remove(work); });
+}
+
+// Runs `program` in `dir` with its result file `output` linked to /dev/full,
+// so that the first line it flushes cannot be written out.
+inline test_support::RunResult run_with_full_output(const std::string& program,
+                                                    const std::vector<std::string>& args,
+                                                    const std::filesystem::path& dir,
+                                                    const std::string& output) {
+  std::filesystem::create_symlink("/dev/full", dir / output);
+  return test_support::run_program(program, args, dir.string());
 }
 
 }  // namespace sweep_output
