@@ -1,6 +1,6 @@
 include(CMakePackageConfigHelpers)
 
-foreach(dir recurrence signals statistics toolbox)
+foreach(dir cover phase recurrence rqa signals statistics toolbox)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/rpcover
     FILES_MATCHING PATTERN "*.hpp")

@@ -8,6 +8,9 @@ packages=(
   libeigen3-dev libpng-dev libpng++-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   gnuplot-nox sox netpbm time
+  libcli11-dev libfmt-dev nlohmann-json3-dev libfast-float-dev
+  pybind11-dev python3-pybind11 python3-dev python3-venv python3-numpy python3-pytest
+  python3-matplotlib libopenmpi-dev openmpi-bin
 )
 
 missing=()

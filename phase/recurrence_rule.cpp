@@ -1,0 +1,70 @@
+#include "phase/recurrence_rule.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace rpcover {
+
+Norm parse_norm(std::string_view name) {
+  if (name == "euclidean") return Norm::euclidean;
+  if (name == "maximum") return Norm::maximum;
+  if (name == "manhattan") return Norm::manhattan;
+  throw std::invalid_argument("norm must be euclidean, maximum or manhattan, not \"" +
+                              std::string(name) + "\"");
+}
+
+std::string_view norm_name(Norm norm) {
+  switch (norm) {
+    case Norm::maximum:
+      return "maximum";
+    case Norm::manhattan:
+      return "manhattan";
+    case Norm::euclidean:
+      break;
+  }
+  return "euclidean";
+}
+
+std::string_view comparison_name(Comparison comparison) {
+  return comparison == Comparison::less ? "<" : "<=";
+}
+
+void check_rule(const RecurrenceRule& rule) {
+  if (!(std::isfinite(rule.eps) && rule.eps > 0)) {
+    throw std::invalid_argument("eps must be a finite number above 0");
+  }
+}
+
+double compared_distance(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,
+                         Norm norm) {
+  double d = 0;
+  for (std::size_t c = 0; c < a.dimension; ++c) {
+    const double diff = a.coordinates[c * a.size + i] - b.coordinates[c * b.size + j];
+    switch (norm) {
+      case Norm::euclidean:
+        d += diff * diff;
+        break;
+      case Norm::maximum:
+        d = std::max(d, std::abs(diff));
+        break;
+      case Norm::manhattan:
+        d += std::abs(diff);
+        break;
+    }
+  }
+  return d;
+}
+
+double compared_threshold(const RecurrenceRule& rule) {
+  return rule.norm == Norm::euclidean ? rule.eps * rule.eps : rule.eps;
+}
+
+bool is_recurrent(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,
+                  const RecurrenceRule& rule) {
+  return within(compared_distance(a, i, b, j, rule.norm), compared_threshold(rule),
+                rule.comparison);
+}
+
+}  // namespace rpcover

@@ -1,0 +1,44 @@
+#pragma once
+
+// The quantification split into independent pieces of work whose partial counts merge exactly,
+// for callers that spread one plot over processes (the threads of one call use the same
+// pieces). A plot's work is a sequence of units 0 .. rqa_work_units() - 1; any split of it into
+// consecutive ranges, counted separately and merged in order, gives the same result, bit for
+// bit, as rqa() itself.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "phase/phase_space.hpp"
+#include "phase/recurrence_rule.hpp"
+#include "rqa/rqa_measures.hpp"
+#include "rqa/rqa_options.hpp"
+
+namespace rpcover {
+
+// The integer counts of a range of work units, with what is needed to join lines that cross
+// into the neighbouring ranges. Plain data: it can be sent between processes as the vectors
+// of words returned by serialize().
+struct RqaPartial {
+  std::vector<std::uint64_t> words;
+};
+
+// Returns the number of work units of the plot of `n` vectors.
+std::size_t rqa_work_units(std::size_t n, const RqaOptions& options);
+
+// Returns the cost (cells) of units [0, unit) so callers can balance ranges; non-decreasing,
+// cost(0) = 0.
+std::uint64_t rqa_work_cost(std::size_t n, std::size_t unit, const RqaOptions& options);
+
+// Returns the counts of units [begin, end) of the recurrence plot of `space`.
+RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,
+                       std::size_t end, const RqaOptions& options);
+
+// Returns the counts of `first` joined with those of `second`, the range right after it.
+RqaPartial merge_partials(const RqaPartial& first, const RqaPartial& second);
+
+// Returns the measures of the counts of all units.
+RqaMeasures finish_partial(const RqaPartial& all, std::size_t n, const RqaOptions& options);
+
+}  // namespace rpcover

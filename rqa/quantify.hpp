@@ -1,0 +1,36 @@
+#pragma once
+
+// Recurrence quantification of recurrence, cross and joint plots, computed block by block
+// without ever storing the N x N plot.
+
+#include <span>
+#include <vector>
+
+#include "phase/phase_space.hpp"
+#include "phase/recurrence_rule.hpp"
+#include "rqa/rqa_measures.hpp"
+#include "rqa/rqa_options.hpp"
+
+namespace rpcover {
+
+// Returns the measures of the recurrence plot of `space` under `rule`.
+RqaMeasures rqa(const PhaseSpace& space, const RecurrenceRule& rule, const RqaOptions& options = {});
+
+// Returns the measures of the cross plot: cell (i, j) compares vector i of `a` with vector j
+// of `b`; all diagonals count unless options.theiler says otherwise (pass theiler = 0 for the
+// usual cross-plot convention). Both spaces must have the same dimension.
+RqaMeasures cross_rqa(const PhaseSpace& a, const PhaseSpace& b, const RecurrenceRule& rule,
+                      const RqaOptions& options);
+
+// Returns the measures of the joint plot: the AND of the recurrence plots of `a` under
+// rule_a and of `b` under rule_b (same number of vectors).
+RqaMeasures joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
+                      const RecurrenceRule& rule_b, const RqaOptions& options = {});
+
+// Returns the measures for every eps of `eps` (same norm and comparison as `rule`), computing
+// every cell's distance once.
+std::vector<RqaMeasures> rqa_thresholds(const PhaseSpace& space, const RecurrenceRule& rule,
+                                        std::span<const double> eps,
+                                        const RqaOptions& options = {});
+
+}  // namespace rpcover

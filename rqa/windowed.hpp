@@ -1,0 +1,29 @@
+#pragma once
+
+// Measures of sliding windows over a long plot.
+
+#include <cstddef>
+#include <vector>
+
+#include "phase/phase_space.hpp"
+#include "phase/recurrence_rule.hpp"
+#include "rqa/rqa_measures.hpp"
+#include "rqa/rqa_options.hpp"
+
+namespace rpcover {
+
+// One row of a windowed table: the window of vectors [start, start + window).
+struct WindowMeasures {
+  std::size_t start = 0;
+  RqaMeasures measures;
+};
+
+// Returns the measures of the sub-plot of every window of `window` consecutive vectors,
+// the first starting at 0 and each next one `step` further, as long as it fits. Throws
+// std::invalid_argument naming "window" or "step" when either is 0 or the window is longer
+// than the series.
+std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
+                                         std::size_t window, std::size_t step,
+                                         const RqaOptions& options = {});
+
+}  // namespace rpcover
