@@ -3,7 +3,10 @@
 // The result of a recurrence quantification: line histograms and the measures drawn from them.
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rpcover {
@@ -36,5 +39,23 @@ struct RqaMeasures {
   double WENTR = 0;              // entropy of the white-line histogram
   LineHistograms histograms;
 };
+
+// Returns the measures as (name, value) pairs in the order every table and result file uses;
+// the integer measures are converted to double exactly (they are below 2^53).
+inline std::array<std::pair<std::string_view, double>, 13> measure_fields(const RqaMeasures& m) {
+  return {{{"RR", m.RR},
+           {"DET", m.DET},
+           {"L", m.L},
+           {"Lmax", static_cast<double>(m.Lmax)},
+           {"DIV", m.DIV},
+           {"ENTR", m.ENTR},
+           {"LAM", m.LAM},
+           {"TT", m.TT},
+           {"Vmax", static_cast<double>(m.Vmax)},
+           {"VENTR", m.VENTR},
+           {"MRT", m.MRT},
+           {"Wmax", static_cast<double>(m.Wmax)},
+           {"WENTR", m.WENTR}}};
+}
 
 }  // namespace rpcover
