@@ -27,7 +27,7 @@ void BM_PlainFill(benchmark::State& state) {
   const std::size_t bytes = static_cast<std::size_t>(state.range(0) * state.range(0));
   for (auto _ : state) {
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes]);
-    detail::advise_huge_pages(buffer.get(), bytes);
+    rpcover::detail::advise_huge_pages(buffer.get(), bytes);
     std::memset(buffer.get(), 1, bytes);
     benchmark::DoNotOptimize(buffer.get());
     benchmark::ClobberMemory();

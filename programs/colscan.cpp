@@ -7,6 +7,7 @@
 #include "programs/result_file.hpp"
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
+#include "toolbox/standard_streams.hpp"
 #include "toolbox/toolbox.hpp"
 
 #include <deque>
@@ -34,12 +35,13 @@ Series make_signal(C& c, const std::string& name) {
 }  // namespace
 
 int main() {
+  rpcover::guard_standard_streams();
   C c;
   // Every file stays open until the program ends.
-  std::deque<detail::ResultFile> files;
+  std::deque<rpcover::detail::ResultFile> files;
   for (const std::string name : {"logistic", "ar", "sine", "random"}) {
     RecurrenceMatrix matrix = recurrenceplot_embed(make_signal(c, name), 0.03);
-    detail::ResultFile& file = files.emplace_back(".colscan-" + name + ".csv");
+    rpcover::detail::ResultFile& file = files.emplace_back(".colscan-" + name + ".csv");
     for (int k = 2; k <= 50; ++k) {
       file.write_line(k, error_rate(matrix, k, 400) / 500.0);
     }

@@ -8,16 +8,18 @@
 #include "programs/sweep_steps.hpp"
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
+#include "toolbox/standard_streams.hpp"
 #include "toolbox/toolbox.hpp"
 
 #include <string>
 
 int main() {
+  rpcover::guard_standard_streams();
   C c;
   const int length = 10000;
   const std::string name = "ar";
-  detail::ResultFile file(".epsscan-" + name + ".csv");
-  for (const double threshold : detail::sweep_thresholds()) {
+  rpcover::detail::ResultFile file(".epsscan-" + name + ".csv");
+  for (const double threshold : rpcover::detail::sweep_thresholds()) {
     Series series = setlinear_ar_simple(length, -0.8, 0.5, 0.1);
     series = c.vectornormalize(&series, 0, 1);
     // Built inside the step so that the previous threshold's matrix is gone

@@ -3,6 +3,7 @@
 
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
+#include "toolbox/standard_streams.hpp"
 #include "toolbox/toolbox.hpp"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 
 int main() {
+  rpcover::guard_standard_streams();
   C c;
   const int n = 160;
   const std::string name = "ar";

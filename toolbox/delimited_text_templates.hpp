@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace detail {
+namespace rpcover::detail {
 
 // Reads one T from the start of field by formatted extraction in the classic
 // locale. The value starts as T{}, so a field that fails before any
@@ -22,7 +22,7 @@ T extract_csv_field(const std::string& field) {
   return value;
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail
 
 template <class T>
 std::vector<T> C::string2vector(std::string text) {
@@ -30,7 +30,7 @@ std::vector<T> C::string2vector(std::string text) {
   std::string field;
   for (char b : text) {
     if (b == ',' || b == '\n') {
-      result.push_back(detail::extract_csv_field<T>(field));
+      result.push_back(rpcover::detail::extract_csv_field<T>(field));
       field.clear();
     } else {
       field += b;

@@ -12,7 +12,7 @@
 namespace {
 
 [[noreturn]] void open_error(const char* name) {
-  detail::warn_and_exit(std::string("Open error: ") + name);
+  rpcover::detail::warn_and_exit(std::string("Open error: ") + name);
 }
 
 // Pipes and devices cannot report their size, so they are read to their end.

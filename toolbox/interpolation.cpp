@@ -50,7 +50,7 @@ Series C::makexaxis(double start, double end, double step) {
   // A negative, NaN or oversized count has no Series; the negative size
   // makes the container refuse it with std::length_error.
   const int n = count >= 0 && count <= 2147483647.0 ? static_cast<int>(count) : -1;
-  Series centres = detail::zeroed_series(n);
+  Series centres = rpcover::detail::zeroed_series(n);
   for (int i = 0; i < n; ++i) {
     centres[static_cast<std::size_t>(i)] = (step / 2.0 + start) + i * step;
   }

@@ -4,7 +4,7 @@
 // file helpers. This header declares every method; the definitions live in one
 // source file per family.
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 #include "toolbox/pi.hpp"
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,33 @@ test_support::RunResult plot(const fs::path& data, const fs::path& figures) {
                      {"-c", "PLOT_SIZE=640,480 exec bash \"$0\" \"$@\" 2>&1", plot_script,
                       data.string(), figures.string()},
                      data.string());
+}
+
+// The same in an empty environment, as a new user's shell may have it: no
+// LANG and no LC_* variable, so the POSIX locale.
+test_support::RunResult plot_in_empty_environment(const fs::path& data, const fs::path& figures) {
+  return run_program("/usr/bin/env",
+                     {"-i", "PATH=/usr/bin:/bin", "PLOT_SIZE=640,480", "/bin/bash", "-c",
+                      "exec bash \"$0\" \"$@\" 2>&1", plot_script, data.string(), figures.string()},
+                     data.string());
+}
+
+// Returns the lines of `text` that start with `prefix`.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+// Returns every line of `text`, sorted.
+std::multiset<std::string> all_lines(const std::string& text) {
+  const std::vector<std::string> lines = lines_starting(text, "");
+  return {lines.begin(), lines.end()};
 }
 
 // Writes one line "key value" per key, the values falling.
@@ -122,6 +150,24 @@ TEST(Plot, DrawsOneFigurePerSweepAndThreshold) {
   EXPECT_EQ(run.out.find("skipped"), std::string::npos) << run.out;
 }
 
+// Under the POSIX locale every figure is drawn and the step says nothing but
+// the names of the figures it wrote: no warning of gnuplot's.
+TEST(Plot, DrawsEveryFigureSilentlyUnderThePosixLocale) {
+  TempDir tmp;
+  const fs::path data = tmp.path() / "data";
+  const fs::path figures = tmp.path() / "figures";
+  fs::create_directory(data);
+  write_all_results(data);
+  const auto run = plot_in_empty_environment(data, figures);
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::multiset<std::string> expected;
+  for (const char* name : {"colscan.png", "lenscan-0.03.png", "lenscan-1e-05.png", "epsscan.png"}) {
+    expected.insert("plot: wrote " + (figures / name).string());
+    expect_figure(figures / name);
+  }
+  EXPECT_EQ(all_lines(run.out), expected) << run.out;
+}
+
 TEST(Plot, SkipsMissingFilesWithOneNoticeEach) {
   TempDir tmp;
   const fs::path data = tmp.path() / "data";
@@ -138,7 +184,7 @@ TEST(Plot, SkipsMissingFilesWithOneNoticeEach) {
     EXPECT_NE(run.out.find(std::string("skipped ") + name + ":"), std::string::npos) << name << "\n"
                                                                                      << run.out;
   }
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 7) << run.out;
+  EXPECT_EQ(lines_starting(run.out, "plot: skipped ").size(), 6u) << run.out;
 }
 
 TEST(Plot, NamesTheLineOfAMalformedFileAndDrawsTheRest) {
