@@ -27,9 +27,7 @@ std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
   workspace.inputs.reset(inputs.size(), space_.size);
   if (sorted_) {
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-      for (std::uint32_t r : sorted_->rows(static_cast<std::size_t>(inputs[k]), rule_)) {
-        workspace.inputs.set(k, r);
-      }
+      workspace.inputs.set_rows(k, sorted_->rows(static_cast<std::size_t>(inputs[k]), rule_));
     }
   } else {
     workspace.column.resize(bytes);

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -204,28 +206,71 @@ int count_wide(IsTrue is_true, const std::uint64_t* patterns, Shape shape, std::
   return errors;
 }
 
-// Writes the patterns of rows 8p to 8p + 7 of narrow interleaved inputs, row 8p + b to out[b]
-// (bit k is input k). Sixteen inputs go through one vector: the sign bits of its bytes are row
-// 8p + 7, and each doubling of the bytes moves the next lower row into the sign bits.
-inline void row_byte_patterns(const unsigned char* bytes, std::size_t chunks, std::uint64_t* out) {
-  for (int b = 0; b < 8; ++b) out[b] = 0;
+// Row bytes whose patterns are formed in one call.
+constexpr std::size_t kBlockBytes = 64;
+
+// Writes the patterns of rows 8p to 8p + 8 * count - 1 of narrow interleaved inputs (stride of
+// at most 64), row 8p + r to out[r] (bit k is input k). Sixteen inputs go through one vector:
+// the sign bits of its bytes are row 8p + 7, and each doubling of the bytes moves the next lower
+// row into the sign bits.
+using BlockPatterns = void (*)(const unsigned char* bytes, std::size_t stride, std::size_t count,
+                               std::uint64_t* out);
+
+void block_patterns_sse2(const unsigned char* bytes, std::size_t stride, std::size_t count,
+                         std::uint64_t* out) {
+  for (std::size_t q = 0; q < count; ++q, bytes += stride, out += 8) {
+    for (int b = 0; b < 8; ++b) out[b] = 0;
 #if defined(__SSE2__)
-  for (std::size_t c = 0; c < chunks; ++c) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
-    for (int b = 7; b >= 0; --b) {
-      out[b] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (16 * c);
-      v = _mm_add_epi8(v, v);
+    for (std::size_t c = 0; 16 * c < stride; ++c) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
+      for (int b = 7; b >= 0; --b) {
+        out[b] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)))
+                  << (16 * c);
+        v = _mm_add_epi8(v, v);
+      }
     }
-  }
 #else
-  for (std::size_t k = 0; k < 16 * chunks; ++k) {
-    for (int b = 0; b < 8; ++b) out[b] |= static_cast<std::uint64_t>((bytes[k] >> b) & 1) << k;
-  }
+    for (std::size_t k = 0; k < stride; ++k) {
+      for (int b = 0; b < 8; ++b) out[b] |= static_cast<std::uint64_t>((bytes[k] >> b) & 1) << k;
+    }
 #endif
+  }
 }
 
-// count_narrow on interleaved inputs: the patterns are formed eight rows at a time where they
-// are needed, so no per-row pattern array is kept.
+#if defined(__x86_64__) && defined(__GNUC__)
+
+// As block_patterns_sse2, thirty-two inputs per vector.
+__attribute__((target("avx2"))) void block_patterns_avx2(const unsigned char* bytes,
+                                                         std::size_t stride, std::size_t count,
+                                                         std::uint64_t* out) {
+  if (stride % 32 != 0) return block_patterns_sse2(bytes, stride, count, out);
+  for (std::size_t q = 0; q < count; ++q, bytes += stride, out += 8) {
+    for (int b = 0; b < 8; ++b) out[b] = 0;
+    for (std::size_t c = 0; 32 * c < stride; ++c) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * c));
+      for (int b = 7; b >= 0; --b) {
+        out[b] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)))
+                  << (32 * c);
+        v = _mm256_add_epi8(v, v);
+      }
+    }
+  }
+}
+
+BlockPatterns best_block_patterns() {
+  static const BlockPatterns kernel =
+      __builtin_cpu_supports("avx2") ? block_patterns_avx2 : block_patterns_sse2;
+  return kernel;
+}
+
+#else
+
+BlockPatterns best_block_patterns() { return block_patterns_sse2; }
+
+#endif
+
+// count_narrow on interleaved inputs: the patterns are formed a block of rows at a time where
+// they are needed, so no per-row pattern array is kept.
 std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
                                       const unsigned char* target, std::size_t true_rows,
                                       rpcover::detail::NarrowTables& tables) {
@@ -241,20 +286,29 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
     while (tables.keys[slot] != kEmptyKey && tables.keys[slot] != key) slot = (slot + 1) & mask;
     return slot;
   };
-  const std::size_t chunks = inputs.stride / 16;
-  std::uint64_t patterns[8];
-
-  for (std::size_t p = 0; p < inputs.row_bytes; ++p) {
-    const unsigned truth = target[p];
-    if (truth == 0) continue;
-    row_byte_patterns(inputs.bytes.data() + p * inputs.stride, chunks, patterns);
-    for (unsigned t = truth; t != 0; t &= t - 1) {
-      const std::uint64_t key = patterns[std::countr_zero(t)];
-      tables.keys[slot_of(key)] = key;
-      const std::uint64_t bit = filter_bit(key);
-      tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  const BlockPatterns block_patterns = best_block_patterns();
+  std::uint64_t patterns[8 * kBlockBytes];
+  // Calls visit(p, pattern of row 8p) for every row byte p where `pick` leaves some bits.
+  auto for_each_block = [&](auto pick, auto visit) {
+    for (std::size_t p0 = 0; p0 < inputs.row_bytes; p0 += kBlockBytes) {
+      const std::size_t count = std::min(kBlockBytes, inputs.row_bytes - p0);
+      unsigned any = 0;
+      for (std::size_t q = 0; q < count; ++q) any |= pick(target[p0 + q]);
+      if (any == 0) continue;
+      block_patterns(inputs.bytes.data() + p0 * inputs.stride, inputs.stride, count, patterns);
+      for (std::size_t q = 0; q < count; ++q) visit(pick(target[p0 + q]), patterns + 8 * q);
     }
-  }
+  };
+
+  for_each_block([](unsigned char t) { return static_cast<unsigned>(t); },
+                 [&](unsigned truth, const std::uint64_t* eight) {
+                   for (unsigned t = truth; t != 0; t &= t - 1) {
+                     const std::uint64_t key = eight[std::countr_zero(t)];
+                     tables.keys[slot_of(key)] = key;
+                     const std::uint64_t bit = filter_bit(key);
+                     tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                   }
+                 });
 
   // Candidates are gathered without branches and probed in batches.
   constexpr std::size_t kBatch = 512;
@@ -262,21 +316,21 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
   std::size_t found = 0;
   std::int64_t errors = 0;
   auto probe = [&] {
-    for (std::size_t i = 0; i < found; ++i)
+    for (std::size_t i = 0; i < found; ++i) {
       errors += tables.keys[slot_of(candidates[i])] != kEmptyKey;
+    }
     found = 0;
   };
-  for (std::size_t p = 0; p < inputs.row_bytes; ++p) {
-    const unsigned falsity = ~static_cast<unsigned>(target[p]) & 0xFFu;
-    if (falsity == 0) continue;
-    row_byte_patterns(inputs.bytes.data() + p * inputs.stride, chunks, patterns);
-    for (int b = 0; b < 8; ++b) {
-      const std::uint64_t bit = filter_bit(patterns[b]);
-      candidates[found] = patterns[b];
-      found += ((tables.filter[bit / 64] >> (bit % 64)) & (falsity >> b) & 1u) != 0;
-    }
-    if (found >= kBatch) probe();
-  }
+  for_each_block([](unsigned char t) { return ~static_cast<unsigned>(t) & 0xFFu; },
+                 [&](unsigned falsity, const std::uint64_t* eight) {
+                   if (falsity == 0) return;
+                   for (int b = 0; b < 8; ++b) {
+                     const std::uint64_t bit = filter_bit(eight[b]);
+                     candidates[found] = eight[b];
+                     found += ((tables.filter[bit / 64] >> (bit % 64)) & (falsity >> b) & 1u) != 0;
+                   }
+                   if (found >= kBatch) probe();
+                 });
   probe();
   return errors;
 }
@@ -331,6 +385,16 @@ void InterleavedColumns::reset(std::size_t input_count, std::size_t rows) {
   bytes.assign(row_bytes * stride, 0);
 }
 
+void InterleavedColumns::set_rows(std::size_t k, std::span<const std::uint32_t> rows) {
+  // Locals, since byte stores may alias the members.
+  unsigned char* column = bytes.data() + k;
+  const std::size_t step = stride;
+  const std::size_t packed_rows = 8 * row_bytes;
+  for (std::uint32_t row : rows) {
+    if (row < packed_rows) column[(row / 8) * step] |= static_cast<unsigned char>(1u << (row % 8));
+  }
+}
+
 void InterleavedColumns::assign(std::size_t k, const unsigned char* packed) {
   for (std::size_t p = 0; p < row_bytes; ++p) bytes[p * stride + k] = packed[p];
 }
@@ -339,7 +403,13 @@ std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const uns
                                      ErrorCountWorkspace& workspace) {
   const Shape shape{8 * inputs.row_bytes, inputs.inputs / 64 + 1};
   std::size_t true_rows = 0;
-  for (std::size_t p = 0; p < inputs.row_bytes; ++p) {
+  std::size_t p = 0;
+  for (; p + 8 <= inputs.row_bytes; p += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, target + p, sizeof eight);
+    true_rows += static_cast<std::size_t>(std::popcount(eight));
+  }
+  for (; p < inputs.row_bytes; ++p) {
     true_rows += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(target[p])));
   }
   if (true_rows == 0 || true_rows == shape.rows) return 0;

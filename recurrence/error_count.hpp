@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "recurrence/recurrence_matrix.hpp"
@@ -58,6 +59,9 @@ struct InterleavedColumns {
     if (row < 8 * row_bytes)
       bytes[(row / 8) * stride + k] |= static_cast<unsigned char>(1u << (row % 8));
   }
+
+  // Sets the given rows of input k, as set does for each.
+  void set_rows(std::size_t k, std::span<const std::uint32_t> rows);
 
   // Copies input k from a packed column (row 8p + b in bit b of byte p, at least row_bytes
   // bytes).

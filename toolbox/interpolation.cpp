@@ -32,6 +32,11 @@ double C::hokan(double xmin, double xmax, const Series* table, double x) {
   }
   const double last = static_cast<double>(table->size()) - 1.0;
   const double step = (xmax - xmin) / last;
+  // A range of a few subnormals divides into steps that round to 0: no sample
+  // lies apart from the first, as for xmin = xmax.
+  if (step == 0) {
+    return table->front();
+  }
   const double pos = (x - xmin) / step;
   if (std::isnan(pos)) {
     return pos;
