@@ -183,8 +183,9 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     trial's inputs, target and error count. The embedding, norm, threshold and le are as in
     rqa(); theiler only matters for a rate (the cells it leaves out of the rate).
 
-    Returns a CoverResult: mean_error, mean_error_over_n, standard_error, trials, inputs, seed,
-    exclude_target, n, eps (and rate where one was asked), details, parameters.
+    Returns a CoverResult: n, eps (and rate where one was asked), mean_error,
+    mean_error_over_n, standard_error, trials, inputs, seed; details; parameters (with
+    exclude_target).
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
@@ -196,10 +197,10 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     raw = _core.cover(x, phase, inputs, trials, seed, exclude_target, details)
     fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
     for name in ("mean_error", "mean_error_over_n", "standard_error", "trials", "inputs",
-                 "seed", "exclude_target"):
+                 "seed"):
         fields[name] = raw[name]
     return CoverResult(fields, raw.get("details") if details else None,
-                       _args.parameters(phase))
+                       _args.parameters(phase, exclude_target=exclude_target))
 
 
 def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, threads,

@@ -86,7 +86,7 @@ class _Result(Mapping):
 
 
 class Histograms(_Result):
-    """Line-length histograms of an RQA result, uint64 arrays indexed by length (entry 0 is
+    """Line-length histograms of an RQA result, int64 arrays indexed by length (entry 0 is
     always 0): `diagonal` P(l), `vertical` P(v), `white` (white vertical lines, the recurrence
     times)."""
 
@@ -97,6 +97,10 @@ class Histograms(_Result):
 
     def to_dict(self):
         return _plain(self._fields)
+
+    def __repr__(self):
+        shown = ", ".join(f"{k}={v.tolist()!r}" for k, v in self._fields.items())
+        return f"Histograms({shown})"
 
 
 class RqaResult(_Result):
@@ -163,8 +167,8 @@ class CoverResult(_Result):
 
     Keys and attributes: ``n`` (vectors), ``eps``, ``rate`` (as for RqaResult),
     ``mean_error`` (the mean error count over the trials), ``mean_error_over_n``,
-    ``standard_error`` (of the mean, over the trials), ``trials``, ``inputs``, ``seed`` and
-    ``exclude_target``. ``details`` is None, or with details=True a dict of arrays, one row per
+    ``standard_error`` (of the mean, over the trials), ``trials``, ``inputs`` and ``seed``;
+    ``parameters`` names the settings (exclude_target among them). ``details`` is None, or with details=True a dict of arrays, one row per
     trial: ``inputs`` (trials x k column indices), ``target`` and ``error_count``.
     """
 
@@ -182,9 +186,9 @@ class CoverResult(_Result):
     def to_dict(self):
         out = super().to_dict()
         if self.details is not None:
+            rows = zip(self.details["inputs"].tolist(), self.details["target"].tolist(),
+                       self.details["error_count"].tolist())
             out["details"] = [
-                {"inputs": inputs, "target": target, "error_count": count}
-                for inputs, target, count in zip(self.details["inputs"].tolist(),
-                                                 self.details["target"].tolist(),
-                                                 self.details["error_count"].tolist())]
+                {"trial": trial, "inputs": inputs, "target": target, "error_count": count}
+                for trial, (inputs, target, count) in enumerate(rows)]
         return out

@@ -11,9 +11,10 @@ namespace py = pybind11;
 namespace rpcover::python {
 namespace {
 
-template <class T>
-py::array_t<T> to_array(std::span<const T> values) {
-  py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+// Returns the counts as an int64 array (signed, so that numpy arithmetic with Python ints
+// stays integer; every count is far below 2^63).
+py::array_t<std::int64_t> to_array(const std::vector<std::uint64_t>& values) {
+  py::array_t<std::int64_t> array(static_cast<py::ssize_t>(values.size()));
   std::copy(values.begin(), values.end(), array.mutable_data());
   return array;
 }
@@ -40,25 +41,25 @@ py::dict measures_dict(const RqaMeasures& measures) {
   result["Vmax"] = measures.Vmax;
   result["Wmax"] = measures.Wmax;
   py::dict histograms;
-  histograms["diagonal"] = to_array<std::uint64_t>(measures.histograms.diagonal);
-  histograms["vertical"] = to_array<std::uint64_t>(measures.histograms.vertical);
-  histograms["white"] = to_array<std::uint64_t>(measures.histograms.white);
+  histograms["diagonal"] = to_array(measures.histograms.diagonal);
+  histograms["vertical"] = to_array(measures.histograms.vertical);
+  histograms["white"] = to_array(measures.histograms.white);
   result["histograms"] = histograms;
   return result;
 }
 
 py::dict windowed_dict(std::span<const WindowMeasures> windows) {
   py::dict result;
-  result["start"] = window_column<std::uint64_t>(windows, [](const WindowMeasures& w) {
+  result["start"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
     return w.start;
   });
-  result["n"] = window_column<std::uint64_t>(windows, [](const WindowMeasures& w) {
+  result["n"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
     return w.measures.n;
   });
-  result["recurrent"] = window_column<std::uint64_t>(windows, [](const WindowMeasures& w) {
+  result["recurrent"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
     return w.measures.recurrent;
   });
-  result["cells"] = window_column<std::uint64_t>(windows, [](const WindowMeasures& w) {
+  result["cells"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
     return w.measures.cells;
   });
   const RqaMeasures none;

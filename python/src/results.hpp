@@ -15,11 +15,11 @@
 namespace rpcover::python {
 
 // Returns n, recurrent, cells, the thirteen measures and "histograms" (diagonal, vertical and
-// white as uint64 arrays indexed by length).
+// white as int64 arrays indexed by length).
 pybind11::dict measures_dict(const RqaMeasures& measures);
 
 // Returns "start" and every field of measures_dict but the histograms, each as an array with
-// one entry per window (uint64 for the counts, float64 for the measures).
+// one entry per window (int64 for the counts, float64 for the measures).
 pybind11::dict windowed_dict(std::span<const WindowMeasures> windows);
 
 // Returns the summary of an estimate and, when it has them, "details": "inputs" (a trials x k

@@ -1,5 +1,7 @@
 """Bad arguments: the exception type and a message that names the argument."""
 
+import re
+
 import numpy as np
 import pytest
 
@@ -61,7 +63,7 @@ def test_bad_input_is_refused_by_every_function(x, error, message):
     for call in (rpcover.cover, rpcover.recurrence_plot):
         with pytest.raises(error):
             call(x, eps=0.1)
-    with pytest.raises(error, match=message.replace("x ", "y ", 1)):
+    with pytest.raises(error, match=re.sub("^x ", "y ", message)):
         rpcover.cross_recurrence_plot(X, x, eps=0.1)
 
 

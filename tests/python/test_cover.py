@@ -13,8 +13,8 @@ def x():
 
 def test_defaults_and_reproducibility(x):
     r = rpcover.cover(x, eps=0.03)
-    assert (r.inputs, r.trials, r.seed, r.exclude_target) == (30, 400, rpcover.DEFAULT_COVER_SEED,
-                                                              False)
+    assert (r.inputs, r.trials, r.seed) == (30, 400, rpcover.DEFAULT_COVER_SEED)
+    assert r.parameters["exclude_target"] is False
     assert r.n == 700 and r.mean_error_over_n == pytest.approx(r.mean_error / 700)
     assert r.details is None and "rate" not in r and r.parameters["comparison"] == "<"
     np.testing.assert_equal(rpcover.cover(x, eps=0.03).to_dict(), r.to_dict())

@@ -31,19 +31,16 @@ def test_float32_samples_are_widened_not_rounded_twice(rng):
 
 def test_strided_reversed_and_transposed_views(rng):
     base = rng.normal(size=(600, 4))
-    contiguous = np.ascontiguousarray(base[::2, 1:3])
-    expected = rpcover.rqa(contiguous, dimension=2, eps=0.8).to_dict()
     views = [base[::2, 1:3],                                   # strided rows and columns
              np.asfortranarray(base)[::2, 1:3],                # column-major, strided
              np.ascontiguousarray(base[::2, 1:3].T).T,         # a transposed view
-             base[::-1][::-2, 1:3][::-1]]                      # negative strides
+             base[::-2, 1:3],                                  # negative strides
+             base[:, 2]]                                       # one column of a matrix
     for view in views:
-        np.testing.assert_array_equal(view, contiguous)
-        np.testing.assert_equal(rpcover.rqa(view, dimension=2, eps=0.8).to_dict(), expected)
-    column = base[:, 2]
-    assert not column.flags.contiguous
-    np.testing.assert_equal(rpcover.rqa(column, eps=0.5).to_dict(),
-                            rpcover.rqa(column.copy(), eps=0.5).to_dict())
+        assert not view.flags.c_contiguous
+        np.testing.assert_equal(rpcover.rqa(view, dimension=2, eps=0.8).to_dict(),
+                                rpcover.rqa(np.ascontiguousarray(view), dimension=2,
+                                            eps=0.8).to_dict())
 
 
 def test_lists_and_the_callers_array_untouched(series):

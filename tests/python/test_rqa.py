@@ -19,7 +19,7 @@ def test_worked_example_with_the_main_diagonal_left_out(worked_x):
         assert r[name] == pytest.approx(value, abs=5e-7), name
     assert r.DIV == pytest.approx(1 / 6)
     h = r.histograms
-    assert h.diagonal.dtype == np.uint64
+    assert h.diagonal.dtype == np.int64
     assert (h.diagonal[2:].sum(), (np.arange(len(h.diagonal)) * h.diagonal)[2:].sum()) == (14, 36)
     assert (h.vertical[2:].sum(), (np.arange(len(h.vertical)) * h.vertical)[2:].sum()) == (17, 42)
     assert (h.white.sum(), (np.arange(len(h.white)) * h.white).sum()) == (17, 73)

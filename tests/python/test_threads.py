@@ -113,10 +113,12 @@ def test_ctrl_c_stops_a_long_measure():
 
 
 def test_ctrl_c_stops_a_long_cover_estimate():
+    # The draws come first, in one piece that does not stop; in three dimensions the columns
+    # cost about ten times as much, and the counting stops at Ctrl-C.
     x = logistic(20000)
     start = time.perf_counter()
-    rpcover.cover(x, eps=0.03, trials=20, threads=1)
+    rpcover.cover(x, dimension=3, eps=0.1, trials=20, threads=1)
     per_trial = (time.perf_counter() - start) / 20
-    trials = int(min(2**31 - 1, 300 / max(per_trial, 1e-7)))
-    assert interrupted_after(lambda: rpcover.cover(x, eps=0.03, trials=trials, threads=1),
-                             0.3) < 20
+    trials = int(min(2**31 - 1, 60 / max(per_trial, 1e-7)))
+    long_call = lambda: rpcover.cover(x, dimension=3, eps=0.1, trials=trials, threads=1)
+    assert interrupted_after(long_call, 0.3) < 20
