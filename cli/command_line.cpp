@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/cover_command.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
 #include "cli/generate_command.hpp"
@@ -42,6 +43,7 @@ int run_command(int argc, char** argv) {
   app.footer(std::string("Run rpcover SUBCOMMAND --help for the options and examples of each.\n") +
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
+      add_cover_command(app),
       add_plot_command(app),
       add_generate_command(app),
   };

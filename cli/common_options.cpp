@@ -146,12 +146,9 @@ std::string threshold_name(ThresholdMode mode) {
 }  // namespace
 
 Record plot_parameters(const PreparedPlot& plot, const PlotSettings& settings) {
-  std::vector<std::string> columns = {};
-  for (std::size_t c = 0; c < plot.input.names.size(); ++c) {
-    columns.push_back(plot.input.names[c]);
-  }
   Record record = {
       {"input", plot.input.source},
+      {"columns", plot.input.names},
       {"dimension", std::int64_t{settings.embedding.dimension}},
       {"delay", std::int64_t{settings.embedding.delay}},
       {"norm", std::string(norm_name(plot.rule.norm))},

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/errors.hpp"
 #include "cli/input_reader.hpp"
 #include "cli/output_writers.hpp"
 #include "cli/record.hpp"
@@ -94,6 +96,18 @@ Record plot_parameters(const PreparedPlot& plot, const PlotSettings& settings);
 // every result row.
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold);
+
+// Returns call(), with the library's std::invalid_argument for an argument that does not fit
+// the data (a window longer than the series, more inputs than vectors) turned into a DataError
+// naming the input.
+template <class Call>
+auto library_call(const InputColumns& input, Call&& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::invalid_argument& e) {
+    throw DataError(input.source + ": " + e.what());
+  }
+}
 
 // Renders the document in the chosen format and writes it to the output.
 void write_document(const Document& document, const OutputSettings& settings);

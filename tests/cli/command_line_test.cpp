@@ -82,6 +82,13 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        1,
        "logistic: sample 12 is not finite (-inf); choose other parameters\n"},
+      {{"cover", "-e", "0.1", "-T", "0"},
+       "1\n",
+       2,
+       "rpcover cover: --trials: Value 0 not in range 1 to 1073741824 (see rpcover cover "
+       "--help)\n"},
+      {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
+      {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -102,7 +109,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"plot", "generate"}) {
+  for (const char* sub : {"cover", "plot", "generate"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;

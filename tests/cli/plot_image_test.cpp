@@ -23,7 +23,7 @@ std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const Recurrenc
     for (std::size_t j = 0; j < n; ++j) cell[i][j] = is_recurrent(space, i, space, j, rule);
   }
   const std::size_t p = (n + block - 1) / block;
-  std::vector<std::uint8_t> grey(p * p);
+  std::vector<double> share(p * p);
   for (std::size_t x = 0; x < p; ++x) {
     for (std::size_t y = 0; y < p; ++y) {
       double hits = 0, cells = 0;
@@ -33,8 +33,14 @@ std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const Recurrenc
           cells += 1;
         }
       }
-      grey[(p - 1 - y) * p + x] = static_cast<std::uint8_t>(std::lround(255 * (1 - hits / cells)));
+      share[(p - 1 - y) * p + x] = hits / cells;
     }
+  }
+  const double densest = *std::max_element(share.begin(), share.end());
+  std::vector<std::uint8_t> grey;
+  for (double s : share) {
+    grey.push_back(
+        s == 0 ? 255 : static_cast<std::uint8_t>(std::lround(255 * (1 - std::sqrt(s / densest)))));
   }
   return grey;
 }
