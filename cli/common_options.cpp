@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/atomic_file.hpp"
+#include "cli/distributed/shared_input.hpp"
 #include "cli/errors.hpp"
 
 namespace rpcover::cli {
@@ -118,8 +119,10 @@ PreparedPlot prepare_plot(const InputSettings& input, const PlotSettings& plot,
   ReaderOptions reader;
   reader.columns = input.columns;
   if (!input.delimiter.empty()) reader.delimiter = parse_delimiter(input.delimiter);
-  prepared.input = read_columns(input.file, reader);
-  prepared.space = embed_input(prepared.input, plot.embedding);
+  prepared.input = input_from_root(MpiContext::current(),
+                                   [&] { return read_columns(input.file, reader); });
+  prepared.space =
+      agreed(MpiContext::current(), [&] { return embed_input(prepared.input, plot.embedding); });
   prepared.rule = rule_of(plot, 0);
   prepared.resolved = {prepared.threshold.value, std::nan("")};
   prepared.rule.eps = prepared.resolved.eps;
@@ -169,6 +172,7 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
 }
 
 void write_document(const Document& document, const OutputSettings& settings) {
+  if (!MpiContext::current().is_root()) return;  // rank 0 writes for the whole MPI job
   write_output(settings.output, render(document, parse_format(settings.format)));
 }
 
