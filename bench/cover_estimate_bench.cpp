@@ -62,7 +62,7 @@ void BM_ErrorRateOnBuiltMatrix(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, kTrials));
 }
 
-// The draws of 400 trials alone (the shuffles of C indices each).
+// The draws of 400 trials alone (k steps of a fresh shuffle each).
 void BM_DrawTrials(benchmark::State& state) {
   rpcover::CoverOptions options;
   options.inputs = kInputs;
