@@ -19,12 +19,12 @@ namespace rpcover {
 inline constexpr std::uint64_t kDefaultCoverSeed = 20261224;
 
 struct CoverOptions {
-  int inputs = 30;                       // k input columns per trial (0 <= k <= N)
-  int trials = 400;                      // T >= 1
+  int inputs = 30;   // k input columns per trial (0 <= k <= N)
+  int trials = 400;  // T >= 1
   std::uint64_t seed = kDefaultCoverSeed;
-  bool exclude_target = false;           // draw the target from the columns that are not inputs
-  bool details = false;                  // keep every trial's inputs, target and count
-  int threads = 0;                       // 0: all cores
+  bool exclude_target = false;  // draw the target from the columns that are not inputs
+  bool details = false;         // keep every trial's inputs, target and count
+  int threads = 0;              // 0: all cores
   ProgressCallback progress;
 };
 
@@ -36,10 +36,10 @@ struct CoverTrial {
 };
 
 struct CoverResult {
-  std::size_t n = 0;               // vectors (columns and rows of the plot)
-  double mean_error = 0;           // mean error count over the trials
-  double mean_error_over_n = 0;    // mean_error / n
-  double standard_error = 0;       // standard error of the mean over the trials
+  std::size_t n = 0;             // vectors (columns and rows of the plot)
+  double mean_error = 0;         // mean error count over the trials
+  double mean_error_over_n = 0;  // mean_error / n
+  double standard_error = 0;     // standard error of the mean over the trials
   int trials = 0;
   int inputs = 0;
   std::uint64_t seed = 0;
@@ -47,29 +47,56 @@ struct CoverResult {
   std::vector<CoverTrial> details;  // every trial, when options.details
 };
 
-// Returns the trials of an estimate on `n` columns, drawn in trial order from the seeded
-// engine (counts left at 0).
+// Returns the trials of an estimate on `n` columns (C = n), drawn in trial order from one
+// CoverEngine (cover/draw_engine.hpp) seeded with options.seed, counts left at 0. Each trial's
+// inputs are the first k entries of a uniform random permutation of the C columns: the first k
+// steps of a Fisher-Yates shuffle of a fresh identity 0, 1, ..., C - 1, step i = 0 .. k - 1
+// taking j = i + draw_below(engine, C - i) and swapping positions i and j; the inputs are
+// positions 0 .. k - 1 in order (k draws, O(k) time, whatever C). The target is then
+// 1 + draw_below(engine, C - 1), uniform on 1 .. C - 1 and possibly an input (as error_rate
+// draws it); with options.exclude_target it is the entry at position k + draw_below(engine,
+// C - k) of the same shuffle, uniform on the C - k columns that are not inputs (column 0 among
+// them). The next trial starts from a fresh identity and the next engine output. (error_rate
+// shuffles one kept order of all C columns before every trial; the inputs here have the same
+// distribution, since a uniform permutation shuffled again is again uniform, but cost k draws
+// instead of C - 1.) Throws std::invalid_argument naming the parameter for C < 2 or
+// C > 2^31 - 1 ("n"), k < 0 or k > C ("inputs"), k = C with exclude_target ("inputs": no column
+// is left for the target) and trials < 1 ("trials").
 std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& options);
 
-// Returns the error count of one trial: the packed rows (the first 8 * (n / 8)) where the
-// cover of the target column by the inputs' product terms differs from the target, equal to
-// search_error_count on the full plot.
+// Returns the error count of one trial: the packed rows (the first 8 * (N / 8)) that are false
+// in the target column but share their input pattern with a true target row, i.e. where the
+// cover of the target by the inputs' product terms differs from it. It equals search_error_count
+// (and search_ex) on the full plot; a target among the inputs gives 0, fewer than 8 vectors 0.
+// Only the k + 1 columns are computed. Throws std::invalid_argument naming "eps" for a rule
+// check_rule refuses and "inputs" or "target" for an index outside 0 .. N - 1.
 std::int64_t cover_error_count(const PhaseSpace& space, const RecurrenceRule& rule,
                                std::span<const int> inputs, int target);
 
-// Counts the given trials (in parallel) and fills in their error counts.
+// Counts the given trials on options.threads workers and fills in their error counts; the counts
+// do not depend on the number of threads. options.progress is called after each trial with
+// (trials counted, trials) and may cancel (Cancelled is thrown; counts already made stay). A
+// one-dimensional space without NaN is sorted once, O(N log N), and its columns are read off the
+// sorted order; otherwise each column takes O(N * m). Memory: per worker O(N * (k + 1)) bits.
+// Throws as cover_error_count for a bad rule or index.
 void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
                         std::span<CoverTrial> trials, const CoverOptions& options);
 
-// Returns the summary of counted trials.
+// Returns the summary of counted trials: the mean count, the mean / n, and the standard error
+// of the mean, the sample standard deviation (divisor T - 1) over sqrt(T), which is NaN for a
+// single trial. trials, inputs, seed and exclude_target are copied from options (trials as the
+// number given); details holds the trials when options.details. No trials give NaN means.
 CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,
                             const CoverOptions& options);
 
-// Returns the estimate: draws, counts and summarizes.
+// Returns the estimate on the plot of `space` under `rule`: draws (draw_cover_trials with
+// n = space.size), then counts on options.threads workers and summarizes. Throws as those do.
 CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
                         const CoverOptions& options = {});
 
-// Returns the full search record (terms as text) of one trial on the same columns.
+// Returns the full search record (terms as text) of one trial: search_ex on the k + 1 columns
+// of the trial, so every field equals search_ex on the full plot with the same inputs and
+// target. Builds an N x (k + 1) matrix of those columns only. Throws as cover_error_count.
 Tokusin cover_record(const PhaseSpace& space, const RecurrenceRule& rule,
                      std::span<const int> inputs, int target);
 

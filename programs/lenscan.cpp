@@ -5,10 +5,12 @@
 // searches with 30 inputs divided by N. A missing argument, or one that reads
 // as 0, prints the usage line and exits with status 255.
 
+#include "programs/experiment.hpp"
 #include "programs/result_file.hpp"
 #include "programs/sweep_steps.hpp"
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
+#include "toolbox/standard_streams.hpp"
 #include "toolbox/toolbox.hpp"
 #include "toolbox/warn_and_exit.hpp"
 
@@ -34,31 +36,29 @@ void return_released_matrices() {
 // Writes one line per swept length into `file`, each from a fresh Series of
 // that length made by `make`.
 template <class Make>
-void sweep(detail::ResultFile& file, double threshold, Make make) {
-  for (const int n : detail::sweep_lengths()) {
+void sweep(rpcover::detail::ResultFile& file, double threshold, Make make) {
+  for (const int n : rpcover::detail::sweep_lengths()) {
     // Built inside the step so that the previous length's matrix is gone
     // before the next one is allocated.
     RecurrenceMatrix matrix = recurrenceplot_embed(make(n), threshold);
-    file.write_line(n, error_rate(matrix, 30, 400) / static_cast<double>(n));
+    file.write_line(n, rpcover::detail::relative_error(matrix, rpcover::detail::sweep_inputs));
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rpcover::guard_standard_streams();
   C c;
   return_released_matrices();
   const double threshold = argc > 1 ? std::atof(argv[1]) : 0.0;
   if (threshold == 0) {
-    detail::warn_and_exit("./.lenscan recrate");
+    rpcover::detail::warn_and_exit("./.lenscan recrate");
   }
   const std::string prefix = ".lenscan-" + c.ftoa(threshold) + "-";
-  detail::ResultFile logistic(prefix + "logistic.csv");
-  sweep(logistic, threshold, [](int n) { return setchaos_logistic(n, 3.8, 0.1); });
-  detail::ResultFile ar(prefix + "ar.csv");
-  sweep(ar, threshold, [&c](int n) {
-    const Series raw = setlinear_ar_simple(n, -0.8, 0.5, 0.1);
-    return c.vectornormalize(&raw, 0, 1);
-  });
+  rpcover::detail::ResultFile logistic(prefix + "logistic.csv");
+  sweep(logistic, threshold, rpcover::detail::logistic_series);
+  rpcover::detail::ResultFile ar(prefix + "ar.csv");
+  sweep(ar, threshold, [&c](int n) { return rpcover::detail::rescaled_ar_series(c, n); });
   return 0;
 }

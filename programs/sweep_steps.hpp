@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace detail {
+namespace rpcover::detail {
 
 // Returns the series lengths of the length sweep: 100 first, then each the
 // previous one times 1.023292992280754 (a hundredth of a decade) in double
@@ -31,4 +31,4 @@ inline std::vector<double> sweep_thresholds() {
   return thresholds;
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail

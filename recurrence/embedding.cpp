@@ -10,8 +10,8 @@
 RecurrenceMatrix recurrenceplot_embed(const Series& series, double threshold) {
   const Eigen::Index n = static_cast<Eigen::Index>(series.size());
   RecurrenceMatrix matrix(n, n);
-  detail::advise_huge_pages(matrix.data(), static_cast<std::size_t>(matrix.size()));
-  const detail::ColumnKernel fill_column = detail::best_column_kernel();
+  rpcover::detail::advise_huge_pages(matrix.data(), static_cast<std::size_t>(matrix.size()));
+  const rpcover::detail::ColumnKernel fill_column = rpcover::detail::best_column_kernel();
   for (Eigen::Index j = 0; j < n; ++j) {
     fill_column(series.data(), n, series[static_cast<std::size_t>(j)], threshold,
                 matrix.data() + j * n);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recurrence/recurrence_matrix.hpp"
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 
 // Returns the N x N recurrence matrix of the series: cell (i, j) is
 // (threshold > |x_i - x_j|). The comparison is strict, a NaN distance gives

@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-namespace detail {
+namespace rpcover::detail {
 
 namespace {
 
@@ -106,4 +106,4 @@ ColumnKernel best_column_kernel() {
   return kernel;
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail

@@ -7,7 +7,7 @@
 
 #include <Eigen/Core>
 
-namespace detail {
+namespace rpcover::detail {
 
 using ColumnKernel = void (*)(const double* x, Eigen::Index n, double xj, double threshold,
                               bool* column);
@@ -28,4 +28,4 @@ bool avx2_available();
 // The fastest kernel this processor runs, chosen once.
 ColumnKernel best_column_kernel();
 
-}  // namespace detail
+}  // namespace rpcover::detail

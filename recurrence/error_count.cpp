@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Patterns of at most this many inputs fit one word with its top bit clear,
@@ -133,7 +139,7 @@ std::size_t table_size(std::size_t entries) {
 // the table; the rows that pass are gathered without branches, since true and
 // false rows alternate unpredictably.
 int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std::size_t rows,
-                 std::size_t true_rows, detail::NarrowTables& tables) {
+                 std::size_t true_rows, rpcover::detail::NarrowTables& tables) {
   tables.keys.assign(table_size(true_rows), kEmptyKey);
   const std::size_t mask = tables.keys.size() - 1;
   const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;
@@ -174,9 +180,11 @@ int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std
   return errors;
 }
 
-// As count_narrow, for patterns of several words; the table holds row indices.
-int count_wide(const unsigned char* target, const std::uint64_t* patterns, Shape shape,
-               std::size_t true_rows, std::vector<int>& table) {
+// As count_narrow, for patterns of several words; the table holds row indices. is_true(r) tells
+// whether target row r is true.
+template <class IsTrue>
+int count_wide(IsTrue is_true, const std::uint64_t* patterns, Shape shape, std::size_t true_rows,
+               std::vector<int>& table) {
   table.assign(table_size(true_rows), -1);
   const std::size_t mask = table.size() - 1;
   auto pattern = [&](std::size_t r) { return patterns + r * shape.words; };
@@ -189,13 +197,156 @@ int count_wide(const unsigned char* target, const std::uint64_t* patterns, Shape
     return slot;
   };
   for (std::size_t r = 0; r < shape.rows; ++r) {
-    if (target[r] != 0) table[slot_of(r)] = static_cast<int>(r);
+    if (is_true(r)) table[slot_of(r)] = static_cast<int>(r);
   }
   int errors = 0;
   for (std::size_t r = 0; r < shape.rows; ++r) {
-    if (target[r] == 0 && table[slot_of(r)] >= 0) ++errors;
+    if (!is_true(r) && table[slot_of(r)] >= 0) ++errors;
   }
   return errors;
+}
+
+// Row bytes whose patterns are formed in one call.
+constexpr std::size_t kBlockBytes = 64;
+
+// Writes the patterns of rows 8p to 8p + 8 * count - 1 of narrow interleaved inputs (stride of
+// at most 64), row 8p + r to out[r] (bit k is input k). Sixteen inputs go through one vector:
+// the sign bits of its bytes are row 8p + 7, and each doubling of the bytes moves the next lower
+// row into the sign bits.
+using BlockPatterns = void (*)(const unsigned char* bytes, std::size_t stride, std::size_t count,
+                               std::uint64_t* out);
+
+void block_patterns_sse2(const unsigned char* bytes, std::size_t stride, std::size_t count,
+                         std::uint64_t* out) {
+  for (std::size_t q = 0; q < count; ++q, bytes += stride, out += 8) {
+    for (int b = 0; b < 8; ++b) out[b] = 0;
+#if defined(__SSE2__)
+    for (std::size_t c = 0; 16 * c < stride; ++c) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
+      for (int b = 7; b >= 0; --b) {
+        out[b] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)))
+                  << (16 * c);
+        v = _mm_add_epi8(v, v);
+      }
+    }
+#else
+    for (std::size_t k = 0; k < stride; ++k) {
+      for (int b = 0; b < 8; ++b) out[b] |= static_cast<std::uint64_t>((bytes[k] >> b) & 1) << k;
+    }
+#endif
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+// As block_patterns_sse2, thirty-two inputs per vector.
+__attribute__((target("avx2"))) void block_patterns_avx2(const unsigned char* bytes,
+                                                         std::size_t stride, std::size_t count,
+                                                         std::uint64_t* out) {
+  if (stride % 32 != 0) return block_patterns_sse2(bytes, stride, count, out);
+  for (std::size_t q = 0; q < count; ++q, bytes += stride, out += 8) {
+    for (int b = 0; b < 8; ++b) out[b] = 0;
+    for (std::size_t c = 0; 32 * c < stride; ++c) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * c));
+      for (int b = 7; b >= 0; --b) {
+        out[b] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)))
+                  << (32 * c);
+        v = _mm256_add_epi8(v, v);
+      }
+    }
+  }
+}
+
+BlockPatterns best_block_patterns() {
+  static const BlockPatterns kernel =
+      __builtin_cpu_supports("avx2") ? block_patterns_avx2 : block_patterns_sse2;
+  return kernel;
+}
+
+#else
+
+BlockPatterns best_block_patterns() { return block_patterns_sse2; }
+
+#endif
+
+// count_narrow on interleaved inputs: the patterns are formed a block of rows at a time where
+// they are needed, so no per-row pattern array is kept.
+std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
+                                      const unsigned char* target, std::size_t true_rows,
+                                      rpcover::detail::NarrowTables& tables) {
+  tables.keys.assign(table_size(true_rows), kEmptyKey);
+  const std::size_t mask = tables.keys.size() - 1;
+  const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;
+  tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
+  const int slot_bits = std::bit_width(mask);
+  auto scrambled = [](std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; };
+  auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
+  auto slot_of = [&](std::uint64_t key) {
+    std::size_t slot = scrambled(key) >> (64 - slot_bits);
+    while (tables.keys[slot] != kEmptyKey && tables.keys[slot] != key) slot = (slot + 1) & mask;
+    return slot;
+  };
+  const BlockPatterns block_patterns = best_block_patterns();
+  std::uint64_t patterns[8 * kBlockBytes];
+  // Calls visit(p, pattern of row 8p) for every row byte p where `pick` leaves some bits.
+  auto for_each_block = [&](auto pick, auto visit) {
+    for (std::size_t p0 = 0; p0 < inputs.row_bytes; p0 += kBlockBytes) {
+      const std::size_t count = std::min(kBlockBytes, inputs.row_bytes - p0);
+      unsigned any = 0;
+      for (std::size_t q = 0; q < count; ++q) any |= pick(target[p0 + q]);
+      if (any == 0) continue;
+      block_patterns(inputs.bytes.data() + p0 * inputs.stride, inputs.stride, count, patterns);
+      for (std::size_t q = 0; q < count; ++q) visit(pick(target[p0 + q]), patterns + 8 * q);
+    }
+  };
+
+  for_each_block([](unsigned char t) { return static_cast<unsigned>(t); },
+                 [&](unsigned truth, const std::uint64_t* eight) {
+                   for (unsigned t = truth; t != 0; t &= t - 1) {
+                     const std::uint64_t key = eight[std::countr_zero(t)];
+                     tables.keys[slot_of(key)] = key;
+                     const std::uint64_t bit = filter_bit(key);
+                     tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                   }
+                 });
+
+  // Candidates are gathered without branches and probed in batches.
+  constexpr std::size_t kBatch = 512;
+  std::uint64_t candidates[kBatch + 8];
+  std::size_t found = 0;
+  std::int64_t errors = 0;
+  auto probe = [&] {
+    for (std::size_t i = 0; i < found; ++i) {
+      errors += tables.keys[slot_of(candidates[i])] != kEmptyKey;
+    }
+    found = 0;
+  };
+  for_each_block([](unsigned char t) { return ~static_cast<unsigned>(t) & 0xFFu; },
+                 [&](unsigned falsity, const std::uint64_t* eight) {
+                   if (falsity == 0) return;
+                   for (int b = 0; b < 8; ++b) {
+                     const std::uint64_t bit = filter_bit(eight[b]);
+                     candidates[found] = eight[b];
+                     found += ((tables.filter[bit / 64] >> (bit % 64)) & (falsity >> b) & 1u) != 0;
+                   }
+                   if (found >= kBatch) probe();
+                 });
+  probe();
+  return errors;
+}
+
+// Spreads interleaved inputs into shape.words words per row, bit k of the row's pattern being
+// input k, for count_wide.
+void fill_interleaved_patterns(const rpcover::InterleavedColumns& inputs, Shape shape,
+                               std::vector<std::uint64_t>& patterns) {
+  patterns.assign(shape.words * shape.rows, 0);
+  for (std::size_t r = 0; r < shape.rows; ++r) {
+    const unsigned char* bytes = inputs.bytes.data() + (r / 8) * inputs.stride;
+    std::uint64_t* pattern = patterns.data() + r * shape.words;
+    for (std::size_t k = 0; k < inputs.inputs; ++k) {
+      pattern[k / 64] |= static_cast<std::uint64_t>((bytes[k] >> (r % 8)) & 1u) << (k % 64);
+    }
+  }
 }
 
 }  // namespace
@@ -216,10 +367,58 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
     return count_narrow(target_cells, workspace.patterns.data(), shape.rows, true_rows,
                         workspace.narrow);
   }
-  return count_wide(target_cells, workspace.patterns.data(), shape, true_rows, workspace.row_table);
+  return count_wide([target_cells](std::size_t r) { return target_cells[r] != 0; },
+                    workspace.patterns.data(), shape, true_rows, workspace.row_table);
 }
 
 int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target) {
   ErrorCountWorkspace workspace;
   return search_error_count(matrix, inputs, target, workspace);
 }
+
+namespace rpcover {
+
+void InterleavedColumns::reset(std::size_t input_count, std::size_t rows) {
+  inputs = input_count;
+  stride = (input_count + 15) / 16 * 16;
+  row_bytes = rows / 8;
+  bytes.assign(row_bytes * stride, 0);
+}
+
+void InterleavedColumns::set_rows(std::size_t k, std::span<const std::uint32_t> rows) {
+  // Locals, since byte stores may alias the members.
+  unsigned char* column = bytes.data() + k;
+  const std::size_t step = stride;
+  const std::size_t packed_rows = 8 * row_bytes;
+  for (std::uint32_t row : rows) {
+    if (row < packed_rows) column[(row / 8) * step] |= static_cast<unsigned char>(1u << (row % 8));
+  }
+}
+
+void InterleavedColumns::assign(std::size_t k, const unsigned char* packed) {
+  for (std::size_t p = 0; p < row_bytes; ++p) bytes[p * stride + k] = packed[p];
+}
+
+std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const unsigned char* target,
+                                     ErrorCountWorkspace& workspace) {
+  const Shape shape{8 * inputs.row_bytes, inputs.inputs / 64 + 1};
+  std::size_t true_rows = 0;
+  std::size_t p = 0;
+  for (; p + 8 <= inputs.row_bytes; p += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, target + p, sizeof eight);
+    true_rows += static_cast<std::size_t>(std::popcount(eight));
+  }
+  for (; p < inputs.row_bytes; ++p) {
+    true_rows += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(target[p])));
+  }
+  if (true_rows == 0 || true_rows == shape.rows) return 0;
+  if (inputs.inputs <= kNarrowInputs) {
+    return count_interleaved_narrow(inputs, target, true_rows, workspace.narrow);
+  }
+  fill_interleaved_patterns(inputs, shape, workspace.patterns);
+  return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1u) != 0; },
+                    workspace.patterns.data(), shape, true_rows, workspace.row_table);
+}
+
+}  // namespace rpcover

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "recurrence/recurrence_matrix.hpp"
 
-namespace detail {
+namespace rpcover::detail {
 
 // Hash set of one-word patterns with a bit filter in front of it.
 struct NarrowTables {
@@ -14,15 +16,15 @@ struct NarrowTables {
   std::vector<int> rows;  // rows picked out of a pass
 };
 
-}  // namespace detail
+}  // namespace rpcover::detail
 
 // Work buffers of the count-only search, kept between calls so that repeated
-// counts on matrices of one size do not allocate.
+// counts on matrices (or interleaved columns) of one size do not allocate.
 struct ErrorCountWorkspace {
-  std::vector<std::uint64_t> groups;    // eight inputs' bits per row byte, one run per group
-  std::vector<std::uint64_t> patterns;  // input pattern of every packed row
-  detail::NarrowTables narrow;          // set of true-row patterns (up to 63 inputs)
-  std::vector<int> row_table;           // hash set of true rows (wide patterns)
+  std::vector<std::uint64_t> groups;     // eight inputs' bits per row byte, one run per group
+  std::vector<std::uint64_t> patterns;   // input pattern of every packed row
+  rpcover::detail::NarrowTables narrow;  // set of true-row patterns (up to 63 inputs)
+  std::vector<int> row_table;            // hash set of true rows (wide patterns)
 };
 
 // Returns exactly search_ex(matrix, inputs, target).error_count without
@@ -36,3 +38,41 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
 
 // As above, with buffers of its own.
 int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target);
+
+namespace rpcover {
+
+// The input columns of one count, interleaved by row byte: byte p * stride + k holds rows 8p to
+// 8p + 7 of input k (row 8p + b in bit b). stride is the input count rounded up to a multiple of
+// 16, and the bytes of the padding inputs stay 0, so that sixteen inputs load as one vector.
+// Only the packed rows, the first 8 * (rows / 8), are kept.
+struct InterleavedColumns {
+  std::size_t inputs = 0;
+  std::size_t stride = 0;
+  std::size_t row_bytes = 0;  // rows / 8
+  std::vector<unsigned char> bytes;
+
+  // Makes `inputs` all-false columns of `rows` rows.
+  void reset(std::size_t inputs, std::size_t rows);
+
+  // Sets row `row` of input k; rows past the packed ones are ignored.
+  void set(std::size_t k, std::size_t row) {
+    if (row < 8 * row_bytes)
+      bytes[(row / 8) * stride + k] |= static_cast<unsigned char>(1u << (row % 8));
+  }
+
+  // Sets the given rows of input k, as set does for each.
+  void set_rows(std::size_t k, std::span<const std::uint32_t> rows);
+
+  // Copies input k from a packed column (row 8p + b in bit b of byte p, at least row_bytes
+  // bytes).
+  void assign(std::size_t k, const unsigned char* packed);
+};
+
+// Returns the error count of search_error_count on interleaved inputs and a packed target column
+// (at least inputs.row_bytes bytes): the packed rows that are false in the target but share
+// their input pattern with some true target row. Columns are compared by content, so a target
+// equal to an input counts 0, as a target among the inputs does in search_error_count.
+std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const unsigned char* target,
+                                     ErrorCountWorkspace& workspace);
+
+}  // namespace rpcover

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace detail {
+namespace rpcover::detail {
 
 void advise_huge_pages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -23,4 +23,4 @@ void advise_huge_pages(void* data, std::size_t bytes) {
 #endif
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace detail {
+namespace rpcover::detail {
 
 // Asks the kernel to back the whole 2 MiB pages inside [data, data + bytes)
 // with huge pages. A buffer written once right after allocation then takes a
@@ -10,4 +10,4 @@ namespace detail {
 // without the advice, leaves the ordinary pages.
 void advise_huge_pages(void* data, std::size_t bytes);
 
-}  // namespace detail
+}  // namespace rpcover::detail

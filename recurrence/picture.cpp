@@ -1,8 +1,44 @@
 #include "recurrence/picture.hpp"
 
+#include "toolbox/write_all.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <png++/png.hpp>
 
+#include <cerrno>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+[[noreturn]] void throw_errno(const std::string& path) {
+  throw std::system_error(errno, std::generic_category(), path);
+}
+
+// Writes `bytes` to the file at `path`, created or emptied; any failure of
+// open, write or close throws std::system_error whose text is
+// "<path>: <reason>".
+void write_file(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    throw_errno(path);
+  }
+  if (!rpcover::write_all(fd, bytes)) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    throw_errno(path);
+  }
+  if (close(fd) != 0) {
+    throw_errno(path);
+  }
+}
+
+}  // namespace
 
 void save_rec_png(const RecurrenceMatrix* matrix, std::string path) {
   if (matrix->rows() != matrix->cols()) {
@@ -18,5 +54,9 @@ void save_rec_png(const RecurrenceMatrix* matrix, std::string path) {
       image.set_pixel(x, height - 1 - y, (*matrix)(x, y) ? black : white);
     }
   }
-  image.write(path);
+  // Encoded in memory first, so that a failed write is told by the system's
+  // own reason rather than by a stream state.
+  std::ostringstream encoded;
+  image.write_stream(encoded);
+  write_file(path, encoded.view());
 }

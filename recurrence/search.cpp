@@ -26,9 +26,9 @@ PackedInputs pack_all(const RecurrenceMatrix& matrix, const std::vector<int>& in
 std::string inputs_dump(const std::vector<PackedColumnOwner>& columns, int len) {
   std::string text;
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    text += detail::input_label(static_cast<int>(k));
+    text += rpcover::detail::input_label(static_cast<int>(k));
     text += ':';
-    text += detail::hex_dump(columns[k].get(), len);
+    text += rpcover::detail::hex_dump(columns[k].get(), len);
     text += '\n';
   }
   return text;
@@ -57,7 +57,7 @@ std::string build_term(const std::vector<PackedColumnOwner>& columns, int j, int
   std::string line = "(";
   for (std::size_t k = 0; k < n; ++k) {
     line += negated[k] == 1 ? '~' : ' ';
-    line += detail::input_label(static_cast<int>(k));
+    line += rpcover::detail::input_label(static_cast<int>(k));
     line += k + 1 < n ? "&" : ")|\n";
   }
   if (n == 0) line += ")|\n";
@@ -66,7 +66,7 @@ std::string build_term(const std::vector<PackedColumnOwner>& columns, int j, int
 
 }  // namespace
 
-namespace detail {
+namespace rpcover::detail {
 
 char input_label(int k) { return static_cast<char>(65 + k % kLabelCount); }
 
@@ -81,13 +81,13 @@ std::string hex_dump(const unsigned char* packed, int len) {
   return text;
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail
 
 Tokusin search_ex(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target) {
   const int len = packed_length(matrix.rows());
   const PackedInputs packed = pack_all(matrix, inputs, target);
   Tokusin record;
-  record.target_hex = detail::hex_dump(packed.target.get(), len) + "\n\n";
+  record.target_hex = rpcover::detail::hex_dump(packed.target.get(), len) + "\n\n";
   record.inputs_hex = inputs_dump(packed.columns, len);
 
   PackedColumnOwner cover = zeroed_buffer(len);
@@ -99,7 +99,7 @@ Tokusin search_ex(const RecurrenceMatrix& matrix, const std::vector<int>& inputs
     record.expression += build_term(packed.columns, j, len, term.get(), scratch.get(), negated);
     rec_or(cover.get(), term.get(), cover.get(), len);
   }
-  record.cover_hex = detail::hex_dump(cover.get(), len);
+  record.cover_hex = rpcover::detail::hex_dump(cover.get(), len);
   rec_xor(packed.target.get(), cover.get(), scratch.get(), len);
   record.error_count = rec_count(scratch.get(), len);
   return record;

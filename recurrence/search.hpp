@@ -19,7 +19,7 @@
 // also be an input).
 Tokusin search_ex(const RecurrenceMatrix& matrix, const std::vector<int>& inputs, int target);
 
-namespace detail {
+namespace rpcover::detail {
 
 // Returns the label character of input k: code 65 + k mod 191.
 char input_label(int k);
@@ -28,4 +28,4 @@ char input_label(int k);
 // byte 0 first.
 std::string hex_dump(const unsigned char* packed, int len);
 
-}  // namespace detail
+}  // namespace rpcover::detail

@@ -65,9 +65,12 @@ usable() {
 }
 
 # Draws $2 (a figure name) with the gnuplot script $1 and the extra settings $3.
+# gnuplot runs in the C.UTF-8 locale whatever the caller's: the scripts are
+# UTF-8 text, and under the POSIX locale gnuplot cannot convert its degree sign
+# into the locale's character set and warns on every figure.
 draw() {
   local script=$1 out="$figures/$2" settings=$3
-  if gnuplot -e "dir='$here/'; data='$data'; out='$out'; width=$width; height=$height; $settings" \
+  if LC_ALL=C.UTF-8 gnuplot -e "dir='$here/'; data='$data'; out='$out'; width=$width; height=$height; $settings" \
       "$here/$script"; then
     echo "plot: wrote $out"
   else

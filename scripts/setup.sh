@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages and only when missing, everything the build,
-# the tests, the benchmarks and the figures need. Safe to run again and again.
+# the tests, the benchmarks and the figures need, and generates the
+# decimal-comma locale (de_DE.UTF-8) that the locale tests run the library
+# under. Safe to run again and again.
 set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
   libeigen3-dev libpng-dev libpng++-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  gnuplot-nox sox netpbm time
+  gnuplot-nox sox netpbm time locales
   libcli11-dev libfmt-dev nlohmann-json3-dev libfast-float-dev
   pybind11-dev python3-pybind11 python3-dev python3-venv python3-numpy python3-pytest
   python3-matplotlib libopenmpi-dev openmpi-bin
 )
+test_locale="de_DE.UTF-8"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,15 +30,23 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages present"
-  exit 0
+else
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# locale -a lists de_DE.UTF-8 as de_DE.utf8.
+if locale -a 2>/dev/null | grep -qix "de_DE.utf-\?8"; then
+  echo "setup: locale $test_locale present"
+else
+  echo "setup: generating locale $test_locale"
+  if grep -q "^# *$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    "${sudo_cmd[@]}" sed -i "s/^# *\($test_locale UTF-8\)/\1/" /etc/locale.gen
+  elif ! grep -q "^$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$test_locale UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen > /dev/null
+  fi
+  "${sudo_cmd[@]}" locale-gen
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 echo "setup: done"

@@ -21,12 +21,12 @@ Series iterate_from(Series s, double x0, Step step) {
 }  // namespace
 
 Series setchaos_logistic(int n, double r, double x0) {
-  return iterate_from(detail::zeroed_series(n), x0, [r](double x) { return (x * r) * (1 - x); });
+  return iterate_from(rpcover::detail::zeroed_series(n), x0, [r](double x) { return (x * r) * (1 - x); });
 }
 
 Series setchaos_henon(int n, double a, double b, double x0, double y0) {
   double y = y0;
-  return iterate_from(detail::zeroed_series(n), x0, [&](double x) {
+  return iterate_from(rpcover::detail::zeroed_series(n), x0, [&](double x) {
     const double next = (1 - (x * a) * x) + b * y;
     y = next;
     return next;
@@ -35,7 +35,7 @@ Series setchaos_henon(int n, double a, double b, double x0, double y0) {
 
 Series setchaos_tbmap(int n, double a, double b, double c, double d, double x0, double y0) {
   double y = y0;
-  return iterate_from(detail::zeroed_series(n), x0, [&](double x) {
+  return iterate_from(rpcover::detail::zeroed_series(n), x0, [&](double x) {
     const double next = ((x * x - y * y) + x * a) + b * y;
     y = d * y + ((2 * next) * y + next * c);
     return next;
@@ -44,7 +44,7 @@ Series setchaos_tbmap(int n, double a, double b, double c, double d, double x0, 
 
 Series setchaos_tentmap(int n, double x0) {
   const double slope = 1.999999999;
-  return iterate_from(detail::zeroed_series(n), x0,
+  return iterate_from(rpcover::detail::zeroed_series(n), x0,
                       [slope](double x) { return x < 0.5 ? slope * x : slope * (1 - x); });
 }
 
@@ -52,7 +52,7 @@ Series setchaos_lorentz(int n, double sigma, double rho, double beta, double dt,
                         double y0, double z0) {
   double y = y0;
   double z = z0;
-  return iterate_from(detail::zeroed_series(n), x0, [&](double x) {
+  return iterate_from(rpcover::detail::zeroed_series(n), x0, [&](double x) {
     const double dx = (sigma * y - x * sigma) * dt;
     const double dy = ((x * rho - y) - x * z) * dt;
     const double dz = (x * y - beta * z) * dt;
@@ -66,7 +66,7 @@ Series setchaos_rossler(int n, double a, double b, double c, double dt, double x
                         double z0) {
   double y = y0;
   double z = z0;
-  return iterate_from(detail::zeroed_series(n), x0, [&](double x) {
+  return iterate_from(rpcover::detail::zeroed_series(n), x0, [&](double x) {
     const double dx = (-y - z) * dt;
     const double dy = (a * y + x) * dt;
     const double dz = ((x - c) * z + b) * dt;
@@ -80,11 +80,11 @@ Series setchaos_circle(int n, double k, double x0) {
   const auto f = [k](double x) {
     return std::sqrt(((1 - ((x - 0.5) * (x - 0.5)) / 0.25) * k) * k);
   };
-  return iterate_from(detail::zeroed_series(n), f(x0), f);
+  return iterate_from(rpcover::detail::zeroed_series(n), f(x0), f);
 }
 
 Series setlinear_sine(int n, double step) {
-  Series s = detail::zeroed_series(n);
+  Series s = rpcover::detail::zeroed_series(n);
   double phase = 0.0;
   for (double& v : s) {
     v = std::sin(phase);
@@ -94,7 +94,7 @@ Series setlinear_sine(int n, double step) {
 }
 
 Series setlinear_torus(int n, int coordinate, double r, double R, double step1, double step2) {
-  Series s = detail::zeroed_series(n);
+  Series s = rpcover::detail::zeroed_series(n);
   double theta = 0.0;
   double phi = 0.0;
   for (double& v : s) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 
 // Deterministic generators: each returns a Series of exactly n samples built
 // by a fixed rule, draws no random numbers and keeps no state between calls.

@@ -1,15 +1,6 @@
 #pragma once
 
-#include <cstddef>
-#include <vector>
+// Series is a shared type of the ground floor; this header stays so that
+// existing includes go on working.
 
-// An ordered sequence of samples, indexed from 0.
-using Series = std::vector<double>;
-
-namespace detail {
-
-// Returns n zero samples. A negative n becomes a huge unsigned count, which
-// the container rejects with std::length_error.
-inline Series zeroed_series(int n) { return Series(static_cast<std::size_t>(n)); }
-
-}  // namespace detail
+#include "toolbox/series.hpp"

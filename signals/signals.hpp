@@ -5,5 +5,5 @@
 
 #include "signals/deterministic_series.hpp"  // setchaos_*, setlinear_sine, setlinear_torus
 #include "signals/random_source.hpp"         // mt, randuniform
-#include "signals/series.hpp"                // Series
 #include "signals/stochastic_series.hpp"     // setrandom, setlinear_ar_simple, setlinear_ar2
+#include "toolbox/series.hpp"                // Series

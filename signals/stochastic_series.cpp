@@ -6,7 +6,7 @@
 #include <cstddef>
 
 Series setrandom(int n) {
-  Series s = detail::zeroed_series(n);
+  Series s = rpcover::detail::zeroed_series(n);
   for (double& v : s) {
     v = randuniform(1.0);
   }
@@ -14,7 +14,7 @@ Series setrandom(int n) {
 }
 
 Series setlinear_ar_simple(int n, double a, double sigma, double x0) {
-  Series s = detail::zeroed_series(n);
+  Series s = rpcover::detail::zeroed_series(n);
   if (s.empty()) {
     return s;
   }
@@ -27,7 +27,7 @@ Series setlinear_ar_simple(int n, double a, double sigma, double x0) {
 }
 
 Series setlinear_ar2(int n, std::vector<double>& coefficients, std::vector<double>& history) {
-  Series s = detail::zeroed_series(n);
+  Series s = rpcover::detail::zeroed_series(n);
   std::vector<double> buffer = history;
   const std::size_t p = coefficients.size();
   for (double& out : s) {

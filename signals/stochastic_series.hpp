@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 
 // Returns n samples uniform on [0, 1), drawn in index order from mt. A negative
 // n throws std::length_error.

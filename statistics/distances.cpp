@@ -6,7 +6,7 @@
 
 double Statistics::kantrovichmetric(const Series* x, const Series* y) {
   if (x->size() != y->size()) {
-    detail::warn_and_exit("Error at km. Different size of inputs");
+    rpcover::detail::warn_and_exit("Error at km. Different size of inputs");
   }
   double cx = 0.0;
   double cy = 0.0;
@@ -21,7 +21,7 @@ double Statistics::kantrovichmetric(const Series* x, const Series* y) {
 
 double Statistics::norm(const Series* a, const Series* b, int p) {
   if (a->size() != b->size() || p <= 0) {
-    detail::warn_and_exit("Error at norm.");
+    rpcover::detail::warn_and_exit("Error at norm.");
   }
   const double power = static_cast<double>(p);
   double total = 0.0;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace detail {
+namespace rpcover::detail {
 
 // The value min and max return for an empty sequence.
 template <class T>
@@ -18,12 +18,12 @@ T empty_extreme() {
   }
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail
 
 template <class T>
 T Statistics::min(const std::vector<T>* data) {
   if (data->empty()) {
-    return detail::empty_extreme<T>();
+    return rpcover::detail::empty_extreme<T>();
   }
   T best = (*data)[0];
   for (std::size_t i = 1; i < data->size(); ++i) {
@@ -37,7 +37,7 @@ T Statistics::min(const std::vector<T>* data) {
 template <class T>
 T Statistics::max(const std::vector<T>* data) {
   if (data->empty()) {
-    return detail::empty_extreme<T>();
+    return rpcover::detail::empty_extreme<T>();
   }
   T best = (*data)[0];
   for (std::size_t i = 1; i < data->size(); ++i) {

@@ -78,7 +78,7 @@ Series back_substitute(const Augmented& a) {
 
 Series Statistics::lsq(const Series* x, const Series* y, int degree) {
   if (x->size() != y->size()) {
-    detail::warn_and_exit("Error at lsq");
+    rpcover::detail::warn_and_exit("Error at lsq");
   }
   if (degree < 0) {
     return {};

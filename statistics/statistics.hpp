@@ -5,7 +5,7 @@
 // its arguments and, for random variates, the process engine mt. This header
 // declares every method; the definitions live in one source file per family.
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 #include "statistics/norm.hpp"
 
 #include <array>

@@ -3,12 +3,21 @@
 #include "toolbox/toolbox.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 namespace {
 
-// Wraps a product that may exceed 32 bits modulo 2^32, as the header fields do.
-int wrap32(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+// Returns the product of the factors modulo 2^32, as the header fields hold
+// it; unsigned arithmetic wraps where a signed product would overflow.
+int wrap32_product(std::initializer_list<int> factors) {
+  std::uint32_t product = 1;
+  for (const int f : factors) {
+    product *= static_cast<std::uint32_t>(f);
+  }
+  return static_cast<int>(product);
+}
 
 // One sample of the 16-bit mapping; a product that is not a number (a
 // constant Series, a NaN sample) gives silence.
@@ -20,19 +29,44 @@ int pcm_sample(double product) {
   return static_cast<int>(std::trunc(clamped)) - 32768;
 }
 
+// Returns where v lies on the scale from 0 (min) to 65535 (max). The ends of
+// a finite range land on the ends of the scale exactly; in between the map is
+// (v - min) * (65535 / (max - min)), except where that factor overflows (a
+// span of a few subnormals) or vanishes (a span beyond the double range),
+// where the fraction of the span is taken first, from halved values if the
+// span itself overflows. A constant or non-finite range keeps the plain
+// product (NaN for a constant one).
+double pcm_position(double v, double min, double max) {
+  const bool finite_range = std::isfinite(min) && std::isfinite(max) && min < max;
+  if (finite_range && v == min) {
+    return 0;
+  }
+  if (finite_range && v == max) {
+    return 65535;
+  }
+  const double scale = 65535.0 / (max - min);
+  if (!finite_range || (std::isfinite(scale) && scale > 0)) {
+    return (v - min) * scale;
+  }
+  const double span = max - min;
+  const double fraction =
+      std::isinf(span) ? (v / 2 - min / 2) / (max / 2 - min / 2) : (v - min) / span;
+  return fraction * 65535;
+}
+
 }  // namespace
 
 void C::wav_headsave(int datasize, int channels, int rate, std::string name) {
   std::string header(44, '\0');
   stringw(&header, "RIFF", 0);
-  iw(&header, wrap32(std::int64_t{datasize} + 36), 4, 4);
+  iw(&header, static_cast<int>(static_cast<std::uint32_t>(datasize) + 36u), 4, 4);
   stringw(&header, "WAVEfmt ", 8);
   iw(&header, 16, 16, 4);
   iw(&header, 1, 20, 2);
   iw(&header, channels, 22, 2);
   iw(&header, rate, 24, 4);
-  iw(&header, wrap32(std::int64_t{rate} * channels * 2), 28, 4);
-  iw(&header, wrap32(std::int64_t{channels} * 2), 32, 2);
+  iw(&header, wrap32_product({rate, channels, 2}), 28, 4);
+  iw(&header, wrap32_product({channels, 2}), 32, 2);
   iw(&header, 16, 34, 2);
   stringw(&header, "data", 36);
   iw(&header, datasize, 40, 4);
@@ -46,10 +80,9 @@ std::string C::wav_doublenormalize(const Series* series) {
     min = std::fmin(min, v);
     max = std::fmax(max, v);
   }
-  const double scale = 65535.0 / (max - min);
   std::string samples(2 * series->size(), '\0');
   for (std::size_t i = 0; i < series->size(); ++i) {
-    iw(&samples, pcm_sample(((*series)[i] - min) * scale), static_cast<int>(2 * i), 2);
+    iw(&samples, pcm_sample(pcm_position((*series)[i], min, max)), static_cast<int>(2 * i), 2);
   }
   return samples;
 }

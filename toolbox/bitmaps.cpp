@@ -5,10 +5,20 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <locale>
 
 namespace {
 
 using Bitmap = std::vector<std::vector<bool>>;
+
+// Creates or empties the text file `name`, its numbers written in the classic
+// locale (no group separators, whatever the global locale).
+std::ofstream open_text(const char* name) {
+  std::ofstream out;
+  out.imbue(std::locale::classic());
+  out.open(name, std::ios::out | std::ios::trunc);
+  return out;
+}
 
 // Writes the pixel lines of `image`, each value followed by one space; rows
 // shorter than the width of row 0 are padded with zeros.
@@ -60,14 +70,14 @@ void plot_points(const Series& series, unsigned int width, unsigned int height, 
 }  // namespace
 
 void C::pbmout(const char* name, const std::vector<std::vector<bool>>* bitmap) {
-  std::ofstream out(name, std::ios::out | std::ios::trunc);
+  std::ofstream out = open_text(name);
   const std::size_t width = image_width(*bitmap);
   out << "P1\n" << width << ' ' << bitmap->size() << '\n';
   write_rows(out, *bitmap, width, [](bool v) { return v ? 1u : 0u; });
 }
 
 void C::pgmout(const char* name, const std::vector<std::vector<unsigned int>>* greymap) {
-  std::ofstream out(name, std::ios::out | std::ios::trunc);
+  std::ofstream out = open_text(name);
   const std::size_t width = image_width(*greymap);
   out << "P2\n" << width << ' ' << greymap->size() << "\n255\n";
   write_rows(out, *greymap, width, [](unsigned int v) { return v & 0xFFu; });

@@ -9,6 +9,10 @@
 
 std::map<int, std::vector<double>> C::csv2map(std::string text) {
   std::map<int, std::vector<double>> table;
+  // A last row without its line feed counts as if it had one.
+  if (rpcover::detail::has_unterminated_field(text, '\n')) {
+    text += '\n';
+  }
   std::vector<double> values;
   std::string field;
   bool key_read = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <ios>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ char C::hex2char(char hi, char lo) {
 
 std::string C::urlencode(const std::string& text) {
   std::ostringstream out;
+  out.imbue(std::locale::classic());
   out << std::hex << std::uppercase << std::setfill('0');
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
@@ -128,6 +130,10 @@ std::string C::b64de(const std::string* text) {
   int chars = 0;
   for (char ch : *text) {
     const auto c = static_cast<unsigned char>(ch);
+    // b64en wraps its lines; the breaks carry no data.
+    if (c == '\n' || c == '\r') {
+      continue;
+    }
     if (c == '=' || !is_b64char(c)) {
       break;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 [[noreturn]] void open_error(const char* name) {
-  detail::warn_and_exit(std::string("Open error: ") + name);
+  rpcover::detail::warn_and_exit(std::string("Open error: ") + name);
 }
 
 // Pipes and devices cannot report their size, so they are read to their end.
@@ -76,6 +76,11 @@ std::string C::read_stream(std::istream& in) {
 }
 
 void C::filecopy(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  // Opening the destination would empty the source before a byte is read.
+  if (std::filesystem::equivalent(from, to, ec)) {
+    throw std::ios_base::failure("filecopy: " + from + " and " + to + " are the same file");
+  }
   std::ifstream in;
   in.exceptions(std::ios::failbit | std::ios::badbit);
   in.open(from, std::ios::in | std::ios::binary);

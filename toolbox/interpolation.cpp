@@ -32,6 +32,11 @@ double C::hokan(double xmin, double xmax, const Series* table, double x) {
   }
   const double last = static_cast<double>(table->size()) - 1.0;
   const double step = (xmax - xmin) / last;
+  // A range of a few subnormals divides into steps that round to 0: no sample
+  // lies apart from the first, as for xmin = xmax.
+  if (step == 0) {
+    return table->front();
+  }
   const double pos = (x - xmin) / step;
   if (std::isnan(pos)) {
     return pos;
@@ -50,7 +55,7 @@ Series C::makexaxis(double start, double end, double step) {
   // A negative, NaN or oversized count has no Series; the negative size
   // makes the container refuse it with std::length_error.
   const int n = count >= 0 && count <= 2147483647.0 ? static_cast<int>(count) : -1;
-  Series centres = detail::zeroed_series(n);
+  Series centres = rpcover::detail::zeroed_series(n);
   for (int i = 0; i < n; ++i) {
     centres[static_cast<std::size_t>(i)] = (step / 2.0 + start) + i * step;
   }

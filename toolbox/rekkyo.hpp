@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 
 #include <vector>
 

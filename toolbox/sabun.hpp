@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signals/series.hpp"
+#include "toolbox/series.hpp"
 
 // Returns the adjacent differences of data, as long as data: data[0] itself,
 // then data[k] - data[k - 1] for k = 1 ... n - 1 (so a running sum restores

@@ -37,7 +37,7 @@ std::string C::cutchar(const std::string* text, char ch) {
 std::string C::getstring(std::string text, const char* key) {
   const std::size_t at = text.rfind(key);
   if (at == std::string::npos) {
-    detail::warn_and_exit(std::string("No found ") + key);
+    rpcover::detail::warn_and_exit(std::string("No found ") + key);
   }
   const std::size_t eq = text.find('=', at);
   if (eq == std::string::npos) {

@@ -4,8 +4,8 @@
 // file helpers. This header declares every method; the definitions live in one
 // source file per family.
 
-#include "signals/series.hpp"
 #include "toolbox/pi.hpp"
+#include "toolbox/series.hpp"
 
 #include <cstdint>
 #include <iosfwd>
@@ -93,10 +93,11 @@ class C {
   // Returns the linear interpolation at x of *table, samples evenly spaced
   // over [xmin, xmax]. x outside the range prints "out of range at hokan." and
   // gives the nearer end sample (table front below xmin, back above xmax);
-  // xmin = xmax prints "xmax=xmin at hokan." and gives the front sample. At
-  // x = xmax the result is the last sample, never the element after it; a
-  // single-sample table gives that sample, an empty one NaN, as does a NaN
-  // argument.
+  // xmin = xmax prints "xmax=xmin at hokan." and gives the front sample; a
+  // range so narrow that the step between samples rounds to 0 gives the front
+  // sample too (silently). At x = xmax the result is the last sample, never
+  // the element after it; a single-sample table gives that sample, an empty
+  // one NaN, as does a NaN argument.
   double hokan(double xmin, double xmax, const Series* table, double x);
 
   // Returns the trunc((end - start) / step) + 1 bin centres
@@ -265,15 +266,18 @@ class C {
   std::string trim_left(const std::string& text, const std::string& set);
 
   // ---- Delimited text and value conversion --------------------------------
-  // In delimited text ',' and line feed end a field; text after the last
-  // terminator is ignored. stoi, stof, stoi_all, stof_all and csv2map read
-  // numbers as the C library does; string2vector, string2matrix and the
-  // pickstring pair read them by stream extraction in the classic locale.
+  // In delimited text ',' and line feed end a field; string2vector ignores
+  // text after the last terminator, csv2map and string2matrix keep it as a
+  // last row or field. stoi, stof, stoi_all, stof_all and csv2map read
+  // numbers as the C library does in its "C" locale; string2vector,
+  // string2matrix and the pickstring pair read them by stream extraction in
+  // the classic locale. No global locale of the process changes a result.
 
   // Returns the rows "key,value,value...\n" as a map from key (read as by
-  // stoi) to values (read as by stof). The first row with a key wins; a row
-  // without a final line feed is dropped; an empty line gives key 0 with no
-  // values; an empty last field before the line feed counts as value 0.
+  // stoi) to values (read as by stof). The first row with a key wins; a last
+  // row without a final line feed counts like the others (a lone carriage
+  // return there is no row); an empty line gives key 0 with no values; an
+  // empty last field before the line feed counts as value 0.
   std::map<int, std::vector<double>> csv2map(std::string text);
 
   // Returns one element per terminator, each field read by stream extraction
@@ -286,7 +290,9 @@ class C {
 
   // Returns one row per line (lines split at line feeds, so a final line feed
   // gives a last empty row), each line read by string2vector<T>; the last
-  // field of a line counts only when a ',' follows it.
+  // field of a line counts also without a ',' behind it: "a,b" gives the
+  // fields a and b, as "a,b," and "a,b,\r" do (a lone carriage return after
+  // the last ',' is no field).
   template <class T>
   std::vector<std::vector<T>> string2matrix(std::string text);
 
@@ -367,10 +373,10 @@ class C {
   // Returns b64en of the bytes of *text.
   std::string b64en(const std::string* text);
 
-  // Returns the bytes that Base64 text *text decodes to, reading up to the
-  // first '=' or other non-alphabet byte (a line feed included) and ignoring
-  // the rest; a final group of 2 or 3 characters gives 1 or 2 bytes, a lone
-  // character none.
+  // Returns the bytes that Base64 text *text decodes to, skipping line breaks
+  // (CR and LF, so b64de(b64en(x)) is x for every byte string) and reading up
+  // to the first '=' or other non-alphabet byte, ignoring the rest; a final
+  // group of 2 or 3 characters gives 1 or 2 bytes, a lone character none.
   std::string b64de(const std::string* text);
 
   // Returns the MIME encoded-word "=?" charset "?B?" b64en(text) "?=", the
@@ -471,8 +477,10 @@ class C {
   // Copies the file `from` to `to` (created or emptied), in binary mode.
   // Throws std::ios_base::failure when the source cannot be opened or read (a
   // directory included), the destination cannot be created, or the copy
-  // fails; `to` may already be created or emptied then. An empty source gives
-  // an empty destination and no exception.
+  // fails; `to` may already be created or emptied then. Source and
+  // destination naming the same file (also through a link) throw before
+  // anything is opened, leaving the file intact. An empty source gives an
+  // empty destination and no exception.
   void filecopy(const std::string& from, const std::string& to);
 
   // ---- Audio, MIDI and calendar helpers -----------------------------------
@@ -485,9 +493,10 @@ class C {
 
   // Returns the samples of *series as 16-bit little-endian PCM (2 bytes per
   // sample, no header), mapped linearly so that the minimum becomes -32768 and
-  // the maximum 32767 (32766 where rounding leaves the product just below
-  // 65535, as for the range [0, 0.007]). An empty Series gives ""; a constant
-  // Series gives silence (every sample 0), as do NaN samples.
+  // the maximum 32767, for every finite range: also one of a few subnormals
+  // ([0, 4.9e-324]) or one wider than the double range ([-DBL_MAX, DBL_MAX]).
+  // An empty Series gives ""; a constant Series gives silence (every sample
+  // 0), as do NaN samples.
   std::string wav_doublenormalize(const Series* series);
 
   // Returns `value` as a MIDI variable-length quantity, most significant 7-bit

@@ -1,15 +1,28 @@
 #include "toolbox/toolbox.hpp"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// The C library's "C" locale, made once: conversions read numbers in it
+// whatever locale the process has set (a decimal comma, say).
+locale_t c_locale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return locale;
+}
+
+}  // namespace
+
 int C::stoi(std::string text) {
   // strtol reads what atoi reads but saturates instead of leaving an
   // out-of-range result undefined; long may still be wider than int.
-  const long value = std::strtol(text.c_str(), nullptr, 10);
+  const long value = strtol_l(text.c_str(), nullptr, 10, c_locale());
   if (value > INT_MAX) {
     return INT_MAX;
   }
@@ -21,7 +34,7 @@ int C::stoi(std::string text) {
 
 double C::stof(std::string text) {
   // strtod is atof with a defined overflow result (an infinity).
-  return std::strtod(text.c_str(), nullptr);
+  return strtod_l(text.c_str(), nullptr, c_locale());
 }
 
 bool C::stob(std::string text) {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string_view>
 
-namespace detail {
+namespace rpcover::detail {
 
 // Writes `line` and a line end to standard output, flushed, and ends the
 // process with status -1 (255 to the shell).
@@ -16,4 +16,4 @@ namespace detail {
   std::exit(-1);
 }
 
-}  // namespace detail
+}  // namespace rpcover::detail

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,42 @@ TEST(Colscan, StopsAtAnOutputItCannotCreate) {
   expect_full_sweep(tmp.path() / file_of("logistic"));
   EXPECT_EQ(sweep_output::entries(tmp.path()),
             (std::set<std::string>{file_of("logistic"), file_of("ar")}));
+}
+
+// With standard descriptors closed, the first result file must not take the
+// place of standard output and receive the message of the failed second one.
+TEST(Colscan, ClosedStandardDescriptorsLeaveTheResultsClean) {
+  const std::vector<std::vector<int>> cases = {{1}, {0, 1, 2}, {0}};
+  for (const auto& closed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(closed));
+    TempDir tmp;
+    fs::create_directory(tmp.path() / file_of("ar"));
+    const auto run = sweep_output::run_with_closed_descriptors(program, {}, tmp.path(), closed);
+    EXPECT_EQ(run.status, 255);
+    expect_full_sweep(tmp.path() / file_of("logistic"));
+  }
+}
+
+// A line cut by a file-size limit is taken back: the file ends with the last
+// whole line, and the program stops with its message.
+TEST(Colscan, ALineCutByTheFileSizeLimitIsTakenBack) {
+  for (const rlim_t limit : {rlim_t{1}, rlim_t{40}, rlim_t{95}}) {
+    SCOPED_TRACE(limit);
+    TempDir tmp;
+    const auto run = sweep_output::run_with_file_size_limit(program, {}, tmp.path(), limit);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "Open error: " + file_of("logistic") + "\n");
+    const std::string text = test_support::read_file(tmp.path() / file_of("logistic"));
+    EXPECT_LE(text.size(), limit);
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << text;
+    const auto lines = sweep_output::read_lines(tmp.path() / file_of("logistic"));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].key, std::to_string(i + 2));
+    }
+    if (limit > 40) {
+      EXPECT_GE(lines.size(), 4u);
+    }
+  }
 }
 
 TEST(Colscan, StopsInARemovedWorkingDirectory) {

@@ -32,7 +32,7 @@ TEST(Lenscan, WithoutANonZeroThresholdPrintsTheUsageLine) {
 // Checks one finished sweep: one line per length, in order, values not negative.
 void expect_full_sweep(const fs::path& path) {
   const auto lines = sweep_output::read_lines(path);
-  const std::vector<int> lengths = detail::sweep_lengths();
+  const std::vector<int> lengths = rpcover::detail::sweep_lengths();
   ASSERT_EQ(lines.size(), lengths.size()) << path;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].key, std::to_string(lengths[i])) << path;
@@ -72,6 +72,19 @@ TEST(Lenscan, NegativeThresholdRunsAndTheSecondOutputIsChecked) {
   for (const auto& line : lines) {
     EXPECT_EQ(line.value, "0") << "N = " << line.key;
   }
+}
+
+// ".lenscan -1 >&-" with the second file uncreatable: the first file must not
+// sit on descriptor 1 and receive the message as its 213th line.
+TEST(Lenscan, ClosedStandardOutputLeavesTheFirstFileClean) {
+  if (sweep_output::sanitized) {
+    GTEST_SKIP() << "full sweep: plain build only";
+  }
+  TempDir tmp;
+  fs::create_directory(tmp.path() / ".lenscan--1-ar.csv");
+  const auto run = sweep_output::run_with_closed_descriptors(program, {"-1"}, tmp.path(), {1});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(sweep_output::read_lines(tmp.path() / ".lenscan--1-logistic.csv").size(), 212u);
 }
 
 TEST(Lenscan, ThresholdTextNamesTheFilesAndAFailedOpenStopsAtOnce) {

@@ -4,7 +4,10 @@
 
 #include <png++/png.hpp>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -86,6 +89,45 @@ TEST(Rpsnap, ReportsAnUnwritablePictureAfterTheRate) {
   EXPECT_NE(second.find("../rec_ar.png"), std::string::npos) << second;
   EXPECT_NE(second.find("No such file or directory"), std::string::npos) << second;
   EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 1) << second;
+}
+
+// A picture that cannot be written is reported by its path and the system's
+// reason.
+TEST(Rpsnap, NamesThePathAndTheReasonOfAFailedWrite) {
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  TempDir tmp;
+  const fs::path work = tmp.path() / "work";
+  fs::create_directory(work);
+  fs::create_symlink("/dev/full", tmp.path() / "rec_ar.png");
+  const auto run = run_program(program, {}, work.string());
+  EXPECT_EQ(run.status, 255);
+  const auto first_end = run.out.find('\n');
+  ASSERT_NE(first_end, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(first_end + 1), "Write error: ../rec_ar.png: No space left on device\n");
+}
+
+// Standard output is a pipe whose reader has gone, as in ".rpsnap | true": the
+// rate is lost silently and the picture is still written.
+TEST(Rpsnap, DrawsThePictureWhenTheReaderOfItsOutputIsGone) {
+  TempDir tmp;
+  const fs::path work = tmp.path() / "work";
+  fs::create_directory(work);
+  const auto run = run_program(program, {}, work.string(), [] {
+    std::signal(SIGPIPE, SIG_DFL);
+    int fds[2];
+    if (pipe(fds) == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+    }
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  ASSERT_TRUE(fs::exists(tmp.path() / "rec_ar.png"));
+  const png::image<png::rgb_pixel> image((tmp.path() / "rec_ar.png").string());
+  EXPECT_EQ(image.get_width(), 160u);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -90,6 +95,33 @@ inline test_support::RunResult run_with_full_output(const std::string& program,
                                                     const std::string& output) {
   std::filesystem::create_symlink("/dev/full", dir / output);
   return test_support::run_program(program, args, dir.string());
+}
+
+// Runs `program` in `dir` with the descriptors `closed` (of 0, 1, 2) closed,
+// as a shell's ">&-" leaves them.
+inline test_support::RunResult run_with_closed_descriptors(const std::string& program,
+                                                           const std::vector<std::string>& args,
+                                                           const std::filesystem::path& dir,
+                                                           const std::vector<int>& closed) {
+  return test_support::run_program(program, args, dir.string(), [&] {
+    for (const int fd : closed) {
+      close(fd);
+    }
+  });
+}
+
+// Runs `program` in `dir` under a file-size limit of `bytes` with SIGXFSZ
+// ignored, so that a write past the limit fails (EFBIG) after writing what
+// still fits.
+inline test_support::RunResult run_with_file_size_limit(const std::string& program,
+                                                        const std::vector<std::string>& args,
+                                                        const std::filesystem::path& dir,
+                                                        rlim_t bytes) {
+  return test_support::run_program(program, args, dir.string(), [bytes] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
 }
 
 }  // namespace sweep_output

@@ -16,7 +16,7 @@ std::string six_digits(double x) {
 }
 
 TEST(SweepSteps, LengthsRiseByAHundredthOfADecadeTruncated) {
-  const std::vector<int> n = detail::sweep_lengths();
+  const std::vector<int> n = rpcover::detail::sweep_lengths();
   ASSERT_EQ(n.size(), 212u);
   const std::vector<int> head = {100, 102, 104, 106, 108, 110, 112, 114, 116, 118,
                                  120, 122, 124, 126, 128, 130, 133, 136, 139, 142};
@@ -29,7 +29,7 @@ TEST(SweepSteps, LengthsRiseByAHundredthOfADecadeTruncated) {
 }
 
 TEST(SweepSteps, ThresholdsAreARunningProduct) {
-  const std::vector<double> eps = detail::sweep_thresholds();
+  const std::vector<double> eps = rpcover::detail::sweep_thresholds();
   ASSERT_EQ(eps.size(), 49u);
   const std::vector<std::string> head = {"0.01",     "0.011",     "0.0121",    "0.01331",
                                          "0.014641", "0.0161051", "0.0177156", "0.0194872"};

@@ -11,15 +11,15 @@ namespace {
 
 struct Kernel {
   const char* name;
-  detail::ColumnKernel fill;
+  rpcover::detail::ColumnKernel fill;
 };
 
 // Every kernel that this processor can run.
 std::vector<Kernel> runnable_kernels() {
-  std::vector<Kernel> kernels{{"plain", detail::fill_column_plain},
-                              {"sse2", detail::fill_column_sse2}};
-  if (detail::avx2_available()) {
-    kernels.push_back({"avx2", detail::fill_column_avx2});
+  std::vector<Kernel> kernels{{"plain", rpcover::detail::fill_column_plain},
+                              {"sse2", rpcover::detail::fill_column_sse2}};
+  if (rpcover::detail::avx2_available()) {
+    kernels.push_back({"avx2", rpcover::detail::fill_column_avx2});
   }
   return kernels;
 }
@@ -71,8 +71,8 @@ TEST(EmbeddingKernels, EveryKernelGivesTheScalarCells) {
 }
 
 TEST(EmbeddingKernels, BestKernelIsTheWidestAvailable) {
-  EXPECT_EQ(detail::best_column_kernel(),
-            detail::avx2_available() ? detail::fill_column_avx2 : detail::fill_column_sse2);
+  EXPECT_EQ(rpcover::detail::best_column_kernel(),
+            rpcover::detail::avx2_available() ? rpcover::detail::fill_column_avx2 : rpcover::detail::fill_column_sse2);
 }
 
 }  // namespace

@@ -83,6 +83,50 @@ TEST(ErrorCount, WidePatternsMatchTheLiteralSearch) {
   EXPECT_GT(nonzero, 20);
 }
 
+// The inputs and target of a search as the interleaved kernel takes them, copied from the
+// matrix cell by cell.
+struct Interleaved {
+  rpcover::InterleavedColumns inputs;
+  std::vector<unsigned char> target;
+};
+
+Interleaved interleave(const RecurrenceMatrix& m, const std::vector<int>& inputs, int target) {
+  Interleaved out;
+  out.inputs.reset(inputs.size(), static_cast<std::size_t>(m.rows()));
+  out.target.assign(static_cast<std::size_t>(m.rows() / 8), 0);
+  for (Eigen::Index r = 0; r < m.rows(); ++r) {
+    const auto row = static_cast<std::size_t>(r);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      if (m(r, inputs[k])) out.inputs.set(k, row);
+    }
+    if (m(r, target) && row < 8 * out.target.size()) out.target[row / 8] |= 1u << (row % 8);
+  }
+  return out;
+}
+
+TEST(ErrorCount, InterleavedColumnsCountAsTheMatrix) {
+  std::mt19937 engine(808);
+  ErrorCountWorkspace reused;
+  int nonzero = 0;
+  for (int rows : {1, 8, 15, 64, 129, 300}) {
+    const RecurrenceMatrix m = random_matrix(rows, 80, 0.3, engine);
+    const RecurrenceMatrix blocky = blocky_matrix(rows, 80, engine);
+    for (int count : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 48, 62, 63, 64, 65, 70, 79}) {
+      for (const RecurrenceMatrix* matrix : {&m, &blocky}) {
+        // Few distinct inputs on the blocky matrix, so that wide patterns collide too.
+        const std::vector<int> inputs = random_inputs(count, matrix == &m ? 79 : 5, engine);
+        const int target = 79;
+        const Interleaved in = interleave(*matrix, inputs, target);
+        const int expected = search_error_count(*matrix, inputs, target);
+        ASSERT_EQ(rpcover::interleaved_error_count(in.inputs, in.target.data(), reused), expected)
+            << rows << " rows, inputs " << count;
+        nonzero += expected != 0;
+      }
+    }
+  }
+  EXPECT_GT(nonzero, 60);
+}
+
 TEST(ErrorCount, TargetAmongInputsOrConstantTargetGivesZero) {
   std::mt19937 engine(3);
   RecurrenceMatrix m = random_matrix(40, 10, 0.5, engine);

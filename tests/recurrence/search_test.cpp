@@ -98,13 +98,13 @@ TEST(Search, TwentySevenInputsEndInLeftBracket) {
 }
 
 TEST(Search, LabelsPastCode255StartAgainAtA) {
-  EXPECT_EQ(detail::input_label(0), 'A');
-  EXPECT_EQ(detail::input_label(26), '[');
-  EXPECT_EQ(detail::input_label(32), 'a');
-  EXPECT_EQ(detail::input_label(49), 'r');
-  EXPECT_EQ(static_cast<unsigned char>(detail::input_label(190)), 255);
-  EXPECT_EQ(detail::input_label(191), 'A');
-  EXPECT_EQ(detail::input_label(192), 'B');
+  EXPECT_EQ(rpcover::detail::input_label(0), 'A');
+  EXPECT_EQ(rpcover::detail::input_label(26), '[');
+  EXPECT_EQ(rpcover::detail::input_label(32), 'a');
+  EXPECT_EQ(rpcover::detail::input_label(49), 'r');
+  EXPECT_EQ(static_cast<unsigned char>(rpcover::detail::input_label(190)), 255);
+  EXPECT_EQ(rpcover::detail::input_label(191), 'A');
+  EXPECT_EQ(rpcover::detail::input_label(192), 'B');
 
   const RecurrenceMatrix m = random_matrix(8, 8, 0.5, 2);
   const std::vector<int> inputs(200, 3);

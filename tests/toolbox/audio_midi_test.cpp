@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -62,16 +65,49 @@ TEST_F(Wav, HeaderProductsWrapAtThirtyTwoBits) {
   EXPECT_EQ(field(header, 40, 4), static_cast<std::uint32_t>(INT_MAX));
 }
 
+// The byte rate and block align are products of ints that no signed type
+// holds at the extremes (INT_MIN * INT_MIN * 2 is 2^63); under the sanitizer
+// build an overflow there stops the test.
+TEST_F(Wav, HeaderProductsOfExtremeIntsWrapWithoutOverflow) {
+  const struct {
+    int datasize, channels, rate;
+    std::uint32_t byte_rate, block_align;
+  } cases[] = {
+      {INT_MIN, INT_MIN, INT_MIN, 0u, 0u},
+      {-1, -1, -1, 2u, 0xFFFEu},
+      {INT_MAX, INT_MAX, INT_MAX, 2u, 0xFFFEu},
+      {0, INT_MIN, INT_MAX, 0u, 0u},
+  };
+  for (const auto& k : cases) {
+    c.wav_headsave(k.datasize, k.channels, k.rate, path("x.wav"));
+    const std::string header = read_file(path("x.wav"));
+    ASSERT_EQ(header.size(), 44u);
+    EXPECT_EQ(field(header, 4, 4), static_cast<std::uint32_t>(k.datasize) + 36u);
+    EXPECT_EQ(field(header, 24, 4), static_cast<std::uint32_t>(k.rate));
+    EXPECT_EQ(field(header, 28, 4), k.byte_rate) << k.channels << " " << k.rate;
+    EXPECT_EQ(field(header, 32, 2), k.block_align) << k.channels;
+  }
+}
+
 TEST(WavSamples, MapTheSeriesOntoTheSixteenBitRange) {
   const double nan = std::nan("");
+  const double max = std::numeric_limits<double>::max();
   const struct {
     Series series;
     std::string bytes;
   } cases[] = {
-      {{0, 1}, "\x00\x80\xFF\x7F"s},     {{0, 0.5, 1}, "\x00\x80\xFF\xFF\xFF\x7F"s},
-      {{3, -1}, "\xFF\x7F\x00\x80"s},    {{0, nan, 1}, "\x00\x80\x00\x00\xFF\x7F"s},
-      {{2.5, 2.5}, "\x00\x00\x00\x00"s}, {{}, ""s},
-      {{0, 0.007}, "\x00\x80\xFE\x7F"s},
+      {{0, 1}, "\x00\x80\xFF\x7F"s},
+      {{0, 0.5, 1}, "\x00\x80\xFF\xFF\xFF\x7F"s},
+      {{3, -1}, "\xFF\x7F\x00\x80"s},
+      {{0, nan, 1}, "\x00\x80\x00\x00\xFF\x7F"s},
+      {{2.5, 2.5}, "\x00\x00\x00\x00"s},
+      {{}, ""s},
+      {{0, 0.007}, "\x00\x80\xFF\x7F"s},
+      // Ranges of a few subnormals and beyond the double range.
+      {{0, 4.9e-324}, "\x00\x80\xFF\x7F"s},
+      {{4.9e-324, 0, 1e-323}, "\xFF\xFF\x00\x80\xFF\x7F"s},
+      {{-max, max}, "\x00\x80\xFF\x7F"s},
+      {{max, 0, -max}, "\xFF\x7F\xFF\xFF\x00\x80"s},
   };
   C c;
   for (const auto& k : cases) {
@@ -150,6 +186,46 @@ TEST(Midi, DecodingStopsAtTheEndOfTheQuantity) {
   C c;
   for (const auto& k : cases) {
     EXPECT_EQ(c.midi_deltatime2int(k.bytes), k.value) << k.bytes.size();
+  }
+}
+
+// The sample of `bytes` at index i, as a signed 16-bit value.
+int sample_at(const std::string& bytes, std::size_t i) {
+  return static_cast<std::int16_t>(field(bytes, 2 * i, 2));
+}
+
+// For finite, non-constant series of any magnitude, the minimum becomes
+// -32768, the maximum 32767, and the order of the samples is kept.
+TEST(WavSamples, ExtremesReachBothEndsForEveryFiniteRange) {
+  std::mt19937 engine(5);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-1074, 1023);
+  std::uniform_int_distribution<int> length(2, 12);
+  C c;
+  for (int trial = 0; trial < 2000; ++trial) {
+    Series series(static_cast<std::size_t>(length(engine)));
+    const int e = exponent(engine);
+    for (double& v : series) {
+      v = std::ldexp(mantissa(engine), e);
+    }
+    const auto [lo, hi] = std::minmax_element(series.begin(), series.end());
+    if (*lo == *hi) {
+      continue;
+    }
+    const std::string bytes = c.wav_doublenormalize(&series);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      if (series[i] == *lo) {
+        EXPECT_EQ(sample_at(bytes, i), -32768) << "trial " << trial << " e = " << e;
+      }
+      if (series[i] == *hi) {
+        EXPECT_EQ(sample_at(bytes, i), 32767) << "trial " << trial << " e = " << e;
+      }
+      for (std::size_t j = 0; j < series.size(); ++j) {
+        if (series[i] < series[j]) {
+          EXPECT_LE(sample_at(bytes, i), sample_at(bytes, j)) << "trial " << trial;
+        }
+      }
+    }
   }
 }
 

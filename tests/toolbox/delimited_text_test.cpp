@@ -20,7 +20,10 @@ TEST(DelimitedText, Csv2mapKeepsTheFirstRowOfEachKey) {
   };
   const Case cases[] = {
       {"1,2.5,3\n1,9\n2\n", {{1, {2.5, 3}}, {2, {}}}},
-      {"1,2", {}},
+      {"1,2", {{1, {2}}}},
+      {"1,2\n7,8.5", {{1, {2}}, {7, {8.5}}}},
+      {"7,8\r", {{7, {8}}}},
+      {"1,2\n\r", {{1, {2}}}},
       {"1,\n", {{1, {0}}}},
       {"\n", {{0, {}}}},
       {"5,1\r\n", {{5, {1}}}},
@@ -88,7 +91,9 @@ TEST(DelimitedText, String2matrixGivesOneRowPerLine) {
   };
   const Case cases[] = {
       {"a,b,\nc,d,\n", {{"a", "b"}, {"c", "d"}, {}}},
-      {"a,b,c,\na,b,c", {{"a", "b", "c"}, {"a", "b"}}},
+      {"a,b,c,\na,b,c", {{"a", "b", "c"}, {"a", "b", "c"}}},
+      {"a,b\nc", {{"a", "b"}, {"c"}}},
+      {"a,b\r\nc,d,\r\n", {{"a", "b"}, {"c", "d"}, {}}},
       {"", {{}}},
   };
   C c;
@@ -97,6 +102,7 @@ TEST(DelimitedText, String2matrixGivesOneRowPerLine) {
   }
   const std::vector<std::vector<double>> numbers{{1.5, 2}, {3}};
   EXPECT_EQ(c.string2matrix<double>("1.5,2,\n3,"), numbers);
+  EXPECT_EQ(c.string2matrix<double>("1.5,2\n3"), numbers);
 }
 
 TEST(DelimitedText, PickstringReadsOnlyTheFirstTenWords) {

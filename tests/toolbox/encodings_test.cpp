@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,24 @@ TEST(Encodings, Base64WrapsAfterEverySixtiethCharacter) {
   EXPECT_EQ(out46.find('\r'), std::string::npos);
 }
 
-TEST(Encodings, Base64DecodingStopsAtTheFirstForeignByte) {
+TEST(Encodings, Base64DecodingSkipsLineBreaksAndStopsAtTheFirstForeignByte) {
   struct Case {
     std::string text, expected;
   };
   const Case cases[] = {
-      {"YWJj", "abc"},       {"YWI=", "ab"},           {"YW", "a"}, {"Y", ""}, {"YW*Jj", "a"},
-      {"YWJj\nYWJj", "abc"}, {"YWJjYQ==YWJj", "abca"}, {"", ""},
+      {"YWJj", "abc"},
+      {"YWI=", "ab"},
+      {"YW", "a"},
+      {"Y", ""},
+      {"YW*Jj", "a"},
+      {"YWJjYQ==YWJj", "abca"},
+      {"", ""},
+      {"YWJj\nYWJj", "abcabc"},
+      {"YWJj\r\nYWJj\r\n", "abcabc"},
+      {"YW\nJj", "abc"},
+      {"\n\rYWI=\nYWJj", "ab"},
+      {"YWJj YWJj", "abc"},
+      {"YWJj\tYWJj", "abc"},
   };
   C c;
   for (const Case& k : cases) {
@@ -130,8 +142,22 @@ TEST(Encodings, Base64RoundTripOfEveryByte) {
   const std::string bytes = all_bytes();
   const std::string encoded = c.b64en(&bytes);
   EXPECT_EQ(encoded.size(), 344u + 5u);
-  const std::string unwrapped = c.cutchar(&encoded, '\n');
-  EXPECT_EQ(c.b64de(&unwrapped), bytes);
+  EXPECT_EQ(c.b64de(&encoded), bytes);
+}
+
+// Every length around the 45-byte line of the encoder, on seeded random bytes.
+TEST(Encodings, Base64RoundTripOfEveryLength) {
+  C c;
+  std::mt19937 engine(12);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t n = 0; n <= 200; ++n) {
+    std::string bytes(n, '\0');
+    for (char& b : bytes) {
+      b = static_cast<char>(byte(engine));
+    }
+    const std::string encoded = c.b64en(&bytes);
+    EXPECT_EQ(c.b64de(&encoded), bytes) << n;
+  }
 }
 
 TEST(Encodings, MimeEncodeWrapsTheBase64Word) {

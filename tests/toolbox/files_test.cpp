@@ -11,6 +11,7 @@
 #include <ios>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,25 @@ TEST_F(Files, FilecopyThrowsStreamFailures) {
   EXPECT_THROW(c.filecopy(dir.path().string(), path("to")), std::ios_base::failure);
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_THROW(c.filecopy(path("from"), "/dev/full"), std::ios_base::failure);
+  }
+}
+
+// Copying a file onto itself, under its own name or another that leads to it,
+// keeps its bytes and fails as the other failures do.
+TEST_F(Files, FilecopyOntoItselfKeepsTheFileAndThrows) {
+  put(path("data"), "precious");
+  std::filesystem::create_symlink(path("data"), path("symlink"));
+  std::filesystem::create_hard_link(path("data"), path("hardlink"));
+  const std::pair<std::string, std::string> cases[] = {
+      {path("data"), path("data")},
+      {path("data"), path("symlink")},
+      {path("symlink"), path("data")},
+      {path("hardlink"), path("data")},
+      {path("data"), (dir.path() / "." / "data").string()},
+  };
+  for (const auto& [from, to] : cases) {
+    EXPECT_THROW(c.filecopy(from, to), std::ios_base::failure) << from << " -> " << to;
+    EXPECT_EQ(read_file(path("data")), "precious") << from << " -> " << to;
   }
 }
 

@@ -51,6 +51,7 @@ TEST(Hokan, MessagesAndValuesOutsideTheContract) {
   C c;
   const Series table{0, 10, 20};
   const Series single{4};
+  const Series tricky{-595, 333, -1000};
   const Series empty;
   const std::string range = "out of range at hokan.\n";
   const std::string equal = "xmax=xmin at hokan.\n";
@@ -61,10 +62,15 @@ TEST(Hokan, MessagesAndValuesOutsideTheContract) {
     std::string out;
   };
   const Case cases[] = {
-      {0, 1, &table, -0.5, 0, range}, {0, 1, &table, 1.5, 20, range},
-      {2, 2, &table, 2, 0, equal},    {2, 2, &table, 3, 20, range + equal},
-      {1, 0, &table, 0.5, 0, range},  {0, 1, &single, 0.5, 4, ""},
+      {0, 1, &table, -0.5, 0, range},
+      {0, 1, &table, 1.5, 20, range},
+      {2, 2, &table, 2, 0, equal},
+      {2, 2, &table, 3, 20, range + equal},
+      {1, 0, &table, 0.5, 0, range},
+      {0, 1, &single, 0.5, 4, ""},
       {0, 1, &single, 1, 4, ""},
+      // The step between samples rounds to 0: the first sample, silently.
+      {0, 4.94e-324, &tricky, 0, -595, ""},
   };
   for (const Case& k : cases) {
     const auto [value, out] = captured([&] { return c.hokan(k.xmin, k.xmax, k.t, k.x); });

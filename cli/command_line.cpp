@@ -1,0 +1,114 @@
+#include "cli/command_line.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cover_command.hpp"
+#include "cli/distributed/mpi_context.hpp"
+#include "cli/errors.hpp"
+#include "cli/generate_command.hpp"
+#include "cli/interrupt.hpp"
+#include "cli/plot_command.hpp"
+#include "cli/subcommand.hpp"
+#include "toolbox/progress.hpp"
+
+namespace rpcover::cli {
+
+namespace {
+
+constexpr const char* kExitStatuses =
+    "Exit status: 0 success, 1 a data error (unreadable or malformed input, a series too short "
+    "for the embedding, an output that cannot be written), 2 a usage error (unknown option, "
+    "value out of range), 130 or 143 when stopped by SIGINT or SIGTERM (no partial output is "
+    "left). Errors are one line on standard error; input errors read FILE:LINE:FIELD: message.";
+
+void report(const std::string& who, const std::string& message) {
+  if (!MpiContext::current().is_root()) return;  // one message for the whole MPI job
+  std::fputs(fmt::format("{}: {}\n", who, message).c_str(), stderr);
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv) {
+  CLI::App app("rpcover: recurrence measures and the logic-cover error of a series", "rpcover");
+  app.set_version_flag("--version", std::string("rpcover ") + RPCOVER_VERSION);
+  app.require_subcommand(1);
+  app.footer(std::string("Run rpcover SUBCOMMAND --help for the options and examples of each.\n") +
+             kExitStatuses);
+  std::vector<Subcommand> subcommands = {
+      add_cover_command(app),
+      add_plot_command(app),
+      add_generate_command(app),
+  };
+  for (Subcommand& s : subcommands) {
+    if (s.app->get_footer().find("Exit status") == std::string::npos) {
+      s.app->footer(s.app->get_footer() + "\n" + kExitStatuses);
+    }
+  }
+
+  std::string who = "rpcover";
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    for (const Subcommand& s : subcommands) {
+      if (s.app->parsed()) who = "rpcover " + s.app->get_name();
+    }
+    report(who, fmt::format("{} (see {} --help)", e.what(), who));
+    return kExitUsageError;
+  }
+
+  install_interrupt_handlers();
+  for (const Subcommand& s : subcommands) {
+    if (!s.app->parsed()) continue;
+    who = "rpcover " + s.app->get_name();
+    MpiContext& job = MpiContext::current();
+    if (job.distributed() && !s.distributed) {
+      if (!job.is_root()) return kExitSuccess;
+      job.work_alone();
+    }
+    try {
+      s.run();
+      return kExitSuccess;
+    } catch (const UsageError& e) {
+      report(who, fmt::format("{} (see {} --help)", e.what(), who));
+      return kExitUsageError;
+    } catch (const DataError& e) {
+      if (MpiContext::current().is_root()) {
+        std::fputs(fmt::format("{}\n", e.what()).c_str(), stderr);
+      }
+      return kExitDataError;
+    } catch (const Cancelled&) {
+      if (stop_signal() != 0) {
+        report(who, "interrupted");
+        return 128 + stop_signal();
+      }
+      report(who, "cancelled");
+      return kExitDataError;
+    } catch (const std::invalid_argument& e) {
+      report(who, e.what());
+      return kExitDataError;
+    } catch (const std::bad_alloc&) {
+      report(who, "out of memory");
+      return kExitDataError;
+    } catch (const std::exception& e) {
+      report(who, e.what());
+      return kExitDataError;
+    }
+  }
+  return kExitUsageError;
+}
+
+}  // namespace rpcover::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+// Ctrl-C and SIGTERM: the first one asks the running computation to stop (its progress
+// callback then returns false and the library throws Cancelled); a computation that has not
+// stopped two seconds later, or a second signal, ends the process at once. Either way a
+// temporary output file registered here is removed first, so no partial file is left. The
+// exit status is 128 + the signal's number (130 for SIGINT, 143 for SIGTERM).
+
+namespace rpcover::cli {
+
+// Installs the handlers for SIGINT and SIGTERM.
+void install_interrupt_handlers();
+
+// Returns the signal that asked the command to stop, or 0.
+int stop_signal();
+
+// Names the temporary file the handlers remove (nullptr: none). The string must stay alive
+// until it is unregistered.
+void register_temporary_file(const char* path);
+
+}  // namespace rpcover::cli

@@ -1,0 +1,47 @@
+#include "cli/plot_command.hpp"
+
+#include <memory>
+
+#include "cli/progress_display.hpp"
+
+namespace rpcover::cli {
+
+PlotImage compute_plot(const PlotCommandSettings& settings, const ProgressCallback& progress) {
+  const PreparedPlot plot = prepare_plot(settings.input, settings.plot, settings.threads, progress);
+  return plot_image(plot.space, plot.rule, settings.size, settings.threads, progress);
+}
+
+Subcommand add_plot_command(CLI::App& app) {
+  auto settings = std::make_shared<PlotCommandSettings>();
+  CLI::App* sub = app.add_subcommand("plot", "draw the recurrence plot as a PNG picture");
+  add_input_options(*sub, settings->input);
+  add_plot_options(*sub, settings->plot);
+  sub->add_option("-o,--output", settings->output, "the PNG file to write")
+      ->required()
+      ->type_name("FILE.png");
+  sub->add_option("--size", settings->size,
+                  "largest side of the picture in pixels; a longer series is drawn in blocks")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 15));
+  sub->add_option("--threads", settings->threads, "worker threads (0: all cores)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 4096));
+  sub->add_flag("-q,--quiet", settings->quiet, "no progress line");
+  sub->footer(
+      "The picture has one pixel a cell, recurrent cells black: cell (i, j) at column i from the "
+      "left and row j from the bottom, so the main diagonal runs from bottom-left to top-right "
+      "(the orientation of rec_ar.png). A plot of more than --size vectors is drawn in square "
+      "blocks of ceil(N / size) cells a side, each pixel grey by the share of recurrent cells in "
+      "its block: white for none, black for the densest block, on a square-root scale so that "
+      "sparse blocks stay visible. The Theiler window does not apply to the "
+      "picture.\n"
+      "Examples:\n"
+      "  rpcover plot data.txt -e 0.1 -o plot.png\n"
+      "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
+  return {sub, [settings] {
+            ProgressDisplay display("rpcover plot", settings->quiet);
+            write_png(compute_plot(*settings, display.callback()), settings->output);
+          }};
+}
+
+}  // namespace rpcover::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+// `rpcover plot -o FILE.png`: the picture of the recurrence plot.
+
+#include <cstddef>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/common_options.hpp"
+#include "cli/plot_image.hpp"
+#include "cli/subcommand.hpp"
+
+namespace rpcover::cli {
+
+struct PlotCommandSettings {
+  InputSettings input;
+  PlotSettings plot;
+  std::string output;
+  std::size_t size = 1000;  // largest picture side in pixels
+  int threads = 0;
+  bool quiet = false;
+};
+
+// Returns the picture the settings ask for (reads, embeds and resolves the threshold first).
+PlotImage compute_plot(const PlotCommandSettings& settings, const ProgressCallback& progress);
+
+// Adds the subcommand to `app`.
+Subcommand add_plot_command(CLI::App& app);
+
+}  // namespace rpcover::cli

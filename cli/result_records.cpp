@@ -1,0 +1,57 @@
+#include "cli/result_records.hpp"
+
+#include <algorithm>
+
+namespace rpcover::cli {
+
+Record measures_record(const RqaMeasures& measures) {
+  Record record;
+  for (const auto& [name, value] : measure_fields(measures)) {
+    record.push_back({std::string(name), value});
+  }
+  return record;
+}
+
+Record cover_record(const CoverResult& result) {
+  return {
+      {"mean_error", result.mean_error},         {"mean_error_over_n", result.mean_error_over_n},
+      {"standard_error", result.standard_error}, {"trials", std::int64_t{result.trials}},
+      {"inputs", std::int64_t{result.inputs}},   {"seed", std::uint64_t{result.seed}}};
+}
+
+std::vector<Record> cover_trial_records(const CoverResult& result) {
+  std::vector<Record> records;
+  records.reserve(result.details.size());
+  for (std::size_t t = 0; t < result.details.size(); ++t) {
+    const CoverTrial& trial = result.details[t];
+    records.push_back(
+        {{"trial", std::uint64_t{t}},
+         {"inputs", std::vector<std::int64_t>(trial.inputs.begin(), trial.inputs.end())},
+         {"target", std::int64_t{trial.target}},
+         {"error_count", std::int64_t{trial.error_count}}});
+  }
+  return records;
+}
+
+std::vector<Record> histogram_records(const LineHistograms& histograms) {
+  const std::size_t longest =
+      std::max({histograms.diagonal.size(), histograms.vertical.size(), histograms.white.size()});
+  const auto at = [](const std::vector<std::uint64_t>& h, std::size_t l) {
+    return l < h.size() ? h[l] : std::uint64_t{0};
+  };
+  std::vector<Record> records;
+  for (std::size_t l = 1; l < longest; ++l) {
+    records.push_back({{"length", std::uint64_t{l}},
+                       {"diagonal", at(histograms.diagonal, l)},
+                       {"vertical", at(histograms.vertical, l)},
+                       {"white", at(histograms.white, l)}});
+  }
+  return records;
+}
+
+Record joined(Record first, const Record& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace rpcover::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+namespace rpcover::cli {
+
+// A registered subcommand and what runs it once the command line is parsed. `run` throws
+// UsageError or DataError (or the library's exceptions) on failure.
+struct Subcommand {
+  CLI::App* app = nullptr;
+  std::function<void()> run;
+  // Under MPI: true runs it on every rank (it spreads its work with cli/distributed); false
+  // runs it on rank 0 alone while the other ranks leave at once.
+  bool distributed = false;
+};
+
+}  // namespace rpcover::cli

@@ -1,0 +1,42 @@
+#include "cover/trial_columns.hpp"
+
+#include <algorithm>
+
+namespace rpcover::detail {
+
+TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, bool sort)
+    : space_(space), rule_(rule) {
+  if (sort && SortedColumns::applies(space)) sorted_.emplace(space);
+}
+
+void TrialColumns::column(int j, std::span<unsigned char> packed) const {
+  const std::size_t bytes = packed_column_bytes(space_.size);
+  if (!sorted_) return recurrence_column(space_, static_cast<std::size_t>(j), rule_, packed);
+  std::fill(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
+  for (std::uint32_t r : sorted_->rows(static_cast<std::size_t>(j), rule_)) {
+    packed[r / 8] = static_cast<unsigned char>(packed[r / 8] | (1u << (r % 8)));
+  }
+}
+
+std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
+                                 TrialWorkspace& workspace) const {
+  if (std::find(inputs.begin(), inputs.end(), target) != inputs.end()) return 0;
+  const std::size_t bytes = packed_column_bytes(space_.size);
+  workspace.target.resize(bytes);
+  column(target, workspace.target);
+  workspace.inputs.reset(inputs.size(), space_.size);
+  if (sorted_) {
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      workspace.inputs.set_rows(k, sorted_->rows(static_cast<std::size_t>(inputs[k]), rule_));
+    }
+  } else {
+    workspace.column.resize(bytes);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      recurrence_column(space_, static_cast<std::size_t>(inputs[k]), rule_, workspace.column);
+      workspace.inputs.assign(k, workspace.column.data());
+    }
+  }
+  return interleaved_error_count(workspace.inputs, workspace.target.data(), workspace.count);
+}
+
+}  // namespace rpcover::detail

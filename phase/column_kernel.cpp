@@ -1,0 +1,173 @@
+#include "phase/column_kernel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RPCOVER_X86_COLUMN_KERNELS 1
+#include <immintrin.h>
+#endif
+
+namespace rpcover {
+
+namespace detail {
+
+void packed_column_plain(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
+                         unsigned char* packed) {
+  const double threshold = compared_threshold(rule);
+  std::fill(packed, packed + packed_column_bytes(space.size), 0);
+  for (std::size_t i = 0; i < space.size; ++i) {
+    if (within(compared_distance(space, i, space, j, rule.norm), threshold, rule.comparison)) {
+      packed[i / 8] = static_cast<unsigned char>(packed[i / 8] | (1u << (i % 8)));
+    }
+  }
+}
+
+#if defined(RPCOVER_X86_COLUMN_KERNELS)
+
+namespace {
+
+// Rows per step of the wide kernel: eight vectors of four distances, one 32-bit mask.
+constexpr std::size_t kBlockRows = 32;
+
+// Adds coordinate c's share to the distances of rows [base, base + 32), in the order and with
+// the operations compared_distance uses (no fused multiply-add: the target has none), so the
+// sums agree bit for bit. maxpd returns its second operand when the first is NaN, as
+// std::max(d, |diff|) keeps d.
+template <Norm N>
+__attribute__((target("avx2"))) inline void accumulate(const double* x, double xj, __m256d* acc) {
+  const __m256d vj = _mm256_set1_pd(xj);
+  const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  for (int q = 0; q < 8; ++q) {
+    const __m256d diff = _mm256_sub_pd(_mm256_loadu_pd(x + 4 * q), vj);
+    if constexpr (N == Norm::euclidean) {
+      acc[q] = _mm256_add_pd(acc[q], _mm256_mul_pd(diff, diff));
+    } else if constexpr (N == Norm::maximum) {
+      acc[q] = _mm256_max_pd(_mm256_and_pd(diff, abs_mask), acc[q]);
+    } else {
+      acc[q] = _mm256_add_pd(acc[q], _mm256_and_pd(diff, abs_mask));
+    }
+  }
+}
+
+// The ordered compares are false for NaN, like the scalar ones.
+template <Norm N>
+__attribute__((target("avx2"))) void packed_column_avx2_norm(const PhaseSpace& space, std::size_t j,
+                                                             const RecurrenceRule& rule,
+                                                             unsigned char* packed) {
+  const std::size_t n = space.size;
+  const double threshold = compared_threshold(rule);
+  const __m256d vt = _mm256_set1_pd(threshold);
+  const bool strict = rule.comparison == Comparison::less;
+  std::size_t base = 0;
+  for (; base + kBlockRows <= n; base += kBlockRows) {
+    __m256d acc[8];
+    for (__m256d& a : acc) a = _mm256_setzero_pd();
+    for (std::size_t c = 0; c < space.dimension; ++c) {
+      const double* x = space.coordinates.data() + c * n;
+      accumulate<N>(x + base, x[j], acc);
+    }
+    std::uint32_t bits = 0;
+    for (int q = 0; q < 8; ++q) {
+      const __m256d hit =
+          strict ? _mm256_cmp_pd(acc[q], vt, _CMP_LT_OQ) : _mm256_cmp_pd(acc[q], vt, _CMP_LE_OQ);
+      bits |= static_cast<std::uint32_t>(_mm256_movemask_pd(hit)) << (4 * q);
+    }
+    for (int b = 0; b < 4; ++b) packed[base / 8 + b] = static_cast<unsigned char>(bits >> (8 * b));
+  }
+  if (base < n) {
+    std::fill(packed + base / 8, packed + packed_column_bytes(n), 0);
+    for (std::size_t i = base; i < n; ++i) {
+      if (within(compared_distance(space, i, space, j, rule.norm), threshold, rule.comparison)) {
+        packed[i / 8] = static_cast<unsigned char>(packed[i / 8] | (1u << (i % 8)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void packed_column_avx2(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
+                        unsigned char* packed) {
+  switch (rule.norm) {
+    case Norm::euclidean:
+      return packed_column_avx2_norm<Norm::euclidean>(space, j, rule, packed);
+    case Norm::maximum:
+      return packed_column_avx2_norm<Norm::maximum>(space, j, rule, packed);
+    case Norm::manhattan:
+      return packed_column_avx2_norm<Norm::manhattan>(space, j, rule, packed);
+  }
+}
+
+bool column_avx2_available() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+void packed_column_avx2(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
+                        unsigned char* packed) {
+  packed_column_plain(space, j, rule, packed);
+}
+
+bool column_avx2_available() { return false; }
+
+#endif
+
+PackedColumnKernel best_packed_column_kernel() {
+  static const PackedColumnKernel kernel =
+      column_avx2_available() ? packed_column_avx2 : packed_column_plain;
+  return kernel;
+}
+
+}  // namespace detail
+
+void recurrence_column(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
+                       std::span<unsigned char> packed) {
+  detail::best_packed_column_kernel()(space, j, rule, packed.data());
+}
+
+bool SortedColumns::applies(const PhaseSpace& space) {
+  if (space.dimension != 1 || space.size >= (std::size_t{1} << 32)) return false;
+  return std::none_of(space.coordinates.begin(), space.coordinates.end(),
+                      [](double v) { return std::isnan(v); });
+}
+
+SortedColumns::SortedColumns(const PhaseSpace& space)
+    : x_(space.coordinates.begin(),
+         space.coordinates.begin() + static_cast<std::ptrdiff_t>(space.size)) {
+  // Sorting (value, row) pairs keeps the compares on contiguous memory.
+  std::vector<std::pair<double, std::uint32_t>> pairs(x_.size());
+  for (std::size_t i = 0; i < x_.size(); ++i) pairs[i] = {x_[i], static_cast<std::uint32_t>(i)};
+  std::sort(pairs.begin(), pairs.end());
+  sorted_.resize(pairs.size());
+  order_.resize(pairs.size());
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    sorted_[p] = pairs[p].first;
+    order_[p] = pairs[p].second;
+  }
+}
+
+std::span<const std::uint32_t> SortedColumns::rows(std::size_t j,
+                                                   const RecurrenceRule& rule) const {
+  const double xj = x_[j];
+  const double threshold = compared_threshold(rule);
+  // compared_distance of one coordinate: 0 + diff * diff, max(0, |diff|) or 0 + |diff|. The
+  // sums are diff * diff and |diff| exactly; the maximum keeps 0 for the NaN of inf - inf.
+  auto recurrent = [&](double v) {
+    const double diff = v - xj;
+    const double d = rule.norm == Norm::euclidean ? diff * diff
+                     : rule.norm == Norm::maximum ? std::max(0.0, std::fabs(diff))
+                                                  : std::fabs(diff);
+    return within(d, threshold, rule.comparison);
+  };
+  const auto begin = sorted_.begin();
+  const auto middle = std::lower_bound(begin, sorted_.end(), xj);
+  const auto low = std::partition_point(begin, middle, [&](double v) { return !recurrent(v); });
+  const auto high = std::partition_point(middle, sorted_.end(), recurrent);
+  return {order_.data() + (low - begin), static_cast<std::size_t>(high - low)};
+}
+
+}  // namespace rpcover

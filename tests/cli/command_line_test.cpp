@@ -1,0 +1,166 @@
+// End-to-end runs of the built program: exit statuses, one-line messages, outputs that are
+// written whole or not at all, interrupted runs.
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/cli/run_cli.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::CliResult;
+using cli_test::run_cli;
+
+struct BadRun {
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+  std::string message;  // the whole of standard error
+};
+
+TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
+  test_support::TempDir dir;
+  const std::string png = (dir.path() / "p.png").string();
+  const std::vector<BadRun> cases = {
+      {{"plot", "-e", "0.5", "-o", png}, "1\n2\nx\n", 1, "stdin:3:1: \"x\" is not a number\n"},
+      {{"plot", "-e", "0.5", "-o", png}, "1\n1.2.3\n", 1, "stdin:2:1: \"1.2.3\" is not a number\n"},
+      {{"plot", "-e", "0.5", "-o", png}, "1\n-inf\n", 1, "stdin:2:1: \"-inf\" is not finite\n"},
+      {{"plot", "-e", "0.5", "-o", png},
+       "1 2\n3\n",
+       1,
+       "stdin:2:2: row has 1 value, line 1 has 2\n"},
+      {{"plot", "-e", "0.5", "-o", png},
+       "",
+       1,
+       "stdin: no data (the input is empty or only comments)\n"},
+      {{"plot", "-e", "0.5", "-c", "4", "-o", png},
+       "1 2\n",
+       1,
+       "stdin: column 4 does not exist: the input has 2 columns\n"},
+      {{"plot", "-e", "0.5", "-m", "3", "-t", "2", "-o", png},
+       "1\n2\n3\n4\n",
+       1,
+       "stdin: series of 4 samples is too short for dimension 3 and delay 2\n"},
+      {{"plot", "-e", "0.5", "-o", png, "/nonexistent/data.txt"},
+       "",
+       1,
+       "/nonexistent/data.txt: cannot open: No such file or directory\n"},
+      {{"plot", "-e", "0", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: --eps: 0 is not a finite number above 0 (see rpcover plot --help)\n"},
+      {{"plot", "-e", "nan", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: --eps: nan is not a finite number above 0 (see rpcover plot --help)\n"},
+      {{"plot", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate (see rpcover plot --help)\n"},
+      {{"plot", "-e", "1", "-c", "0", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: --column 0: columns are counted from 1 (see rpcover plot --help)\n"},
+      {{"plot", "-e", "1", "--delimiter", "ab", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: --delimiter: \"ab\" is not one character, \"tab\" or \"space\" (see rpcover "
+       "plot --help)\n"},
+      {{"plot", "-e", "1"},
+       "1\n",
+       2,
+       "rpcover plot: --output is required (see rpcover plot --help)\n"},
+      {{"generate", "logistic", "100", "--param", "r=5"},
+       "",
+       1,
+       "logistic: sample 12 is not finite (-inf); choose other parameters\n"},
+      {{"cover", "-e", "0.1", "-T", "0"},
+       "1\n",
+       2,
+       "rpcover cover: --trials: Value 0 not in range 1 to 1073741824 (see rpcover cover "
+       "--help)\n"},
+      {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
+      {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"nosuch"}, "", 2, ""},
+      {{}, "", 2, ""},
+  };
+  for (const BadRun& c : cases) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
+    const CliResult result = run_cli(c.args, c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    if (!c.message.empty()) {
+      EXPECT_EQ(result.err, c.message);
+    }
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+TEST(CommandLine, HelpAndVersionSucceed) {
+  const CliResult version = run_cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
+  for (const char* sub : {"cover", "plot", "generate"}) {
+    const CliResult help = run_cli({sub, "--help"});
+    EXPECT_EQ(help.status, 0) << sub;
+    EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;
+    EXPECT_NE(help.out.find("Exit status"), std::string::npos) << sub;
+  }
+}
+
+// A failing run leaves an earlier output file as it was, and a path that cannot be written
+// leaves nothing behind.
+TEST(CommandLine, FailuresLeaveNoPartialOutput) {
+  test_support::TempDir dir;
+  const fs::path earlier = dir.path() / "plot.png";
+  std::ofstream(earlier) << "earlier";
+  cli_test::CliRun bad;
+  bad.dir = dir.path().string();
+  bad.args = {"plot", "-e", "0.5", "-o", "plot.png"};
+  bad.input = "1\n2\nbad\n";
+  EXPECT_EQ(run_cli(bad).status, 1);
+  EXPECT_EQ(test_support::read_file(earlier), "earlier");
+
+  cli_test::CliRun missing = bad;
+  missing.args = {"plot", "-e", "0.5", "-o", "no/such/folder/plot.png"};
+  missing.input = "1\n2\n3\n";
+  const CliResult result = run_cli(missing);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "no/such/folder/plot.png: cannot create: No such file or directory\n");
+
+  cli_test::CliRun directory = missing;
+  fs::create_directory(dir.path() / "taken.png");
+  directory.args = {"plot", "-e", "0.5", "-o", "taken.png"};
+  EXPECT_EQ(run_cli(directory).status, 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
+// SIGINT and SIGTERM stop a long run promptly with 128 + the signal and leave no file.
+TEST(CommandLine, InterruptedRunsLeaveNoFile) {
+  std::string series;
+  for (int k = 0; k < 150000; ++k) series += fmt::format("{}\n", (k * 7919) % 1000 / 1000.0);
+  for (int signal : {SIGINT, SIGTERM}) {
+    test_support::TempDir dir;
+    cli_test::CliRun run;
+    run.dir = dir.path().string();
+    run.args = {"plot", "-e", "0.01", "--threads", "2", "--size", "3000", "-o", "big.png"};
+    run.input = series;
+    run.signal = signal;
+    run.signal_after = std::chrono::milliseconds(700);
+    const CliResult result = run_cli(run);
+    EXPECT_EQ(result.status, 128 + signal) << result.err;
+    EXPECT_EQ(result.err, "rpcover plot: interrupted\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+}  // namespace

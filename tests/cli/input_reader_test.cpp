@@ -1,0 +1,145 @@
+#include "cli/input_reader.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/errors.hpp"
+
+namespace rpcover::cli {
+namespace {
+
+struct GoodCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> columns;
+  char delimiter;
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> expected;
+};
+
+TEST(InputReader, ReadsEveryLayout) {
+  const std::vector<GoodCase> cases = {
+      {"one per line", "1\n2.5\n-3e-2\n", {}, 0, {"1"}, {{1, 2.5, -0.03}}},
+      {"no final newline", "1\n2", {}, 0, {"1"}, {{1, 2}}},
+      {"crlf, comments, blanks",
+       "# made by hand\r\n1\r\n\r\n  # another\r\n2\r\n",
+       {},
+       0,
+       {"1"},
+       {{1, 2}}},
+      {"blanks, second column", "1 10\n2\t 20\n  3   30  \n", {"2"}, 0, {"2"}, {{10, 20, 30}}},
+      {"commas with spaces", "1, 10\n2 ,20\n", {"2", "1"}, 0, {"2", "1"}, {{10, 20}, {1, 2}}},
+      {"semicolons", "1;10\n2;20\n", {"2"}, 0, {"2"}, {{10, 20}}},
+      {"tabs", "1\t10\n2\t20\n", {"2"}, 0, {"2"}, {{10, 20}}},
+      {"header by name",
+       "time,\"x\",y\n0,1,2\n1,3,4\n",
+       {"y", "x"},
+       0,
+       {"y", "x"},
+       {{2, 4}, {1, 3}}},
+      {"header, default column", "x y\n5 6\n", {}, 0, {"x"}, {{5}}},
+      {"forced delimiter", "1|2\n3|4\n", {"2"}, '|', {"2"}, {{2, 4}}},
+      {"forced blanks keep commas out", "1 2\n3 4\n", {"2"}, ' ', {"2"}, {{2, 4}}},
+      {"plus sign and forms", "+1\n.5\n5.\n1E3\n-0\n", {}, 0, {"1"}, {{1, 0.5, 5, 1000, -0.0}}},
+      {"underflow reads as zero", "1e-400\n", {}, 0, {"1"}, {{0}}},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderOptions options;
+    options.columns = c.columns;
+    options.delimiter = c.delimiter;
+    const InputColumns input = parse_columns(c.text, "data.txt", options);
+    EXPECT_EQ(input.source, "data.txt");
+    EXPECT_EQ(input.names, c.names);
+    EXPECT_EQ(input.columns, c.expected);
+  }
+}
+
+struct BadCase {
+  std::string text;
+  std::vector<std::string> columns;
+  std::string message;
+};
+
+TEST(InputReader, NamesFileLineAndFieldOfEveryFault) {
+  const std::vector<BadCase> cases = {
+      {"1\n2\n1.2.3\n", {}, R"(data.txt:3:1: "1.2.3" is not a number)"},
+      {"1.2.3\n", {}, R"(data.txt:1:1: "1.2.3" is not a number)"},
+      {"# c\n1 2\n3 x\n", {"2"}, R"(data.txt:3:2: "x" is not a number)"},
+      {"1\ninf\n", {}, R"(data.txt:2:1: "inf" is not finite)"},
+      {"1\nnan\n", {}, R"(data.txt:2:1: "nan" is not finite)"},
+      {"1\n1e999\n", {}, R"(data.txt:2:1: "1e999" is not finite)"},
+      {"1\n++1\n", {}, R"(data.txt:2:1: "++1" is not a number)"},
+      {"1\n0x10\n", {}, R"(data.txt:2:1: "0x10" is not a number)"},
+      {"1,2\n3,,\n", {}, "data.txt:2:3: row has 3 values, line 1 has 2"},
+      {"1,2,3\n4,5\n", {}, "data.txt:2:3: row has 2 values, line 1 has 3"},
+      {"1,2\n,4\n", {}, "data.txt:2:1: empty value"},
+      {"", {}, "data.txt: no data (the input is empty or only comments)"},
+      {"# only\n\n  \n", {}, "data.txt: no data (the input is empty or only comments)"},
+      {"x,y\n", {}, "data.txt: no data after the header line"},
+      {"1 2\n", {"3"}, "data.txt: column 3 does not exist: the input has 2 columns"},
+      {"1\n", {"z"}, R"(data.txt: no column named "z": the input has no header line)"},
+      {"a b\n1 2\n", {"c"}, R"(data.txt: no column named "c" (columns: a, b))"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReaderOptions options;
+    options.columns = c.columns;
+    try {
+      parse_columns(c.text, "data.txt", options);
+      ADD_FAILURE() << "no error";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  ReaderOptions zero;
+  zero.columns = {"0"};
+  EXPECT_THROW(parse_columns("1\n", "data.txt", zero), UsageError);
+}
+
+TEST(InputReader, DelimiterNames) {
+  EXPECT_EQ(parse_delimiter("tab"), '\t');
+  EXPECT_EQ(parse_delimiter("space"), ' ');
+  EXPECT_EQ(parse_delimiter(";"), ';');
+  EXPECT_THROW(parse_delimiter("ab"), UsageError);
+  EXPECT_THROW(parse_delimiter(""), UsageError);
+}
+
+// Every double, written in its shortest round-trip form, reads back to the same bits.
+TEST(InputReader, ReadsShortestFormsBackExactly) {
+  std::mt19937_64 engine(17);
+  std::vector<double> values = {std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::max(), 0.1, 1.0 / 3.0};
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t bits = engine();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  std::string text;
+  for (double v : values) text += fmt::format("{}\n", v);
+  const InputColumns input = parse_columns(text, "random");
+  ASSERT_EQ(input.columns.front().size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&input.columns.front()[i], &values[i], sizeof(double)), 0) << values[i];
+  }
+}
+
+TEST(InputReader, MissingFileIsADataError) {
+  try {
+    read_columns("/nonexistent/data.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/data.txt: cannot open: No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace rpcover::cli
