@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: set-up if needed, a Release build, then the four experiment
 # programs run in results/data (the snapshot program writes its picture one
-# level up, into results/), then the figures drawn from the sweeps' files.
+# level up, into results/), then the figures drawn from the sweeps' files, and
+# a short walk of the rpcover command through a series of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -29,3 +30,22 @@ echo "== figures"
 bash "$root/scripts/plot.sh" "$data" "$root/results/figures"
 echo "   picture of the recurrence plot: $root/results/rec_ar.png"
 echo "   figures: $root/results/figures (colscan.png, lenscan-0.03.png, epsscan.png)"
+
+# The rpcover command on "your own data": a generated Roessler series stands in for a
+# recording. Its result files go beside the programs' in results/data, its pictures beside the
+# other figures.
+rp="$bin/rpcover"
+figures="$root/results/figures"
+series="$data/own-roessler.txt"
+embedding=(-m 3 -t 6)
+echo "== rpcover: your own data (a Roessler series of 3000 samples, m = 3, tau = 6, eps = 1.2)"
+"$rp" generate roessler 3000 --param skip=1000 -o "$series"
+"$rp" rqa "$series" "${embedding[@]}" -e 1.2 -q | sed 's/^/   /'
+"$rp" rqa "$series" "${embedding[@]}" -e 1.2 --window 1000 --step 250 -f csv -q \
+  -o "$data/own-roessler-windows.csv"
+echo "   windowed measures: $data/own-roessler-windows.csv"
+"$rp" cover "$series" "${embedding[@]}" -e 1.2 -q | sed 's/^/   /'
+"$rp" plot "$series" "${embedding[@]}" -e 1.2 -q -o "$figures/own-roessler-plot.png"
+"$rp" sweep "$series" "${embedding[@]}" --eps 0.1:4:16 --log -f csv -q \
+  -o "$data/own-roessler-eps-sweep.csv" --plot "$figures/own-roessler-eps-sweep.png"
+echo "   pictures: $figures/own-roessler-plot.png, $figures/own-roessler-eps-sweep.png"
