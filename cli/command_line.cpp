@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cover_command.hpp"
+#include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
 #include "cli/generate_command.hpp"
 #include "cli/interrupt.hpp"
@@ -31,6 +32,7 @@ constexpr const char* kExitStatuses =
     "left). Errors are one line on standard error; input errors read FILE:LINE:FIELD: message.";
 
 void report(const std::string& who, const std::string& message) {
+  if (!MpiContext::current().is_root()) return;  // one message for the whole MPI job
   std::fputs(fmt::format("{}: {}\n", who, message).c_str(), stderr);
 }
 
@@ -76,6 +78,11 @@ int run_command(int argc, char** argv) {
   for (const Subcommand& s : subcommands) {
     if (!s.app->parsed()) continue;
     who = "rpcover " + s.app->get_name();
+    MpiContext& job = MpiContext::current();
+    if (job.distributed() && !s.distributed) {
+      if (!job.is_root()) return kExitSuccess;
+      job.work_alone();
+    }
     try {
       s.run();
       return kExitSuccess;
@@ -83,7 +90,9 @@ int run_command(int argc, char** argv) {
       report(who, fmt::format("{} (see {} --help)", e.what(), who));
       return kExitUsageError;
     } catch (const DataError& e) {
-      std::fputs(fmt::format("{}\n", e.what()).c_str(), stderr);
+      if (MpiContext::current().is_root()) {
+        std::fputs(fmt::format("{}\n", e.what()).c_str(), stderr);
+      }
       return kExitDataError;
     } catch (const Cancelled&) {
       if (stop_signal() != 0) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/atomic_file.hpp"
+#include "cli/distributed/shared_input.hpp"
 #include "cli/errors.hpp"
 
 namespace rpcover::cli {
@@ -127,7 +128,7 @@ InputColumns read_input(const InputSettings& input) {
   ReaderOptions reader;
   reader.columns = input.columns;
   if (!input.delimiter.empty()) reader.delimiter = parse_delimiter(input.delimiter);
-  return read_columns(input.file, reader);
+  return input_from_root(MpiContext::current(), [&] { return read_columns(input.file, reader); });
 }
 
 void resolve_on(PreparedPlot& plot, const Threshold& threshold, std::size_t theiler, int threads,
@@ -150,7 +151,8 @@ PreparedPlot plot_of(InputColumns input, const PlotSettings& plot, int threads,
   const Threshold threshold = chosen_threshold(plot);
   PreparedPlot prepared;
   prepared.input = std::move(input);
-  prepared.space = embed_input(prepared.input, plot.embedding);
+  prepared.space =
+      agreed(MpiContext::current(), [&] { return embed_input(prepared.input, plot.embedding); });
   prepared.rule = rule_of(plot, 0);
   resolve_on(prepared, threshold, plot.theiler, threads, progress);
   return prepared;
@@ -205,6 +207,7 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
 }
 
 void write_document(const Document& document, const OutputSettings& settings) {
+  if (!MpiContext::current().is_root()) return;  // rank 0 writes for the whole MPI job
   write_output(settings.output, render(document, parse_format(settings.format)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/distributed/distributed_cover.hpp"
 #include "cli/result_records.hpp"
 
 namespace rpcover::cli {
@@ -23,7 +24,10 @@ CoverRun compute_cover(const CoverSettings& settings, ProgressDisplay& display) 
   run.plot =
       prepare_plot(settings.input, settings.plot, settings.output.threads, display.stage(0, 2));
   run.result = library_call(run.plot.input, [&] {
-    return cover_error(run.plot.space, run.plot.rule, cover_options(settings, display.stage(1, 2)));
+    // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
+    return distributed_cover(MpiContext::current(), run.plot.space, run.plot.rule,
+                             cover_options(settings, display.stage(1, 2)))
+        .value_or(CoverResult{});
   });
   return run;
 }
@@ -75,10 +79,12 @@ Subcommand add_cover_command(CLI::App& app) {
       "  rpcover generate logistic 10000 | rpcover cover -e 0.03 -k 30 -T 400 -f json\n"
       "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details -f csv -o trials.csv\n");
   return {sub, [settings] {
-            ProgressDisplay display("rpcover cover", settings->output.quiet);
+            ProgressDisplay display("rpcover cover",
+                                    settings->output.quiet || !MpiContext::current().is_root());
             const CoverRun run = compute_cover(*settings, display);
             write_document(cover_document(run, *settings), settings->output);
-          }};
+          },
+          /*distributed=*/true};
 }
 
 }  // namespace rpcover::cli

@@ -11,6 +11,9 @@ namespace rpcover::cli {
 struct Subcommand {
   CLI::App* app = nullptr;
   std::function<void()> run;
+  // Under MPI: true runs it on every rank (it spreads its work with cli/distributed); false
+  // runs it on rank 0 alone while the other ranks leave at once.
+  bool distributed = false;
 };
 
 }  // namespace rpcover::cli

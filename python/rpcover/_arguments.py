@@ -1,0 +1,104 @@
+"""Checks of the keyword arguments, with the messages of the rpcover command.
+
+Types are checked here (TypeError); values are checked by the library, whose messages name the
+parameter (ValueError), except where a value cannot even be passed on (a negative count, a
+number too large for the library's integers) or where the command checks it itself.
+"""
+
+import math
+import numbers
+import operator
+
+from . import _core
+
+_INT_MAX = 2**31 - 1
+_SIZE_MAX = 2**63 - 1
+
+
+def integer(name, value, minimum=None, maximum=_INT_MAX):
+    """Returns value as an int; TypeError unless it is an integer (bool is not), ValueError
+    outside [minimum, maximum]."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        try:
+            value = operator.index(value)
+        except TypeError:
+            raise TypeError(
+                f"{name} must be an integer, not {type(value).__name__}") from None
+    value = int(value)
+    if minimum is not None and value < minimum:
+        raise ValueError(f"{name}: {value} is below {minimum}")
+    if value > maximum:
+        raise ValueError(f"{name}: {value} is above {maximum}")
+    return value
+
+
+def count(name, value, minimum=0):
+    """Returns value as a non-negative int fit for a size (std::size_t) of the library."""
+    return integer(name, value, minimum, _SIZE_MAX)
+
+
+def real(name, value):
+    """Returns value as a float; TypeError unless it is a real number."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    return float(value)
+
+
+def flag(name, value):
+    """Returns value as a bool; TypeError unless it is one (numpy's bool included)."""
+    if isinstance(value, bool) or type(value).__name__ == "bool_":
+        return bool(value)
+    raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+
+
+def text(name, value):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be a string, not {type(value).__name__}")
+    return value
+
+
+def threshold(eps, eps_std, rate):
+    """Returns (mode, value) of the one threshold given: "eps", "eps_std" or "rate"."""
+    given = [(mode, value) for mode, value in
+             (("eps", eps), ("eps_std", eps_std), ("rate", rate)) if value is not None]
+    if len(given) != 1:
+        raise ValueError("give exactly one of eps, eps_std, rate")
+    mode, value = given[0]
+    value = real(mode, value)
+    if mode == "rate":
+        if not 0 < value <= 1:
+            raise ValueError(f"rate: {value!r} is not a rate in (0, 1]")
+    elif not (math.isfinite(value) and value > 0):
+        raise ValueError(f"{mode}: {value!r} is not a finite number above 0")
+    return mode, value
+
+
+def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads):
+    """Returns the library settings of the common keyword arguments."""
+    result = _core.PhaseSettings()
+    result.dimension = integer("dimension", dimension)
+    result.delay = integer("delay", delay)
+    result.norm = text("norm", norm)
+    result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate)
+    result.le = flag("le", le)
+    result.theiler = count("theiler", theiler)
+    result.threads = integer("threads", threads)
+    return result
+
+
+def parameters(phase, **extra):
+    """Returns the settings of a call as the command's "parameters" object names them."""
+    described = {
+        "dimension": phase.dimension,
+        "delay": phase.delay,
+        "norm": phase.norm,
+        "comparison": "<=" if phase.le else "<",
+        "threshold": phase.threshold_mode,
+    }
+    if phase.threshold_mode == "eps_std":
+        described["eps_std"] = phase.threshold_value
+    elif phase.threshold_mode == "rate":
+        described["target_rate"] = phase.threshold_value
+    described["theiler"] = phase.theiler
+    described.update(extra)
+    return described

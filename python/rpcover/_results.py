@@ -1,0 +1,194 @@
+"""Result objects: read-only mappings whose keys are the names of the command's JSON, each key
+also an attribute."""
+
+import json
+import math
+from collections.abc import Mapping
+
+import numpy as np
+
+from . import _core
+
+#: The measures of every RQA result, in the order of every table and result file.
+MEASURES = tuple(_core.MEASURE_NAMES)
+
+
+def _plain(value):
+    """Returns value as JSON-ready Python data (NaN stays a float NaN)."""
+    if isinstance(value, np.ndarray):
+        return value.tolist()
+    if isinstance(value, np.generic):
+        return value.item()
+    if isinstance(value, Mapping):
+        return {k: _plain(v) for k, v in value.items()}
+    if isinstance(value, (tuple, list)):
+        return [_plain(v) for v in value]
+    return value
+
+
+def _nulls(value):
+    """Returns value with every NaN replaced by None, as the command writes null."""
+    if isinstance(value, float) and math.isnan(value):
+        return None
+    if isinstance(value, dict):
+        return {k: _nulls(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [_nulls(v) for v in value]
+    return value
+
+
+class _Result(Mapping):
+    """A mapping of named values, each also an attribute; `parameters` names the settings."""
+
+    __slots__ = ("_fields", "parameters")
+
+    def __init__(self, fields, parameters):
+        object.__setattr__(self, "_fields", dict(fields))
+        object.__setattr__(self, "parameters", dict(parameters))
+
+    def __getitem__(self, key):
+        return self._fields[key]
+
+    def __iter__(self):
+        return iter(self._fields)
+
+    def __len__(self):
+        return len(self._fields)
+
+    def __getattr__(self, name):
+        try:
+            return self._fields[name]
+        except KeyError:
+            raise AttributeError(
+                f"{type(self).__name__} has no field {name!r}") from None
+
+    def __setattr__(self, name, value):
+        raise AttributeError(f"{type(self).__name__} is read-only")
+
+    def __dir__(self):
+        return sorted(set(super().__dir__()) | set(self._fields))
+
+    def to_dict(self):
+        """Returns the result as plain Python data: its fields, then "parameters"."""
+        out = _plain(self._fields)
+        out["parameters"] = _plain(self.parameters)
+        return out
+
+    def to_json(self, **kwargs):
+        """Returns the result as JSON text, NaN written as null (keyword arguments go to
+        json.dumps)."""
+        return json.dumps(_nulls(self.to_dict()), **kwargs)
+
+    def __repr__(self):
+        shown = ", ".join(f"{k}={v!r}" for k, v in self._fields.items()
+                          if not isinstance(v, (np.ndarray, Mapping)))
+        return f"{type(self).__name__}({shown})"
+
+
+class Histograms(_Result):
+    """Line-length histograms of an RQA result, int64 arrays indexed by length (entry 0 is
+    always 0): `diagonal` P(l), `vertical` P(v), `white` (white vertical lines, the recurrence
+    times)."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def to_dict(self):
+        return _plain(self._fields)
+
+    def __repr__(self):
+        shown = ", ".join(f"{k}={v.tolist()!r}" for k, v in self._fields.items())
+        return f"Histograms({shown})"
+
+
+class RqaResult(_Result):
+    """The measures of one recurrence plot.
+
+    Keys and attributes: ``n`` (vectors), ``eps`` (the threshold used), ``rate`` (the rate
+    achieved; only present, and otherwise None as an attribute, when a rate was asked), the
+    measures RR, DET, L, Lmax, DIV, ENTR, LAM, TT, Vmax, VENTR, MRT, Wmax, WENTR (NaN where the
+    denominator is 0), ``recurrent`` and ``cells`` (recurrent cells and all cells outside the
+    Theiler window). ``histograms`` holds the line histograms, ``parameters`` the settings.
+    """
+
+    __slots__ = ("histograms",)
+
+    def __init__(self, fields, histograms, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "histograms", Histograms(histograms))
+
+    def __getattr__(self, name):
+        if name == "rate" and "rate" not in self._fields:
+            return None
+        return super().__getattr__(name)
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["histograms"] = self.histograms.to_dict()
+        return out
+
+
+class WindowedRqaResult(_Result):
+    """The measures of sliding windows over one plot: a table with one row per window.
+
+    Keys and attributes are numpy arrays with one entry per window: ``start`` (the window's
+    first vector), ``n`` (its vectors), the thirteen measures, ``recurrent`` and ``cells``.
+    ``eps`` and ``rate`` (None unless a rate was asked) are the threshold of the whole series,
+    used in every window; ``parameters`` the settings. ``len(result.start)`` is the number of
+    windows; ``rows()`` gives the table row by row.
+    """
+
+    __slots__ = ("eps", "rate")
+
+    def __init__(self, fields, eps, rate, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "eps", eps)
+        object.__setattr__(self, "rate", rate)
+
+    def rows(self):
+        """Returns the table as a list of dicts, one per window, in window order."""
+        keys = list(self._fields)
+        columns = [self._fields[k].tolist() for k in keys]
+        return [dict(zip(keys, row)) for row in zip(*columns)]
+
+    def to_dict(self):
+        out = {"eps": self.eps}
+        if self.rate is not None:
+            out["rate"] = self.rate
+        out["windows"] = self.rows()
+        out["parameters"] = _plain(self.parameters)
+        return out
+
+
+class CoverResult(_Result):
+    """A logic-cover error estimate.
+
+    Keys and attributes: ``n`` (vectors), ``eps``, ``rate`` (as for RqaResult),
+    ``mean_error`` (the mean error count over the trials), ``mean_error_over_n``,
+    ``standard_error`` (of the mean, over the trials), ``trials``, ``inputs`` and ``seed``;
+    ``parameters`` names the settings (exclude_target among them). ``details`` is None, or with details=True a dict of arrays, one row per
+    trial: ``inputs`` (trials x k column indices), ``target`` and ``error_count``.
+    """
+
+    __slots__ = ("details",)
+
+    def __init__(self, fields, details, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "details", details)
+
+    def __getattr__(self, name):
+        if name == "rate" and "rate" not in self._fields:
+            return None
+        return super().__getattr__(name)
+
+    def to_dict(self):
+        out = super().to_dict()
+        if self.details is not None:
+            rows = zip(self.details["inputs"].tolist(), self.details["target"].tolist(),
+                       self.details["error_count"].tolist())
+            out["details"] = [
+                {"trial": trial, "inputs": inputs, "target": target, "error_count": count}
+                for trial, (inputs, target, count) in enumerate(rows)]
+        return out

@@ -1,0 +1,268 @@
+// The module rpcover._core: thin calls of the library on numpy input. Arguments arrive
+// type-checked from the Python layer (rpcover/__init__.py); the library checks their values
+// and its std::invalid_argument reaches Python as ValueError with the library's message.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "arrays.hpp"
+#include "generators.hpp"
+#include "cover/cover_estimate.hpp"
+#include "interruptible.hpp"
+#include "plots.hpp"
+#include "results.hpp"
+#include "rqa/quantify.hpp"
+#include "rqa/windowed.hpp"
+#include "settings.hpp"
+
+namespace py = pybind11;
+
+namespace rpcover::python {
+namespace {
+
+RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
+                       const ProgressCallback& progress) {
+  return {.theiler = settings.theiler,
+          .lmin = lmin,
+          .vmin = vmin,
+          .threads = settings.threads,
+          .progress = progress};
+}
+
+// The columns of both series of a cross plot, for the standard-deviation mode.
+std::vector<std::span<const double>> joined(const Columns& x, const Columns& y) {
+  std::vector<std::span<const double>> all(x.columns);
+  all.insert(all.end(), y.columns.begin(), y.columns.end());
+  return all;
+}
+
+// Returns the spaces of a cross plot: x and y embedded alike, one eps from both.
+std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Columns& y,
+                                                      const PhaseSettings& settings,
+                                                      const ProgressCallback& progress) {
+  if (settings.threshold_mode == "rate") {
+    throw std::invalid_argument("rate: a fixed recurrence rate is not available for cross plots; "
+                                "give eps or eps_std");
+  }
+  const auto both = joined(x, y);
+  PreparedSpace a = prepare_space(x, settings, both, progress);
+  PreparedSpace b;
+  b.space = embed(std::span<const std::span<const double>>(y.columns), embedding_of(settings));
+  if (b.space.dimension != a.space.dimension) {
+    throw std::invalid_argument("y: a cross plot needs as many columns in y as in x");
+  }
+  b.rule = a.rule;
+  b.resolved = a.resolved;
+  return {std::move(a), std::move(b)};
+}
+
+py::dict with_threshold(py::dict result, const ResolvedThreshold& resolved) {
+  add_threshold(result, resolved);
+  return result;
+}
+
+py::dict with_thresholds(py::dict result, const ResolvedThreshold& x, const ResolvedThreshold& y) {
+  result["eps"] = py::make_tuple(x.eps, y.eps);
+  result["rate"] = py::make_tuple(x.rate, y.rate);
+  return result;
+}
+
+py::dict rqa_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
+                  std::size_t vmin) {
+  const Columns x = to_columns(x_in, "x");
+  auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    return std::pair(rqa(p.space, p.rule, rqa_options(settings, lmin, vmin, progress)),
+                     p.resolved);
+  });
+  return with_threshold(measures_dict(measures), resolved);
+}
+
+py::dict windowed_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
+                       std::size_t vmin, std::size_t window, std::size_t step) {
+  const Columns x = to_columns(x_in, "x");
+  auto [windows, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    return std::pair(windowed_rqa(p.space, p.rule, window, step,
+                                  rqa_options(settings, lmin, vmin, progress)),
+                     p.resolved);
+  });
+  return with_threshold(windowed_dict(windows), resolved);
+}
+
+py::dict cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                    std::size_t lmin, std::size_t vmin) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const auto [a, b] = prepare_cross(x, y, settings, progress);
+    return std::pair(cross_rqa(a.space, b.space, a.rule, rqa_options(settings, lmin, vmin, progress)),
+                     a.resolved);
+  });
+  return with_threshold(measures_dict(measures), resolved);
+}
+
+py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                    std::size_t lmin, std::size_t vmin) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
+    const PreparedSpace b = prepare_space(y, settings, y.columns, progress);
+    return std::tuple(joint_rqa(a.space, a.rule, b.space, b.rule,
+                                rqa_options(settings, lmin, vmin, progress)),
+                      a.resolved, b.resolved);
+  });
+  return with_thresholds(measures_dict(measures), rx, ry);
+}
+
+py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, int trials,
+                    std::uint64_t seed, bool exclude_target, bool details) {
+  const Columns x = to_columns(x_in, "x");
+  auto [result, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    const CoverOptions options{.inputs = inputs,
+                               .trials = trials,
+                               .seed = seed,
+                               .exclude_target = exclude_target,
+                               .details = details,
+                               .threads = settings.threads,
+                               .progress = progress};
+    return std::pair(cover_error(p.space, p.rule, options), p.resolved);
+  });
+  return with_threshold(cover_dict(result), resolved);
+}
+
+// A plot computed without the GIL into a buffer that the returned array then owns.
+struct PlotBuffer {
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  std::unique_ptr<std::uint8_t[]> cells;
+};
+
+py::array to_bool_array(PlotBuffer plot) {
+  std::uint8_t* cells = plot.cells.release();
+  py::capsule owner(cells, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
+  return py::array(py::dtype("bool"),
+                   {static_cast<py::ssize_t>(plot.rows), static_cast<py::ssize_t>(plot.columns)},
+                   cells, owner);
+}
+
+PlotBuffer plot_of(const PlotPair& first, const PlotPair* second, std::size_t max_cells,
+                   int threads, const ProgressCallback& progress) {
+  check_plot_size(first.a->size, first.b->size, max_cells);
+  PlotBuffer plot{first.a->size, first.b->size, nullptr};
+  plot.cells = std::make_unique_for_overwrite<std::uint8_t[]>(plot.rows * plot.columns);
+  fill_plot(first, second, plot.cells.get(), threads, progress);
+  return plot;
+}
+
+py::tuple plot_call(py::handle x_in, const PhaseSettings& settings, std::size_t max_cells) {
+  const Columns x = to_columns(x_in, "x");
+  auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    return std::pair(plot_of({&p.space, &p.space, p.rule}, nullptr, max_cells, settings.threads,
+                             progress),
+                     p.resolved);
+  });
+  return py::make_tuple(to_bool_array(std::move(plot)), resolved.eps, resolved.rate);
+}
+
+py::tuple cross_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                          std::size_t max_cells) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const auto [a, b] = prepare_cross(x, y, settings, progress);
+    return std::pair(
+        plot_of({&a.space, &b.space, a.rule}, nullptr, max_cells, settings.threads, progress),
+        a.resolved);
+  });
+  return py::make_tuple(to_bool_array(std::move(plot)), resolved.eps, resolved.rate);
+}
+
+py::tuple joint_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                          std::size_t max_cells) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [plot, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
+    const PreparedSpace b = prepare_space(y, settings, y.columns, progress);
+    if (a.space.size != b.space.size) {
+      throw std::invalid_argument("y: a joint plot needs as many vectors in y as in x");
+    }
+    const PlotPair second{&b.space, &b.space, b.rule};
+    return std::tuple(
+        plot_of({&a.space, &a.space, a.rule}, &second, max_cells, settings.threads, progress),
+        a.resolved, b.resolved);
+  });
+  return py::make_tuple(to_bool_array(std::move(plot)), py::make_tuple(rx.eps, ry.eps),
+                        py::make_tuple(rx.rate, ry.rate));
+}
+
+py::array_t<double> generate_call(const std::string& name, long long n,
+                                  const std::map<std::string, double>& params,
+                                  std::uint32_t seed) {
+  const std::vector<double> series = generate_series(name, n, params, seed);
+  py::array_t<double> array(static_cast<py::ssize_t>(series.size()));
+  std::copy(series.begin(), series.end(), array.mutable_data());
+  return array;
+}
+
+py::list measure_names() {
+  py::list names;
+  for (const auto& field : measure_fields(RqaMeasures{})) names.append(py::str(field.first));
+  return names;
+}
+
+}  // namespace
+}  // namespace rpcover::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace rpcover::python;
+  namespace rp = rpcover;
+  m.doc() = "The compiled part of rpcover; use the functions of the package rpcover.";
+  m.attr("__version__") = RPCOVER_VERSION;
+  m.attr("DEFAULT_COVER_SEED") = rp::kDefaultCoverSeed;
+  m.attr("MEASURE_NAMES") = measure_names();
+
+  py::class_<PhaseSettings>(m, "PhaseSettings", "Embedding, norm and threshold of one call.")
+      .def(py::init<>())
+      .def_readwrite("dimension", &PhaseSettings::dimension)
+      .def_readwrite("delay", &PhaseSettings::delay)
+      .def_readwrite("norm", &PhaseSettings::norm)
+      .def_readwrite("threshold_mode", &PhaseSettings::threshold_mode)
+      .def_readwrite("threshold_value", &PhaseSettings::threshold_value)
+      .def_readwrite("le", &PhaseSettings::le)
+      .def_readwrite("theiler", &PhaseSettings::theiler)
+      .def_readwrite("threads", &PhaseSettings::threads);
+
+  m.def("rqa", &rqa_call, py::arg("x"), py::arg("settings"), py::arg("lmin"), py::arg("vmin"));
+  m.def("windowed_rqa", &windowed_call, py::arg("x"), py::arg("settings"), py::arg("lmin"),
+        py::arg("vmin"), py::arg("window"), py::arg("step"));
+  m.def("cross_rqa", &cross_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"));
+  m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"));
+  m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
+        py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
+  m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
+  m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"),
+        py::arg("settings"), py::arg("max_cells"));
+  m.def("joint_recurrence_plot", &joint_plot_call, py::arg("x"), py::arg("y"),
+        py::arg("settings"), py::arg("max_cells"));
+  m.def("generators", &generator_defaults);
+  m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
+        py::arg("seed"));
+}

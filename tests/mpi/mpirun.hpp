@@ -1,0 +1,93 @@
+#pragma once
+
+// Runs a program under mpirun for the distributed tests: P ranks on this machine, as root
+// where the tests run as root, more ranks than cores allowed, every run bounded in time.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mpi_test {
+
+// True in a build under AddressSanitizer, where the runs are kept shorter.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+
+// The seconds after which a run counts as hung and is killed.
+inline constexpr int kTimeoutSeconds = 120;
+
+struct Run {
+  int status = -1;  // exit status; 124 when the timeout killed it
+  std::string out;
+  std::string err;
+};
+
+// Returns `text` quoted for the shell.
+inline std::string quoted(const std::string& text) {
+  std::string q = "'";
+  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+inline std::string read_all(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Returns the run of `command` (program and arguments) under the shell in `dir`, with standard
+// input from `input` ("" for /dev/null); ranks = 0 runs the program directly, without mpirun.
+inline Run run(int ranks, const std::vector<std::string>& command, const std::filesystem::path& dir,
+               const std::string& input = "") {
+  std::string line = "cd " + quoted(dir.string()) +
+                     " && OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"
+                     " ASAN_OPTIONS=detect_leaks=0 timeout -k 10 " +
+                     std::to_string(kTimeoutSeconds) + " ";
+  if (ranks > 0) {
+    line += quoted(RPCOVER_MPIEXEC) + " -np " + std::to_string(ranks) +
+            " --oversubscribe --bind-to none ";
+  }
+  for (const std::string& word : command) line += quoted(word) + " ";
+  line += "< " + (input.empty() ? std::string("/dev/null") : quoted(input));
+  line += " > mpirun.out 2> mpirun.err";
+  const int raw = std::system(line.c_str());
+  Run result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = read_all(dir / "mpirun.out");
+  result.err = read_all(dir / "mpirun.err");
+  std::filesystem::remove(dir / "mpirun.out");
+  std::filesystem::remove(dir / "mpirun.err");
+  return result;
+}
+
+// A fresh directory for the files of one test, removed with them afterwards.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rpcover-mpi-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace mpi_test

@@ -1,0 +1,80 @@
+"""The package and the rpcover command give the same numbers on the same data."""
+
+import math
+
+import numpy as np
+import pytest
+
+import rpcover
+
+
+def same(python_value, json_value, name):
+    if json_value is None:
+        assert math.isnan(python_value), name
+    else:
+        assert python_value == json_value, name
+
+
+RQA_SETTINGS = [
+    dict(eps=0.3),
+    dict(dimension=3, delay=2, norm="maximum", eps=0.4, le=True, theiler=2, lmin=3, vmin=1),
+    dict(dimension=2, norm="manhattan", eps_std=0.3),
+    dict(dimension=2, rate=0.05),
+]
+
+
+def option_args(settings):
+    """Returns the command-line options of the keyword arguments."""
+    args = []
+    for key, value in settings.items():
+        if value is True:
+            args.append("--" + key.replace("_", "-"))
+        else:
+            args += ["--" + key.replace("_", "-"), value]
+    return args
+
+
+@pytest.mark.parametrize("settings", RQA_SETTINGS)
+def test_rqa_equals_the_commands_json(command, henon, settings):
+    path = command.write("henon.txt", henon)
+    document = command.json("rqa", *option_args(settings), path)
+    r = rpcover.rqa(henon, **settings)
+    for key in ("n", "eps", "rate") + rpcover.MEASURES:
+        if key in document or key in r:
+            same(r[key], document[key], key)
+    for key, value in r.parameters.items():
+        assert document["parameters"][key] == value, key
+
+
+def test_windowed_rqa_equals_the_commands_json(command, henon):
+    path = command.write("henon.txt", henon)
+    document = command.json("rqa", "--eps", 0.3, "--window", 100, "--step", 60, path)
+    w = rpcover.rqa(henon, eps=0.3, window=100, step=60)
+    rows = [row for key, value in document.items() if isinstance(value, list)
+            for row in value if isinstance(row, dict)]
+    assert len(rows) == len(w.start)
+    for row, mine in zip(rows, w.rows()):
+        for key in ("start",) + rpcover.MEASURES:
+            same(mine[key], row[key], key)
+
+
+@pytest.mark.parametrize("settings", [dict(eps=0.05),
+                                      dict(eps=0.1, inputs=8, trials=50, seed=3,
+                                           exclude_target=True, dimension=2)])
+def test_cover_equals_the_commands_json(command, settings):
+    x = rpcover.generate("logistic", 800)
+    path = command.write("logistic.txt", x)
+    document = command.json("cover", *option_args(settings), path)
+    r = rpcover.cover(x, **settings)
+    for key in ("n", "eps", "mean_error", "mean_error_over_n", "standard_error", "trials",
+                "inputs", "seed"):
+        same(r[key], document[key], key)
+
+
+def test_several_columns_equal_the_commands(command, rng):
+    xy = rng.normal(size=(300, 2))
+    path = command.write("xy.txt", xy)
+    document = command.json("rqa", "-c", 1, "-c", 2, "--eps", 0.9, path)
+    r = rpcover.rqa(xy, eps=0.9)
+    for key in rpcover.MEASURES:
+        same(r[key], document[key], key)

@@ -1,0 +1,107 @@
+"""rpcover.rqa and its cross and joint forms: the worked example, the result object, and the
+measures of windows, cross and joint plots against the plain plot."""
+
+import math
+
+import numpy as np
+import pytest
+
+import rpcover
+from conftest import dense_plot
+
+
+def test_worked_example_with_the_main_diagonal_left_out(worked_x):
+    r = rpcover.rqa(worked_x, eps=0.25)
+    assert (r.n, r.recurrent, r.cells) == (14, 56, 182)
+    expected = {"RR": 56 / 182, "DET": 36 / 56, "L": 36 / 14, "Lmax": 6, "ENTR": 0.410116,
+                "LAM": 42 / 56, "TT": 42 / 17, "Vmax": 3, "MRT": 73 / 17, "Wmax": 5}
+    for name, value in expected.items():
+        assert r[name] == pytest.approx(value, abs=5e-7), name
+    assert r.DIV == pytest.approx(1 / 6)
+    h = r.histograms
+    assert h.diagonal.dtype == np.int64
+    assert (h.diagonal[2:].sum(), (np.arange(len(h.diagonal)) * h.diagonal)[2:].sum()) == (14, 36)
+    assert (h.vertical[2:].sum(), (np.arange(len(h.vertical)) * h.vertical)[2:].sum()) == (17, 42)
+    assert (h.white.sum(), (np.arange(len(h.white)) * h.white).sum()) == (17, 73)
+
+
+def test_worked_example_with_the_main_diagonal_kept(worked_x):
+    r = rpcover.rqa(worked_x, eps=0.25, theiler=0)
+    expected = {"RR": 70 / 196, "DET": 0.714286, "L": 3.333333, "Lmax": 14, "ENTR": 0.627705,
+                "LAM": 0.871429, "TT": 2.772727}
+    for name, value in expected.items():
+        assert r[name] == pytest.approx(value, abs=5e-7), name
+
+
+def test_result_reads_as_mapping_attributes_and_plain_data(worked_x):
+    r = rpcover.rqa(worked_x, eps=0.25, lmin=3)
+    assert list(r)[:2] == ["n", "eps"] and "rate" not in r and r.rate is None
+    assert [k for k in r if k in rpcover.MEASURES] == list(rpcover.MEASURES)
+    assert all(r[k] == getattr(r, k) for k in rpcover.MEASURES)
+    assert r.parameters["lmin"] == 3 and r.parameters["comparison"] == "<"
+    with pytest.raises(AttributeError):
+        r.RR = 0
+    plain = r.to_dict()
+    assert plain["histograms"]["diagonal"] == r.histograms.diagonal.tolist()
+    assert '"RR": ' in r.to_json()
+
+
+def test_measures_without_a_denominator_are_nan():
+    r = rpcover.rqa(np.arange(50.0), eps=0.5)  # no two samples closer than 1
+    assert r.recurrent == 0 and r.RR == 0
+    for name in ("DET", "L", "DIV", "ENTR", "LAM", "TT", "VENTR", "MRT", "WENTR"):
+        assert math.isnan(r[name]), name
+    assert r.Lmax == 0 and '"DET": null' in r.to_json()
+
+
+def test_rate_reports_the_eps_and_the_rate_achieved(henon):
+    r = rpcover.rqa(henon, dimension=2, rate=0.05)
+    assert r.rate == pytest.approx(0.05, abs=0.01) and r["rate"] == r.rate
+    assert r.parameters["target_rate"] == 0.05
+    again = rpcover.rqa(henon, dimension=2, eps=r.eps)
+    assert again.RR == r.RR
+
+
+def test_eps_std_is_a_factor_of_the_standard_deviation(henon):
+    assert rpcover.rqa(henon, eps_std=0.2).eps == pytest.approx(0.2 * np.std(henon), rel=3e-3)
+
+
+def test_every_window_equals_the_measures_of_its_own_series(henon):
+    w = rpcover.rqa(henon, eps=0.3, window=120, step=70)
+    assert w.start.tolist() == [0, 70, 140, 210, 280]
+    assert w.parameters["window"] == 120 and w.eps == 0.3 and w.rate is None
+    for row, start in enumerate(w.start):
+        alone = rpcover.rqa(henon[start:start + 120], eps=0.3)
+        for name in rpcover.MEASURES:
+            np.testing.assert_equal(w[name][row], alone[name], err_msg=name)
+    assert len(w.rows()) == 5 and w.rows()[1]["start"] == 70
+    assert rpcover.rqa(henon, eps=0.3, window=100).start.tolist() == [0, 100, 200, 300]
+
+
+@pytest.mark.parametrize("dimension,delay,norm", [(1, 1, "euclidean"), (3, 2, "maximum"),
+                                                  (2, 5, "manhattan")])
+def test_joint_and_cross_plots_of_a_series_with_itself_are_its_plot(henon, dimension, delay,
+                                                                    norm):
+    settings = dict(dimension=dimension, delay=delay, norm=norm, eps=0.4)
+    alone = rpcover.rqa(henon, **settings)
+    joint = rpcover.joint_rqa(henon, henon, **settings)
+    cross = rpcover.cross_rqa(henon, henon, theiler=1, **settings)
+    for name in ("n", "recurrent", "cells") + rpcover.MEASURES:
+        np.testing.assert_equal(joint[name], alone[name], err_msg=name)
+        np.testing.assert_equal(cross[name], alone[name], err_msg=name)
+    assert joint.eps == (0.4, 0.4)
+
+
+def test_cross_and_joint_recurrence_counts_follow_the_plain_plots(rng):
+    x, y = rng.normal(size=150), rng.normal(size=120)
+    cross = rpcover.cross_rqa(x, y, dimension=2, eps=0.5)
+    assert cross.recurrent == dense_plot(x, y, 0.5, 2).sum() and cross.cells == 149 * 119
+    y = rng.normal(size=150)
+    joint = rpcover.joint_rqa(x, y, eps=0.6, theiler=0)
+    assert joint.recurrent == (dense_plot(x, x, 0.6) & dense_plot(y, y, 0.6)).sum()
+
+
+def test_several_columns_are_embedded_together(rng):
+    xy = rng.normal(size=(200, 2))
+    r = rpcover.rqa(xy, dimension=2, delay=3, eps=1.0, theiler=0)
+    assert r.n == 197 and r.recurrent == dense_plot(xy, xy, 1.0, 2, 3).sum()
