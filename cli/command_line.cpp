@@ -45,11 +45,8 @@ int run_command(int argc, char** argv) {
   app.footer(std::string("Run rpcover SUBCOMMAND --help for the options and examples of each.\n") +
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
-      add_rqa_command(app),
-      add_cover_command(app),
-      add_plot_command(app),
-      add_sweep_command(app),
-      add_generate_command(app),
+      add_rqa_command(app),   add_cover_command(app),    add_plot_command(app),
+      add_sweep_command(app), add_generate_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

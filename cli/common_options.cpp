@@ -140,8 +140,8 @@ void resolve_on(PreparedPlot& plot, const Threshold& threshold, std::size_t thei
   options.progress = progress;
   plot.threshold = threshold;
   plot.resolved = library_call(plot.input, [&] {
-    return resolve_threshold(threshold, std::span<const std::span<const double>>(spans),
-                             plot.space, plot.rule.norm, plot.rule.comparison, options);
+    return resolve_threshold(threshold, std::span<const std::span<const double>>(spans), plot.space,
+                             plot.rule.norm, plot.rule.comparison, options);
   });
   plot.rule.eps = plot.resolved.eps;
 }

@@ -28,7 +28,8 @@ class ScratchFile {
   explicit ScratchFile(const std::string& stem) {
     path_ = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
     const int fd = ::mkstemp(path_.data());
-    if (fd < 0) throw DataError(fmt::format("cannot create a scratch file: {}", std::strerror(errno)));
+    if (fd < 0)
+      throw DataError(fmt::format("cannot create a scratch file: {}", std::strerror(errno)));
     ::close(fd);
   }
   ~ScratchFile() { ::unlink(path_.c_str()); }
@@ -64,7 +65,8 @@ std::string script(const Figure& figure, const Record& row, const std::string& d
                    figure.width, figure.height);
   s += fmt::format("set output {}\n", quoted(out));
   s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
-  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below horizontal width 2\n";
+  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
+       "horizontal width 2\n";
   s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
   if (figure.log_x) s += "set logscale x\n";
   const std::size_t x = column_of(row, figure.x);

@@ -9,7 +9,8 @@ Record measures_record(const RqaMeasures& measures) {
   for (const auto& [name, value] : measure_fields(measures)) {
     // The longest lines are counts: written as integers.
     const bool count = name == "Lmax" || name == "Vmax" || name == "Wmax";
-    record.push_back({std::string(name), count ? Value{static_cast<std::uint64_t>(value)} : Value{value}});
+    record.push_back(
+        {std::string(name), count ? Value{static_cast<std::uint64_t>(value)} : Value{value}});
   }
   return record;
 }

@@ -55,15 +55,16 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"", {joined(threshold_fields(run.measures.n, plot.resolved, plot.threshold),
-                     measures_record(run.measures))}});
+        {"",
+         {joined(threshold_fields(run.measures.n, plot.resolved, plot.threshold),
+                 measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(joined(
-          joined({{"start", std::uint64_t{w.start}}},
-                 threshold_fields(w.measures.n, plot.resolved, plot.threshold)),
-          measures_record(w.measures)));
+      windows.rows.push_back(
+          joined(joined({{"start", std::uint64_t{w.start}}},
+                        threshold_fields(w.measures.n, plot.resolved, plot.threshold)),
+                 measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -120,9 +121,8 @@ Subcommand add_rqa_command(CLI::App& app) {
             ProgressDisplay display("rpcover rqa", settings->output.quiet);
             const RqaRun run = compute_rqa(*settings, display);
             if (!settings->histograms.empty()) {
-              write_output(settings->histograms,
-                           render(histogram_document(run, *settings),
-                                  parse_format(settings->output.format)));
+              write_output(settings->histograms, render(histogram_document(run, *settings),
+                                                        parse_format(settings->output.format)));
             }
             write_document(rqa_document(run, *settings), settings->output);
           }};

@@ -30,7 +30,7 @@ struct RqaSettings {
 
 struct RqaRun {
   PreparedPlot plot;
-  RqaMeasures measures;                // the whole plot (when no window was asked)
+  RqaMeasures measures;                 // the whole plot (when no window was asked)
   std::vector<WindowMeasures> windows;  // one per window
 };
 

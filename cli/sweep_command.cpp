@@ -114,8 +114,8 @@ RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
   RqaSettings rqa = s.rqa;
   rqa.plot = s.plot;
   rqa.output = s.output;
-  return library_call(plot.input,
-                      [&] { return rpcover::rqa(plot.space, plot.rule, rqa_options(rqa, progress)); });
+  return library_call(
+      plot.input, [&] { return rpcover::rqa(plot.space, plot.rule, rqa_options(rqa, progress)); });
 }
 
 SweepPoint point_of(double value, const PreparedPlot& plot) {
@@ -157,8 +157,8 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
   PreparedPlot plot = run.base;
   const Threshold threshold = chosen_threshold(plan.plot);
 
-  if (!run.cover && (plan.parameter == SweepParameter::eps ||
-                     plan.parameter == SweepParameter::rate)) {
+  if (!run.cover &&
+      (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
     // Every threshold in one pass over the plot.
     std::vector<double> eps;
     for (std::size_t k = 0; k < count; ++k) {
@@ -192,7 +192,8 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
       case SweepParameter::delay: {
         PlotSettings at = plan.plot;
         (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
-                                                     : at.embedding.delay) = static_cast<int>(value);
+                                                     : at.embedding.delay) =
+            static_cast<int>(value);
         plot = plot_of(input, at, threads, progress);
         break;
       }
@@ -220,8 +221,8 @@ Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
   for (const SweepPoint& point : run.points) {
     Record rest = threshold_fields(point.n, point.resolved, run.base.threshold);
     rest = joined(rest, run.cover ? cover_record(point.cover) : measures_record(point.measures));
-    Record row = {{column, integral ? Value{static_cast<std::int64_t>(point.value)}
-                                    : Value{point.value}}};
+    Record row = {
+        {column, integral ? Value{static_cast<std::int64_t>(point.value)} : Value{point.value}}};
     for (Field& field : rest) {
       if (field.name != column) row.push_back(std::move(field));
     }

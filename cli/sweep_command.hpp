@@ -20,16 +20,16 @@ enum class SweepParameter { eps, rate, dimension, delay, inputs };
 
 struct SweepSettings {
   InputSettings input;
-  PlotSettings plot;        // the fixed settings; the swept one is replaced point by point
+  PlotSettings plot;  // the fixed settings; the swept one is replaced point by point
   OutputSettings output;
-  RqaSettings rqa;          // lmin, vmin
-  CoverSettings cover;      // trials, seed, exclude_target, inputs when not swept
+  RqaSettings rqa;      // lmin, vmin
+  CoverSettings cover;  // trials, seed, exclude_target, inputs when not swept
   std::string measure = "rqa";
   // Each a single value or a range; exactly one of them is a range.
   std::string eps, rate, dimension = "1", delay = "1", inputs = "30";
   bool log = false;
-  std::string plot_file;               // --plot FILE.png
-  std::vector<std::string> plot_y;     // the fields drawn (default by measure)
+  std::string plot_file;            // --plot FILE.png
+  std::vector<std::string> plot_y;  // the fields drawn (default by measure)
 };
 
 // One value of the swept parameter and what it gave.

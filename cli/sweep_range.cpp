@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <fast_float/fast_float.h>
 #include <charconv>
 #include <cmath>
-#include <fast_float/fast_float.h>
 
 #include "cli/errors.hpp"
 
@@ -70,17 +70,19 @@ std::vector<double> real_range(std::string_view option, std::string_view text, b
 std::vector<long long> integer_range(std::string_view option, std::string_view text) {
   const std::vector<std::string_view> p = parts(text);
   long long a = 0, b = 0, s = 1;
-  const bool ok = (p.size() == 1 && read_integer(p[0], a)) ||
-                  (p.size() == 2 && read_integer(p[0], a) && read_integer(p[1], b)) ||
-                  (p.size() == 3 && read_integer(p[0], a) && read_integer(p[1], b) &&
-                   read_integer(p[2], s));
-  if (!ok) throw UsageError(fmt::format("{}: \"{}\" is not a whole number, A:B or A:B:S", option, text));
+  const bool ok =
+      (p.size() == 1 && read_integer(p[0], a)) ||
+      (p.size() == 2 && read_integer(p[0], a) && read_integer(p[1], b)) ||
+      (p.size() == 3 && read_integer(p[0], a) && read_integer(p[1], b) && read_integer(p[2], s));
+  if (!ok)
+    throw UsageError(fmt::format("{}: \"{}\" is not a whole number, A:B or A:B:S", option, text));
   if (p.size() == 1) return {a};
   if (a > b || s < 1) {
     throw UsageError(fmt::format("{}: \"{}\" needs A <= B and a step of 1 or more", option, text));
   }
   if ((static_cast<unsigned long long>(b) - static_cast<unsigned long long>(a)) /
-          static_cast<unsigned long long>(s) >= kMostValues) {
+          static_cast<unsigned long long>(s) >=
+      kMostValues) {
     throw UsageError(fmt::format("{}: \"{}\" has more than {} values", option, text, kMostValues));
   }
   std::vector<long long> values;

@@ -20,9 +20,7 @@ std::vector<Record> rows() {
   std::vector<Record> out;
   for (int k = 1; k <= 20; ++k) {
     const double eps = 0.01 * k;
-    out.push_back({{"eps", eps},
-                   {"RR", eps * eps},
-                   {"DET", k == 7 ? std::nan("") : 1 - eps}});
+    out.push_back({{"eps", eps}, {"RR", eps * eps}, {"DET", k == 7 ? std::nan("") : 1 - eps}});
   }
   return out;
 }

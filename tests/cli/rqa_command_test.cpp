@@ -21,11 +21,10 @@
 namespace rpcover::cli {
 namespace {
 
-const std::string kWorkedExample = "0\n0.1\n0.2\n1\n2\n2.1\n2.15\n1.05\n0\n0.05\n0.1\n1.1\n2\n2.05\n";
+const std::string kWorkedExample =
+    "0\n0.1\n0.2\n1\n2\n2.1\n2.15\n1.05\n0\n0.05\n0.1\n1.1\n2\n2.05\n";
 
-std::vector<double> worked_series() {
-  return parse_columns(kWorkedExample, "x").columns.front();
-}
+std::vector<double> worked_series() { return parse_columns(kWorkedExample, "x").columns.front(); }
 
 // Returns a double of a JSON result, NaN for null.
 double number(const nlohmann::json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
@@ -117,9 +116,8 @@ TEST(RqaCommand, WorkedExampleInEveryFormat) {
 
     // CSV and TSV: a header row and one row of the same numbers, written exactly.
     for (const auto& [format, sep] : {std::pair{"csv", ','}, std::pair{"tsv", '\t'}}) {
-      const cli_test::CliResult run =
-          cli_test::run_cli({"rqa", "-", "-e", "0.25", "-w", c.theiler, "-f", format},
-                            kWorkedExample);
+      const cli_test::CliResult run = cli_test::run_cli(
+          {"rqa", "-", "-e", "0.25", "-w", c.theiler, "-f", format}, kWorkedExample);
       ASSERT_EQ(run.status, 0) << run.err;
       const auto rows = read_table(run.out, sep);
       ASSERT_EQ(rows.size(), 1u) << run.out;
@@ -134,8 +132,7 @@ TEST(RqaCommand, WorkedExampleInEveryFormat) {
     const cli_test::CliResult table =
         cli_test::run_cli({"rqa", "-e", "0.25", "-w", c.theiler}, kWorkedExample);
     ASSERT_EQ(table.status, 0) << table.err;
-    EXPECT_EQ(table.out.rfind("# input=stdin columns=1 dimension=1 delay=1 norm=euclidean", 0),
-              0u)
+    EXPECT_EQ(table.out.rfind("# input=stdin columns=1 dimension=1 delay=1 norm=euclidean", 0), 0u)
         << table.out;
     EXPECT_NE(table.out.find(fmt::format("\nRR     {}\n", library.RR)), std::string::npos)
         << table.out;
@@ -163,8 +160,8 @@ TEST(RqaCommand, PipedSeriesGivesTheLibraryResult) {
     options.vmin = 4;
     options.threads = 1;
     const cli_test::CliResult run = cli_test::run_cli(
-        {"rqa", "-", "-m", "3", "-t", "6", "-n", norm, "--le", "-e", "1.2", "-w", "3", "--lmin",
-         "3", "--vmin", "4", "--threads", "3", "-f", "json"},
+        {"rqa", "-", "-m",     "3", "-t",     "6", "-n",        norm, "--le", "-e",  "1.2",
+         "-w",  "3", "--lmin", "3", "--vmin", "4", "--threads", "3",  "-f",   "json"},
         generated.out);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json j = nlohmann::json::parse(run.out);
@@ -200,8 +197,8 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
 
   test_support::TempDir dir;
   const std::string histograms = (dir.path() / "h.csv").string();
-  const cli_test::CliResult whole =
-      cli_test::run_cli({"rqa", "-m", "2", "-e", "0.3", "--histograms", histograms, "-f", "csv"}, text);
+  const cli_test::CliResult whole = cli_test::run_cli(
+      {"rqa", "-m", "2", "-e", "0.3", "--histograms", histograms, "-f", "csv"}, text);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const RqaMeasures measures = rqa(space, rule, options);
   const auto rows = read_table(test_support::read_file(histograms), ',');
@@ -221,9 +218,8 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
   ASSERT_EQ(rate.status, 0) << rate.err;
   const nlohmann::json r = nlohmann::json::parse(rate.out);
   const std::span<const double> columns[] = {series};
-  const ResolvedThreshold resolved =
-      resolve_threshold({ThresholdMode::rate, 0.05}, columns, space, Norm::euclidean,
-                        Comparison::less, {});
+  const ResolvedThreshold resolved = resolve_threshold({ThresholdMode::rate, 0.05}, columns, space,
+                                                       Norm::euclidean, Comparison::less, {});
   EXPECT_EQ(r["eps"].get<double>(), resolved.eps);
   EXPECT_EQ(r["rate"].get<double>(), resolved.rate);
   EXPECT_EQ(r["parameters"]["threshold"], "rate");

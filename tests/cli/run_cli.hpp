@@ -31,7 +31,7 @@ struct CliRun {
   std::string dir = ".";  // working directory
   int signal = 0;         // sent after `signal_after` when non-zero
   std::chrono::milliseconds signal_after{0};
-  bool empty_environment = false;        // run as under `env -i`
+  bool empty_environment = false;  // run as under `env -i`
 };
 
 inline CliResult run_cli(const CliRun& run) {

@@ -80,7 +80,8 @@ TEST(SweepCommand, InputAndDimensionSweeps) {
     CoverOptions options;
     options.inputs = static_cast<int>(2 + 5 * k);
     options.trials = 30;
-    const CoverResult expected = cover_error(space, {Norm::euclidean, Comparison::less, 0.05}, options);
+    const CoverResult expected =
+        cover_error(space, {Norm::euclidean, Comparison::less, 0.05}, options);
     EXPECT_EQ(row["mean_error"].get<double>(), expected.mean_error);
     EXPECT_EQ(row["standard_error"].get<double>(), expected.standard_error);
   }
@@ -105,8 +106,8 @@ TEST(SweepCommand, PlotWorksInAnEmptyEnvironment) {
   cli_test::CliRun run;
   run.dir = dir.path().string();
   run.empty_environment = true;
-  run.args = {"sweep", "--measure", "cover", "--rate", "0.02:0.2:4", "-k", "5", "-T", "20",
-              "--plot", "sweep.png", "-o", "sweep.csv", "-q"};
+  run.args = {"sweep", "--measure", "cover",  "--rate",    "0.02:0.2:4", "-k",        "5",
+              "-T",    "20",        "--plot", "sweep.png", "-o",         "sweep.csv", "-q"};
   run.input = series_text(logistic(200));
   const cli_test::CliResult result = cli_test::run_cli(run);
   ASSERT_EQ(result.status, 0) << result.err;
