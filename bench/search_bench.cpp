@@ -1,14 +1,19 @@
-// The literal search against the count-only path on the same searches, and a
-// whole error_rate beside the embedding of its matrix. Logistic map (r = 3.8,
-// x0 = 0.1), threshold 0.03, 30 inputs.
+// The literal search against the count-only path on the same searches, the
+// count path against a plain read of the columns it reads, and a whole
+// error_rate against the rand() calls of its shuffles; each reports its ratio
+// to that floor as x_floor. Logistic map (r = 3.8, x0 = 0.1), threshold 0.03,
+// 30 inputs.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "bench/floor_ratio.hpp"
 #include "recurrence/embedding.hpp"
 #include "recurrence/error_count.hpp"
 #include "recurrence/error_rate.hpp"
@@ -47,16 +52,45 @@ std::vector<Draw> draws(int n) {
   return result;
 }
 
+// Returns the OR of every 8-byte word of the draw's input and target columns:
+// a plain read of the bytes the count path reads, its floor.
+std::uint64_t read_columns(const RecurrenceMatrix& m, const Draw& draw) {
+  std::uint64_t folded = 0;
+  const auto rows = static_cast<std::size_t>(m.rows());
+  auto fold = [&](int column) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m.col(column).data());
+    for (std::size_t r = 0; r + 8 <= rows; r += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + r, 8);
+      folded |= word;
+    }
+  };
+  for (const int k : draw.inputs) {
+    fold(k);
+  }
+  fold(draw.target);
+  return folded;
+}
+
+// search_ex against the count path on the same draws: its floor is the count.
 void BM_SearchEx(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const RecurrenceMatrix& m = matrix_of_side(n);
   const std::vector<Draw> d = draws(n);
+  ErrorCountWorkspace workspace;
   std::size_t i = 0;
-  for (auto _ : state) {
-    const Draw& draw = d[i++ % d.size()];
-    Tokusin t = search_ex(m, draw.inputs, draw.target);
-    benchmark::DoNotOptimize(t.error_count);
-  }
+  std::size_t j = 0;
+  rpcover_bench::run_against_floor(
+      state,
+      [&] {
+        const Draw& draw = d[i++ % d.size()];
+        Tokusin t = search_ex(m, draw.inputs, draw.target);
+        benchmark::DoNotOptimize(t.error_count);
+      },
+      [&] {
+        const Draw& draw = d[j++ % d.size()];
+        benchmark::DoNotOptimize(search_error_count(m, draw.inputs, draw.target, workspace));
+      });
 }
 
 void BM_ErrorCount(benchmark::State& state) {
@@ -65,24 +99,32 @@ void BM_ErrorCount(benchmark::State& state) {
   const std::vector<Draw> d = draws(n);
   ErrorCountWorkspace workspace;
   std::size_t i = 0;
-  for (auto _ : state) {
-    const Draw& draw = d[i++ % d.size()];
-    benchmark::DoNotOptimize(search_error_count(m, draw.inputs, draw.target, workspace));
-  }
+  std::size_t j = 0;
+  rpcover_bench::run_against_floor(
+      state,
+      [&] {
+        const Draw& draw = d[i++ % d.size()];
+        benchmark::DoNotOptimize(search_error_count(m, draw.inputs, draw.target, workspace));
+      },
+      [&] { benchmark::DoNotOptimize(read_columns(m, d[j++ % d.size()])); });
+}
+
+// The shuffles of error_rate draw C - 1 rand() values per trial: their cost
+// alone is the floor under any error_rate of that size.
+void rand_calls_of_400_shuffles(long columns) {
+  const long calls = 400 * (columns - 1);
+  for (long i = 0; i < calls; ++i) benchmark::DoNotOptimize(std::rand());
 }
 
 void BM_ErrorRate400Trials(benchmark::State& state) {
   RecurrenceMatrix& m = matrix_of_side(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, 400));
+  rpcover_bench::run_against_floor(
+      state, [&] { benchmark::DoNotOptimize(error_rate(m, kInputs, 400)); },
+      [&] { rand_calls_of_400_shuffles(state.range(0)); });
 }
 
-// The shuffles of error_rate draw C - 1 rand() values per trial; this is their
-// cost alone, the floor under any error_rate of that size.
 void BM_RandCallsOf400Shuffles(benchmark::State& state) {
-  const long calls = 400 * (state.range(0) - 1);
-  for (auto _ : state) {
-    for (long i = 0; i < calls; ++i) benchmark::DoNotOptimize(std::rand());
-  }
+  for (auto _ : state) rand_calls_of_400_shuffles(state.range(0));
 }
 
 void BM_EmbedSameMatrix(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // .colscan-<signal>.csv, the value being the mean error of 400 searches with
 // k inputs divided by 500.
 
+#include "programs/experiment.hpp"
 #include "programs/result_file.hpp"
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
@@ -20,11 +21,10 @@ constexpr int length = 500;
 // Returns the named signal's Series, the AR series rescaled into [0, 1].
 Series make_signal(C& c, const std::string& name) {
   if (name == "logistic") {
-    return setchaos_logistic(length, 3.8, 0.1);
+    return rpcover::detail::logistic_series(length);
   }
   if (name == "ar") {
-    const Series raw = setlinear_ar_simple(length, -0.8, 0.5, 0.1);
-    return c.vectornormalize(&raw, 0, 1);
+    return rpcover::detail::rescaled_ar_series(c, length);
   }
   if (name == "sine") {
     return setlinear_sine(length, 0.15707963267948966);
@@ -40,10 +40,11 @@ int main() {
   // Every file stays open until the program ends.
   std::deque<rpcover::detail::ResultFile> files;
   for (const std::string name : {"logistic", "ar", "sine", "random"}) {
-    RecurrenceMatrix matrix = recurrenceplot_embed(make_signal(c, name), 0.03);
+    RecurrenceMatrix matrix =
+        recurrenceplot_embed(make_signal(c, name), rpcover::detail::snapshot_threshold);
     rpcover::detail::ResultFile& file = files.emplace_back(".colscan-" + name + ".csv");
     for (int k = 2; k <= 50; ++k) {
-      file.write_line(k, error_rate(matrix, k, 400) / 500.0);
+      file.write_line(k, rpcover::detail::relative_error(matrix, k));
     }
   }
   return 0;

@@ -4,6 +4,7 @@
 // .epsscan-ar.csv, the value being the mean error of 400 searches with 30
 // inputs divided by 10000.
 
+#include "programs/experiment.hpp"
 #include "programs/result_file.hpp"
 #include "programs/sweep_steps.hpp"
 #include "recurrence/recurrence.hpp"
@@ -20,12 +21,12 @@ int main() {
   const std::string name = "ar";
   rpcover::detail::ResultFile file(".epsscan-" + name + ".csv");
   for (const double threshold : rpcover::detail::sweep_thresholds()) {
-    Series series = setlinear_ar_simple(length, -0.8, 0.5, 0.1);
-    series = c.vectornormalize(&series, 0, 1);
     // Built inside the step so that the previous threshold's matrix is gone
     // before the next one is allocated.
-    RecurrenceMatrix matrix = recurrenceplot_embed(series, threshold);
-    file.write_line(threshold, error_rate(matrix, 30, 400) / 10000.0);
+    RecurrenceMatrix matrix =
+        recurrenceplot_embed(rpcover::detail::rescaled_ar_series(c, length), threshold);
+    file.write_line(threshold,
+                    rpcover::detail::relative_error(matrix, rpcover::detail::sweep_inputs));
   }
   return 0;
 }

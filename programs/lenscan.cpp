@@ -5,6 +5,7 @@
 // searches with 30 inputs divided by N. A missing argument, or one that reads
 // as 0, prints the usage line and exits with status 255.
 
+#include "programs/experiment.hpp"
 #include "programs/result_file.hpp"
 #include "programs/sweep_steps.hpp"
 #include "recurrence/recurrence.hpp"
@@ -40,7 +41,7 @@ void sweep(rpcover::detail::ResultFile& file, double threshold, Make make) {
     // Built inside the step so that the previous length's matrix is gone
     // before the next one is allocated.
     RecurrenceMatrix matrix = recurrenceplot_embed(make(n), threshold);
-    file.write_line(n, error_rate(matrix, 30, 400) / static_cast<double>(n));
+    file.write_line(n, rpcover::detail::relative_error(matrix, rpcover::detail::sweep_inputs));
   }
 }
 
@@ -56,11 +57,8 @@ int main(int argc, char** argv) {
   }
   const std::string prefix = ".lenscan-" + c.ftoa(threshold) + "-";
   rpcover::detail::ResultFile logistic(prefix + "logistic.csv");
-  sweep(logistic, threshold, [](int n) { return setchaos_logistic(n, 3.8, 0.1); });
+  sweep(logistic, threshold, rpcover::detail::logistic_series);
   rpcover::detail::ResultFile ar(prefix + "ar.csv");
-  sweep(ar, threshold, [&c](int n) {
-    const Series raw = setlinear_ar_simple(n, -0.8, 0.5, 0.1);
-    return c.vectornormalize(&raw, 0, 1);
-  });
+  sweep(ar, threshold, [&c](int n) { return rpcover::detail::rescaled_ar_series(c, n); });
   return 0;
 }

@@ -1,6 +1,7 @@
 // Draws one recurrence plot of an AR(1) series: prints its recurrence rate and
 // writes the picture to ../rec_ar.png.
 
+#include "programs/experiment.hpp"
 #include "recurrence/recurrence.hpp"
 #include "signals/signals.hpp"
 #include "toolbox/standard_streams.hpp"
@@ -16,9 +17,8 @@ int main() {
   C c;
   const int n = 160;
   const std::string name = "ar";
-  Series series = setlinear_ar_simple(n, -0.8, 0.5, 0.1);
-  series = c.vectornormalize(&series, 0, 1);
-  const RecurrenceMatrix matrix = recurrenceplot_embed(series, 0.03);
+  const RecurrenceMatrix matrix = recurrenceplot_embed(rpcover::detail::rescaled_ar_series(c, n),
+                                                       rpcover::detail::snapshot_threshold);
   const double count = static_cast<double>((matrix.array() == true).count());
   const double rate = count / static_cast<double>(n) / static_cast<double>(n);
   std::cout << rate << std::endl;

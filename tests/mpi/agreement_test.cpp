@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/mpi/mpirun.hpp"
 
@@ -106,6 +108,84 @@ TEST(MpiAgreement, KilledRankEndsTheJobWithoutOutput) {
       EXPECT_NE(job.status, 124) << "timed out";
       EXPECT_FALSE(std::filesystem::exists(scratch.path() / "result.txt"));
     }
+  }
+}
+
+// The command itself: a run that fails under mpirun fails as the single process does (same
+// status, its message once) and leaves no output file.
+TEST(MpiCommandFailure, BadInputEndsTheJobAsTheSingleProcess) {
+  Scratch scratch;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += std::to_string(i % 7) + " " + std::to_string(i) + "\n";
+  mpi_test::write_file(scratch.path() / "good.txt", text);
+  text.replace(text.find("\n2 16\n") + 1, 4, "1.2.3");
+  mpi_test::write_file(scratch.path() / "bad.txt", text);
+  const std::vector<std::vector<std::string>> cases = {
+      {"cover", "bad.txt", "-e", "0.5"},                          // not a number, line 17
+      {"cover", "missing.txt", "-e", "0.5"},                      // no such file
+      {"cover", "good.txt", "-c", "3", "-e", "0.5"},              // no such column
+      {"cover", "good.txt", "-m", "30", "-t", "2", "-e", "0.5"},  // too short to embed
+      {"cover", "good.txt", "-e", "0.5", "-k", "41"},             // more inputs than columns
+      {"cover", "good.txt", "-e", "-1"},                          // a usage error
+      {"plot", "bad.txt", "-e", "0.5"},                           // a subcommand rank 0 runs alone
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1] + " " + arguments.back());
+    std::vector<std::string> command{mpi_test::rpcover_command()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), {"-o", "out.file"});
+    const auto single = run(0, command, scratch.path());
+    ASSERT_NE(single.status, 0);
+    ASSERT_FALSE(single.err.empty());
+    const auto job = run(3, command, scratch.path());
+    EXPECT_EQ(job.status, single.status) << job.err;
+    EXPECT_EQ(count_of(job.err, single.err), 1) << job.err;
+    EXPECT_EQ(mpi_test::files_in(scratch.path()),
+              (std::vector<std::string>{"bad.txt", "good.txt"}));
+  }
+}
+
+// A rank killed in the middle of the count, or the job stopped by SIGTERM to mpirun, ends
+// every rank promptly with a failure status and leaves no output file.
+TEST(MpiCommandFailure, KilledRankOrStoppedJobLeavesNoOutput) {
+  Scratch scratch;
+  const auto series =
+      run(0, {mpi_test::rpcover_command(), "generate", "logistic", "100000"}, scratch.path());
+  ASSERT_EQ(series.status, 0) << series.err;
+  mpi_test::write_file(scratch.path() / "series.txt", series.out);
+  const std::string script = std::string(RPCOVER_SOURCE_DIR) + "/tests/mpi/stop_job.sh";
+  const std::vector<std::pair<std::string, std::string>> stops = {
+      {"kill", "1"}, {"kill", "0"}, {"kill", "2"}, {"term", "0"}};
+  for (const auto& [how, rank] : stops) {
+    SCOPED_TRACE(how + " " + rank);
+    const auto stopped = run(0,
+                             {"bash",
+                              script,
+                              how,
+                              rank,
+                              RPCOVER_MPIEXEC,
+                              "-np",
+                              "3",
+                              "--oversubscribe",
+                              "--bind-to",
+                              "none",
+                              mpi_test::rpcover_command(),
+                              "cover",
+                              "series.txt",
+                              "-e",
+                              "0.03",
+                              "-T",
+                              "1000000",
+                              "--threads",
+                              "2",
+                              "-o",
+                              "out.json"},
+                             scratch.path());
+    const int status = std::stoi(stopped.out);
+    EXPECT_NE(status, 0) << stopped.err;
+    EXPECT_NE(status, 124) << "the job did not end";
+    EXPECT_NE(status, 125) << stopped.err;
+    EXPECT_EQ(mpi_test::files_in(scratch.path()), std::vector<std::string>{"series.txt"});
   }
 }
 

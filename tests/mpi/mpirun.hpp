@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,24 @@ inline Run run(int ranks, const std::vector<std::string>& command, const std::fi
   std::filesystem::remove(dir / "mpirun.out");
   std::filesystem::remove(dir / "mpirun.err");
   return result;
+}
+
+// Returns the path of the built rpcover command.
+inline std::string rpcover_command() { return std::string(RPCOVER_BIN_DIR) + "/rpcover"; }
+
+// Writes `text` to `path`.
+inline void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Returns the names of the files in `dir`.
+inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A fresh directory for the files of one test, removed with them afterwards.

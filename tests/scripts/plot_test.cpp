@@ -24,21 +24,18 @@ constexpr png::uint_32 width = 640;
 constexpr png::uint_32 height = 480;
 
 // Runs the plotting step on `data` with figures into `figures`, standard error
-// folded into the collected output.
-test_support::RunResult plot(const fs::path& data, const fs::path& figures) {
-  return run_program("/bin/bash",
-                     {"-c", "PLOT_SIZE=640,480 exec bash \"$0\" \"$@\" 2>&1", plot_script,
-                      data.string(), figures.string()},
-                     data.string());
-}
-
-// The same in an empty environment, as a new user's shell may have it: no
-// LANG and no LC_* variable, so the POSIX locale.
-test_support::RunResult plot_in_empty_environment(const fs::path& data, const fs::path& figures) {
-  return run_program("/usr/bin/env",
-                     {"-i", "PATH=/usr/bin:/bin", "PLOT_SIZE=640,480", "/bin/bash", "-c",
-                      "exec bash \"$0\" \"$@\" 2>&1", plot_script, data.string(), figures.string()},
-                     data.string());
+// folded into the collected output. With `empty_environment` it runs as a new
+// user's shell may start it: no LANG and no LC_* variable, so in the POSIX
+// locale.
+test_support::RunResult plot(const fs::path& data, const fs::path& figures,
+                             bool empty_environment = false) {
+  std::vector<std::string> args;
+  if (empty_environment) {
+    args = {"-i", "PATH=/usr/bin:/bin"};
+  }
+  args.insert(args.end(), {"PLOT_SIZE=640,480", "/bin/bash", "-c", "exec bash \"$0\" \"$@\" 2>&1",
+                           plot_script, data.string(), figures.string()});
+  return run_program("/usr/bin/env", args, data.string());
 }
 
 // Returns the lines of `text` that start with `prefix`.
@@ -133,39 +130,29 @@ void expect_figure(const fs::path& path) {
   EXPECT_GT(coloured, 300);
 }
 
-TEST(Plot, DrawsOneFigurePerSweepAndThreshold) {
-  TempDir tmp;
-  const fs::path data = tmp.path() / "data";
-  const fs::path figures = tmp.path() / "figures";
-  fs::create_directory(data);
-  write_all_results(data);
-  const auto run = plot(data, figures);
-  EXPECT_EQ(run.status, 0) << run.out;
-  const std::set<std::string> expected = {"colscan.png", "lenscan-0.03.png", "lenscan-1e-05.png",
-                                          "epsscan.png"};
-  ASSERT_EQ(pngs(figures), expected) << run.out;
-  for (const std::string& name : expected) {
-    expect_figure(figures / name);
+// Every figure is drawn and the step names each one it wrote, and nothing
+// else: no skip notice, and under the POSIX locale of an empty environment no
+// warning of gnuplot's either.
+TEST(Plot, DrawsOneFigurePerSweepAndThresholdSilently) {
+  for (const bool empty_environment : {false, true}) {
+    SCOPED_TRACE(empty_environment ? "empty environment" : "caller's environment");
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data";
+    const fs::path figures = tmp.path() / "figures";
+    fs::create_directory(data);
+    write_all_results(data);
+    const auto run = plot(data, figures, empty_environment);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::set<std::string> expected = {"colscan.png", "lenscan-0.03.png", "lenscan-1e-05.png",
+                                            "epsscan.png"};
+    ASSERT_EQ(pngs(figures), expected) << run.out;
+    std::multiset<std::string> lines;
+    for (const std::string& name : expected) {
+      expect_figure(figures / name);
+      lines.insert("plot: wrote " + (figures / name).string());
+    }
+    EXPECT_EQ(all_lines(run.out), lines) << run.out;
   }
-  EXPECT_EQ(run.out.find("skipped"), std::string::npos) << run.out;
-}
-
-// Under the POSIX locale every figure is drawn and the step says nothing but
-// the names of the figures it wrote: no warning of gnuplot's.
-TEST(Plot, DrawsEveryFigureSilentlyUnderThePosixLocale) {
-  TempDir tmp;
-  const fs::path data = tmp.path() / "data";
-  const fs::path figures = tmp.path() / "figures";
-  fs::create_directory(data);
-  write_all_results(data);
-  const auto run = plot_in_empty_environment(data, figures);
-  EXPECT_EQ(run.status, 0) << run.out;
-  std::multiset<std::string> expected;
-  for (const char* name : {"colscan.png", "lenscan-0.03.png", "lenscan-1e-05.png", "epsscan.png"}) {
-    expected.insert("plot: wrote " + (figures / name).string());
-    expect_figure(figures / name);
-  }
-  EXPECT_EQ(all_lines(run.out), expected) << run.out;
 }
 
 TEST(Plot, SkipsMissingFilesWithOneNoticeEach) {
