@@ -153,7 +153,7 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
   const int threads = settings.output.threads;
   const std::size_t count = plan.values.size();
   const InputColumns input = read_input(settings.input);
-  run.base = plot_of(input, plan.plot, threads, {});
+  run.base = plot_of(input, plan.plot, threads, display.stage(0, count + 1));
   PreparedPlot plot = run.base;
   const Threshold threshold = chosen_threshold(plan.plot);
 
@@ -162,8 +162,10 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
     // Every threshold in one pass over the plot.
     std::vector<double> eps;
     for (std::size_t k = 0; k < count; ++k) {
-      resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
-                 display.stage(k, count + 1));
+      if (k > 0) {  // the base plot has the first value already
+        resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
+                   display.stage(k, count + 1));
+      }
       run.points.push_back(point_of(plan.values[k], plot));
       eps.push_back(plot.resolved.eps);
     }
@@ -182,24 +184,26 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
     if (!display.keep_going()) throw Cancelled();
     const double value = plan.values[k];
     const ProgressCallback progress = display.stage(k, count);
-    int inputs = plan.inputs;
-    switch (plan.parameter) {
-      case SweepParameter::eps:
-      case SweepParameter::rate:
-        resolve_on(plot, {threshold.mode, value}, plan.plot.theiler, threads, progress);
-        break;
-      case SweepParameter::dimension:
-      case SweepParameter::delay: {
-        PlotSettings at = plan.plot;
-        (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
-                                                     : at.embedding.delay) =
-            static_cast<int>(value);
-        plot = plot_of(input, at, threads, progress);
-        break;
+    const int inputs =
+        plan.parameter == SweepParameter::inputs ? static_cast<int>(value) : plan.inputs;
+    if (k > 0) {  // the base plot has the first value already
+      switch (plan.parameter) {
+        case SweepParameter::eps:
+        case SweepParameter::rate:
+          resolve_on(plot, {threshold.mode, value}, plan.plot.theiler, threads, progress);
+          break;
+        case SweepParameter::dimension:
+        case SweepParameter::delay: {
+          PlotSettings at = plan.plot;
+          (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
+                                                       : at.embedding.delay) =
+              static_cast<int>(value);
+          plot = plot_of(input, at, threads, progress);
+          break;
+        }
+        case SweepParameter::inputs:
+          break;
       }
-      case SweepParameter::inputs:
-        inputs = static_cast<int>(value);
-        break;
     }
     SweepPoint point = point_of(value, plot);
     if (run.cover) {
