@@ -31,21 +31,21 @@ bash "$root/scripts/plot.sh" "$data" "$root/results/figures"
 echo "   picture of the recurrence plot: $root/results/rec_ar.png"
 echo "   figures: $root/results/figures (colscan.png, lenscan-0.03.png, epsscan.png)"
 
-# The rpcover command on "your own data": a generated Roessler series stands in for a
-# recording. Its result files go beside the programs' in results/data, its pictures beside the
-# other figures.
+# The rpcover command on "your own data": a generated Lorenz series stands in for a recording.
+# Its result files go beside the programs' in results/data, its pictures beside the other
+# figures.
 rp="$bin/rpcover"
 figures="$root/results/figures"
-series="$data/own-roessler.txt"
-embedding=(-m 3 -t 6)
-echo "== rpcover: your own data (a Roessler series of 3000 samples, m = 3, tau = 6, eps = 1.2)"
-"$rp" generate roessler 3000 --param skip=1000 -o "$series"
-"$rp" rqa "$series" "${embedding[@]}" -e 1.2 -q | sed 's/^/   /'
-"$rp" rqa "$series" "${embedding[@]}" -e 1.2 --window 1000 --step 250 -f csv -q \
-  -o "$data/own-roessler-windows.csv"
-echo "   windowed measures: $data/own-roessler-windows.csv"
-"$rp" cover "$series" "${embedding[@]}" -e 1.2 -q | sed 's/^/   /'
-"$rp" plot "$series" "${embedding[@]}" -e 1.2 -q -o "$figures/own-roessler-plot.png"
-"$rp" sweep "$series" "${embedding[@]}" --eps 0.1:4:16 --log -f csv -q \
-  -o "$data/own-roessler-eps-sweep.csv" --plot "$figures/own-roessler-eps-sweep.png"
-echo "   pictures: $figures/own-roessler-plot.png, $figures/own-roessler-eps-sweep.png"
+mkdir -p "$figures"
+series="$data/own-lorenz.txt"
+plot=(-m 3 -t 8 --rate 0.05 -q)
+echo "== rpcover: your own data (a Lorenz series of 3000 samples, m = 3, tau = 8, rate 5 %)"
+"$rp" generate lorenz 3000 --param skip=1000 -o "$series"
+"$rp" rqa "$series" "${plot[@]}" | sed 's/^/   /'
+"$rp" rqa "$series" "${plot[@]}" --window 1000 --step 250 -f csv -o "$data/own-lorenz-windows.csv"
+echo "   windowed measures: $data/own-lorenz-windows.csv"
+"$rp" cover "$series" "${plot[@]}" | sed 's/^/   /'
+"$rp" plot "$series" "${plot[@]}" -o "$figures/own-lorenz-plot.png"
+"$rp" sweep "$series" -m 3 -t 8 --eps 0.5:10:16 --log -f csv -q \
+  -o "$data/own-lorenz-eps-sweep.csv" --plot "$figures/own-lorenz-eps-sweep.png"
+echo "   pictures: $figures/own-lorenz-plot.png, $figures/own-lorenz-eps-sweep.png"
