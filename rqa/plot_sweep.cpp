@@ -59,14 +59,23 @@ struct SweepState {
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
 };
 
+// A row of a symmetric strip (the lower half of the column of the same index), followed
+// through the rising and falling edges between neighbouring column words.
+struct RowState {
+  std::uint32_t first = 0;      // first column of the row's stretch (right of the window)
+  std::uint32_t first_rec = 0;  // first recurrent column, or kNone
+  std::uint32_t run_start = 0;  // start of the open recurrent run, or kNone
+  std::uint32_t last_fall = 0;  // column after the last closed recurrent run
+  std::uint32_t top_rec = 0;    // the run starting at `first`, once closed
+};
+
 // What one worker thread keeps for itself.
 struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
-  std::vector<ColumnRun> rows;       // 64 per threshold: the rows of the strip (w > 0)
+  std::vector<RowState> rows;        // 64 per threshold: the rows of the strip
   std::vector<double> scratch;
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
-  std::uint64_t transposed[64];
 };
 
 // Strip s + 1 works on tile t only after strip s has finished it.
@@ -94,19 +103,6 @@ class Wavefront {
   std::atomic<bool> failed_{false};
 };
 
-// Transposes a 64 x 64 bit matrix: bit p of out[b] = bit b of in[p].
-void transpose64(const std::uint64_t* in, std::uint64_t* out) {
-  std::copy(in, in + 64, out);
-  std::uint64_t mask = 0x00000000FFFFFFFFULL;
-  for (unsigned j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-    for (unsigned k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-      const std::uint64_t t = ((out[k] >> j) ^ out[k | j]) & mask;
-      out[k] ^= t << j;
-      out[k | j] ^= t;
-    }
-  }
-}
-
 class Sweeper {
  public:
   Sweeper(const PlotShape& shape, const TileSource& source, std::size_t begin, std::size_t end)
@@ -131,7 +127,7 @@ class Sweeper {
     const std::size_t q = states_.size();
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
-    w.rows.assign(64 * q, ColumnRun{});
+    w.rows.assign(64 * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
     w.carry_col.assign(q, 0);
     w.carry_row.assign(q, 0);
@@ -147,7 +143,10 @@ class Sweeper {
     const std::size_t t_first = shape_.symmetric ? (i0 + w) / 64 : 0;
     const std::size_t q_count = states_.size();
     const std::size_t local = s - begin_;
-    std::fill(worker.rows.begin(), worker.rows.end(), ColumnRun{});
+    for (std::size_t b = 0; b < 64; ++b) {
+      const RowState row{static_cast<std::uint32_t>(i0 + b + w), kNone, kNone, 0, 0};
+      for (std::size_t q = 0; q < q_count; ++q) worker.rows[64 * q + b] = row;
+    }
     for (std::size_t t = t_first; t < tiles_; ++t) {
       if (wave) wave->wait(local, t);
       if (t == t_first) {
@@ -164,10 +163,17 @@ class Sweeper {
       for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
       if (wave) wave->publish(local, t + 1);
     }
-    if (shape_.symmetric && w > 0) {
+    if (shape_.symmetric) {
       for (std::size_t q = 0; q < q_count; ++q) {
         for (std::size_t b = 0; b < nr; ++b) {
-          finish_column(worker.rows[64 * q + b], true, false, worker.counts[q]);
+          const RowState& row = worker.rows[64 * q + b];
+          if (row.first >= shape_.cols) continue;
+          const ColumnRun run = row_run(row);
+          if (w == 0) {
+            append(states_[q].upper[i0 + b], run, worker.counts[q]);
+          } else {
+            finish_column(run, true, false, worker.counts[q]);
+          }
         }
       }
     }
@@ -225,9 +231,9 @@ class Sweeper {
       out.recurrent += total;
     }
 
+    if (shape_.symmetric) rows(worker, q, j0, nc, col, worker.carry_col[q], out);
     diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
     columns(st, out, i0, nr, j0, nc, col);
-    if (shape_.symmetric) rows(st, worker, q, i0, nr, j0, nc, col, out);
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
@@ -336,24 +342,47 @@ class Sweeper {
   }
 
   // Appends each row of the tile to the lower half of the column of the same index.
-  void rows(SweepState& st, Worker& worker, std::size_t q, std::size_t i0, std::size_t nr,
-            std::size_t j0, std::size_t nc, const std::uint64_t* col, LineCounts& out) {
-    const std::size_t w = shape_.theiler;
-    std::uint64_t any = 0;
-    for (std::size_t p = 0; p < nc; ++p) any |= col[p];
-    if (any) {
-      transpose64(col, worker.transposed);
-    } else {
-      std::fill(worker.transposed, worker.transposed + 64, 0);
+  void rows(Worker& worker, std::size_t q, std::size_t j0, std::size_t nc, const std::uint64_t* col,
+            std::uint64_t left, LineCounts& out) {
+    RowState* rows = worker.rows.data() + 64 * q;
+    for (std::size_t p = 0; p < nc; ++p) {
+      const std::uint64_t cur = col[p];
+      std::uint64_t rise = cur & ~left, fall = left & ~cur;
+      left = cur;
+      const std::uint32_t j = static_cast<std::uint32_t>(j0 + p);
+      while (fall) {
+        RowState& row = rows[std::countr_zero(fall)];
+        fall &= fall - 1;
+        if (row.run_start == row.first) {
+          row.top_rec = j - row.run_start;
+        } else {
+          out.vertical.add(j - row.run_start);
+        }
+        row.last_fall = j;
+        row.run_start = kNone;
+      }
+      while (rise) {
+        RowState& row = rows[std::countr_zero(rise)];
+        rise &= rise - 1;
+        if (row.first_rec == kNone) {
+          row.first_rec = j;
+        } else {
+          out.white.add(j - row.last_fall);
+        }
+        row.run_start = j;
+      }
     }
-    for (std::size_t b = 0; b < nr; ++b) {
-      const std::size_t i = i0 + b;
-      const std::size_t lo = i + w > j0 ? i + w - j0 : 0;
-      if (lo >= nc) continue;
-      const std::size_t len = nc - lo;
-      const std::uint64_t bits = (worker.transposed[b] >> lo) & low_bits(len);
-      add_piece(w == 0 ? st.upper[i] : worker.rows[64 * q + b], bits, len, out);
-    }
+  }
+
+  // The stretch of a finished row: its two end runs (the runs inside it are counted).
+  ColumnRun row_run(const RowState& row) const {
+    const std::uint32_t end = static_cast<std::uint32_t>(shape_.cols);
+    const std::uint32_t len = end - row.first;
+    if (row.first_rec == kNone) return {len, 0, 0, len, len};
+    const bool open = row.run_start != kNone;
+    if (open && row.run_start == row.first) return {len, len, len, 0, 0};
+    return {len, row.top_rec, open ? end - row.run_start : 0, row.first_rec - row.first,
+            open ? 0 : end - row.last_fall};
   }
 
   const PlotShape shape_;
