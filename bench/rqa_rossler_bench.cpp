@@ -6,14 +6,15 @@
 // Each measure runs beside its floor in the same run (counter x_floor): a pass over the same
 // upper triangle that only computes and compares every distance once, with the same tile
 // kernel, counting the recurrent cells. BM_RqaThresholds16 reports x_one, its time over that
-// of a single threshold. BM_RqaMemory reports the peak resident memory of the process beyond
-// the input series and phase space (run it alone: --benchmark_filter=Memory).
+// of a single threshold. BM_RqaMemory reports the peak resident memory of the call beyond the
+// phase space it is given (Linux peak-RSS reset; the series itself is freed before).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <bit>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
@@ -141,20 +142,27 @@ BENCHMARK(BM_RqaThresholds16)
     ->Iterations(1)
     ->UseRealTime();
 
+// Returns the peak resident memory of the process in MB since the last reset_peak_rss().
 double peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+  }
+  return 0;
 }
+
+// Sets the peak to the memory resident now (Linux: 5 written to clear_refs).
+void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // N = 10^6 on all cores: the peak resident memory beyond what the process held with the
 // series and phase space in place.
 void BM_RqaMemory(benchmark::State& state) {
   const PhaseSpace space = protocol_space(static_cast<std::size_t>(state.range(0)));
+  reset_peak_rss();
   const double before = peak_rss_mb();
   for (auto _ : state) benchmark::DoNotOptimize(rqa(space, kRule, protocol_options(0)));
-  state.counters["input_MB"] = static_cast<double>(space.coordinates.size() * 8) / 1e6 +
-                               static_cast<double>(space.size * 8) / 1e6;
+  state.counters["space_MB"] = static_cast<double>(space.coordinates.size() * 8) / 1e6;
   state.counters["beyond_input_MB"] = peak_rss_mb() - before;
 }
 BENCHMARK(BM_RqaMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
