@@ -34,7 +34,7 @@ BAD_RQA = [
     ({"eps": 0.1, "window": 0}, ValueError, "window"),
     ({"eps": 0.1, "window": 41}, ValueError, "window"),
     ({"eps": 0.1, "window": 10, "step": 0}, ValueError, "step"),
-    ({"eps": 0.1, "step": 5}, ValueError, "step needs a window"),
+    ({"eps": 0.1, "step": 5}, ValueError, "step needs window"),
 ]
 
 

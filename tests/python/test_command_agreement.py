@@ -50,11 +50,10 @@ def test_windowed_rqa_equals_the_commands_json(command, henon):
     path = command.write("henon.txt", henon)
     document = command.json("rqa", "--eps", 0.3, "--window", 100, "--step", 60, path)
     w = rpcover.rqa(henon, eps=0.3, window=100, step=60)
-    rows = [row for key, value in document.items() if isinstance(value, list)
-            for row in value if isinstance(row, dict)]
-    assert len(rows) == len(w.start)
+    rows = document["windows"]
+    assert len(rows) == len(w.start) and document["parameters"]["step"] == 60
     for row, mine in zip(rows, w.rows()):
-        for key in ("start",) + rpcover.MEASURES:
+        for key in ("start", "n") + rpcover.MEASURES:
             same(mine[key], row[key], key)
 
 
