@@ -77,7 +77,10 @@ void BM_DrawTrials(benchmark::State& state) {
 // estimate reads them) or from the dense kernel.
 void BM_ColumnsOfOneTrial(benchmark::State& state) {
   const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
-  const rpcover::detail::TrialColumns source(space, kRule, state.range(1) != 0);
+  const rpcover::detail::TrialColumns source(space, kRule,
+                                             state.range(1) != 0
+                                                 ? rpcover::detail::TrialMethod::sorted_bits
+                                                 : rpcover::detail::TrialMethod::dense);
   std::vector<unsigned char> packed(rpcover::packed_column_bytes(space.size));
   for (auto _ : state) {
     for (int c = 0; c <= kInputs; ++c) {

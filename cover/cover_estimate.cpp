@@ -90,7 +90,8 @@ std::int64_t cover_error_count(const PhaseSpace& space, const RecurrenceRule& ru
   check_rule(rule);
   check_trial(space, inputs, target);
   detail::TrialWorkspace workspace;
-  return detail::TrialColumns(space, rule, false).count(inputs, target, workspace);
+  return detail::TrialColumns(space, rule, detail::TrialMethod::dense)
+      .count(inputs, target, workspace);
 }
 
 void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
@@ -101,7 +102,9 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
     check_trial(space, trial.inputs, trial.target);
     columns += trial.inputs.size() + 1;
   }
-  const detail::TrialColumns source(space, rule, columns >= kColumnsWorthSorting);
+  const detail::TrialColumns source(
+      space, rule,
+      columns >= kColumnsWorthSorting ? detail::TrialMethod::runs : detail::TrialMethod::dense);
   count_trials(source, trials, options.threads, options.progress);
 }
 
@@ -143,7 +146,7 @@ Tokusin cover_record(const PhaseSpace& space, const RecurrenceRule& rule,
                      std::span<const int> inputs, int target) {
   check_rule(rule);
   check_trial(space, inputs, target);
-  const detail::TrialColumns source(space, rule, false);
+  const detail::TrialColumns source(space, rule, detail::TrialMethod::dense);
   const auto rows = static_cast<Eigen::Index>(space.size);
   RecurrenceMatrix matrix(rows, static_cast<Eigen::Index>(inputs.size() + 1));
   std::vector<unsigned char> packed(packed_column_bytes(space.size));
