@@ -62,7 +62,7 @@ void BM_ErrorRateOnBuiltMatrix(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, kTrials));
 }
 
-// The draws of 400 trials alone (the shuffles of C indices each).
+// The draws of 400 trials alone (k steps of a fresh shuffle each).
 void BM_DrawTrials(benchmark::State& state) {
   rpcover::CoverOptions options;
   options.inputs = kInputs;
@@ -77,7 +77,10 @@ void BM_DrawTrials(benchmark::State& state) {
 // estimate reads them) or from the dense kernel.
 void BM_ColumnsOfOneTrial(benchmark::State& state) {
   const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
-  const rpcover::detail::TrialColumns source(space, kRule, state.range(1) != 0);
+  const rpcover::detail::TrialColumns source(space, kRule,
+                                             state.range(1) != 0
+                                                 ? rpcover::detail::TrialMethod::sorted_bits
+                                                 : rpcover::detail::TrialMethod::dense);
   std::vector<unsigned char> packed(rpcover::packed_column_bytes(space.size));
   for (auto _ : state) {
     for (int c = 0; c <= kInputs; ++c) {

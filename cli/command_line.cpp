@@ -16,7 +16,9 @@
 #include "cli/generate_command.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/plot_command.hpp"
+#include "cli/rqa_command.hpp"
 #include "cli/subcommand.hpp"
+#include "cli/sweep_command.hpp"
 #include "toolbox/progress.hpp"
 
 namespace rpcover::cli {
@@ -43,9 +45,8 @@ int run_command(int argc, char** argv) {
   app.footer(std::string("Run rpcover SUBCOMMAND --help for the options and examples of each.\n") +
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
-      add_cover_command(app),
-      add_plot_command(app),
-      add_generate_command(app),
+      add_rqa_command(app),   add_cover_command(app),    add_plot_command(app),
+      add_sweep_command(app), add_generate_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

@@ -50,13 +50,15 @@ void add_input_options(CLI::App& app, InputSettings& settings) {
       ->type_name("D");
 }
 
-void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds) {
-  app.add_option("-m,--dimension", settings.embedding.dimension, "embedding dimension")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 1 << 20));
-  app.add_option("-t,--delay", settings.embedding.delay, "embedding delay")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 1 << 30));
+void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bool embedding) {
+  if (embedding) {
+    app.add_option("-m,--dimension", settings.embedding.dimension, "embedding dimension")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_option("-t,--delay", settings.embedding.delay, "embedding delay")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 30));
+  }
   app.add_option("-n,--norm", settings.norm, "distance norm")
       ->capture_default_str()
       ->check(CLI::IsMember({"euclidean", "maximum", "manhattan"}));
@@ -66,7 +68,18 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds) {
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
   if (!thresholds) return;
-  app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
+  CLI::Option* eps =
+      app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
+  CLI::Option* eps_std = app.add_option("--eps-std", settings.eps_std,
+                                        "threshold as a factor of the input's standard deviation")
+                             ->type_name("F")
+                             ->check(positive_finite());
+  CLI::Option* rate =
+      app.add_option("--rate", settings.rate, "choose eps for this recurrence rate in (0, 1]")
+          ->type_name("Q")
+          ->check(unit_rate());
+  eps->excludes(eps_std)->excludes(rate);
+  eps_std->excludes(rate);
 }
 
 void add_output_options(CLI::App& app, OutputSettings& settings) {
@@ -111,22 +124,44 @@ PhaseSpace embed_input(const InputColumns& input, const EmbeddingOptions& embedd
   }
 }
 
-PreparedPlot prepare_plot(const InputSettings& input, const PlotSettings& plot,
-                          [[maybe_unused]] int threads,
-                          [[maybe_unused]] const ProgressCallback& progress) {
-  PreparedPlot prepared;
-  prepared.threshold = chosen_threshold(plot);
+InputColumns read_input(const InputSettings& input) {
   ReaderOptions reader;
   reader.columns = input.columns;
   if (!input.delimiter.empty()) reader.delimiter = parse_delimiter(input.delimiter);
-  prepared.input = input_from_root(MpiContext::current(),
-                                   [&] { return read_columns(input.file, reader); });
+  return input_from_root(MpiContext::current(), [&] { return read_columns(input.file, reader); });
+}
+
+void resolve_on(PreparedPlot& plot, const Threshold& threshold, std::size_t theiler, int threads,
+                const ProgressCallback& progress) {
+  const std::vector<std::span<const double>> spans = column_spans(plot.input);
+  ThresholdOptions options;
+  options.theiler = theiler;
+  options.threads = threads;
+  options.progress = progress;
+  plot.threshold = threshold;
+  plot.resolved = library_call(plot.input, [&] {
+    return resolve_threshold(threshold, std::span<const std::span<const double>>(spans), plot.space,
+                             plot.rule.norm, plot.rule.comparison, options);
+  });
+  plot.rule.eps = plot.resolved.eps;
+}
+
+PreparedPlot plot_of(InputColumns input, const PlotSettings& plot, int threads,
+                     const ProgressCallback& progress) {
+  const Threshold threshold = chosen_threshold(plot);
+  PreparedPlot prepared;
+  prepared.input = std::move(input);
   prepared.space =
       agreed(MpiContext::current(), [&] { return embed_input(prepared.input, plot.embedding); });
   prepared.rule = rule_of(plot, 0);
-  prepared.resolved = {prepared.threshold.value, std::nan("")};
-  prepared.rule.eps = prepared.resolved.eps;
+  resolve_on(prepared, threshold, plot.theiler, threads, progress);
   return prepared;
+}
+
+PreparedPlot prepare_plot(const InputSettings& input, const PlotSettings& plot, int threads,
+                          const ProgressCallback& progress) {
+  chosen_threshold(plot);  // a usage error is reported before the input is read
+  return plot_of(read_input(input), plot, threads, progress);
 }
 
 namespace {

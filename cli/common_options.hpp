@@ -62,9 +62,10 @@ const CLI::Validator& unit_rate();
 // Adds FILE and -c/--column, --delimiter.
 void add_input_options(CLI::App& app, InputSettings& settings);
 
-// Adds -m/--dimension, -t/--delay, -n/--norm, --le, -w/--theiler and, when `thresholds`, the
-// mutually exclusive -e/--eps, --eps-std, --rate.
-void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = true);
+// Adds -n/--norm, --le, -w/--theiler, and when `embedding` -m/--dimension, -t/--delay, and
+// when `thresholds` the mutually exclusive -e/--eps, --eps-std, --rate.
+void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = true,
+                      bool embedding = true);
 
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);
@@ -83,10 +84,23 @@ std::vector<std::span<const double>> column_spans(const InputColumns& input);
 // the library rejects, throws DataError naming the input.
 PhaseSpace embed_input(const InputColumns& input, const EmbeddingOptions& embedding);
 
-// Reads the input, embeds it and resolves the threshold (the rate search reports to
-// `progress`). Throws DataError for unusable input, UsageError for a bad option.
+// Returns the input's columns under the settings. Throws DataError for unusable input,
+// UsageError for a bad option.
+InputColumns read_input(const InputSettings& input);
+
+// Embeds the input and resolves the threshold the settings ask for (the rate search reports
+// to `progress`). Throws DataError for a series too short or a threshold the library rejects.
+PreparedPlot plot_of(InputColumns input, const PlotSettings& plot, int threads,
+                     const ProgressCallback& progress);
+
+// Returns plot_of(read_input(input), plot, threads, progress).
 PreparedPlot prepare_plot(const InputSettings& input, const PlotSettings& plot, int threads,
                           const ProgressCallback& progress);
+
+// Resolves `threshold` on the plot's phase space and sets its threshold, resolved value and
+// rule.eps.
+void resolve_on(PreparedPlot& plot, const Threshold& threshold, std::size_t theiler, int threads,
+                const ProgressCallback& progress);
 
 // Returns the settings that describe a plot: input, columns, embedding, norm, comparison,
 // threshold and theiler, in the order of every result file.

@@ -78,7 +78,8 @@ Subcommand add_cover_command(CLI::App& app) {
       "  rpcover cover data.txt -e 0.03\n"
       "  rpcover generate logistic 10000 | rpcover cover -e 0.03 -k 30 -T 400 -f json\n"
       "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details -f csv -o trials.csv\n");
-  return {sub, [settings] {
+  return {sub,
+          [settings] {
             ProgressDisplay display("rpcover cover",
                                     settings->output.quiet || !MpiContext::current().is_root());
             const CoverRun run = compute_cover(*settings, display);

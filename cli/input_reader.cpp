@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fast_float/fast_float.h>
@@ -221,7 +222,10 @@ std::string read_source(const std::string& path) {
   }
   std::string text;
   std::size_t used = 0;
-  text.resize(1 << 16);
+  struct stat info {};
+  // A regular file is read into a buffer of its size (plus one byte to see the end at once).
+  const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  text.resize(sized ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{1} << 16);
   while (true) {
     if (used == text.size()) text.resize(text.size() * 2);
     const ssize_t got = ::read(fd, text.data() + used, text.size() - used);

@@ -6,9 +6,10 @@
 
 namespace rpcover::cli {
 
-PlotImage compute_plot(const PlotCommandSettings& settings, const ProgressCallback& progress) {
-  const PreparedPlot plot = prepare_plot(settings.input, settings.plot, settings.threads, progress);
-  return plot_image(plot.space, plot.rule, settings.size, settings.threads, progress);
+PlotImage compute_plot(const PlotCommandSettings& settings, ProgressDisplay& display) {
+  const PreparedPlot plot =
+      prepare_plot(settings.input, settings.plot, settings.threads, display.stage(0, 2));
+  return plot_image(plot.space, plot.rule, settings.size, settings.threads, display.stage(1, 2));
 }
 
 Subcommand add_plot_command(CLI::App& app) {
@@ -40,7 +41,7 @@ Subcommand add_plot_command(CLI::App& app) {
       "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
   return {sub, [settings] {
             ProgressDisplay display("rpcover plot", settings->quiet);
-            write_png(compute_plot(*settings, display.callback()), settings->output);
+            write_png(compute_plot(*settings, display), settings->output);
           }};
 }
 

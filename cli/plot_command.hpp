@@ -9,6 +9,7 @@
 
 #include "cli/common_options.hpp"
 #include "cli/plot_image.hpp"
+#include "cli/progress_display.hpp"
 #include "cli/subcommand.hpp"
 
 namespace rpcover::cli {
@@ -23,7 +24,7 @@ struct PlotCommandSettings {
 };
 
 // Returns the picture the settings ask for (reads, embeds and resolves the threshold first).
-PlotImage compute_plot(const PlotCommandSettings& settings, const ProgressCallback& progress);
+PlotImage compute_plot(const PlotCommandSettings& settings, ProgressDisplay& display);
 
 // Adds the subcommand to `app`.
 Subcommand add_plot_command(CLI::App& app);

@@ -7,7 +7,10 @@ namespace rpcover::cli {
 Record measures_record(const RqaMeasures& measures) {
   Record record;
   for (const auto& [name, value] : measure_fields(measures)) {
-    record.push_back({std::string(name), value});
+    // The longest lines are counts: written as integers.
+    const bool count = name == "Lmax" || name == "Vmax" || name == "Wmax";
+    record.push_back(
+        {std::string(name), count ? Value{static_cast<std::uint64_t>(value)} : Value{value}});
   }
   return record;
 }

@@ -1,18 +1,15 @@
 #include "cover/cover_estimate.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <stdexcept>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "cover/draw_engine.hpp"
+#include "cover/partial_shuffle.hpp"
 #include "cover/trial_columns.hpp"
 #include "recurrence/search.hpp"
 #include "toolbox/parallel.hpp"
@@ -54,34 +51,14 @@ void check_trial(const PhaseSpace& space, std::span<const int> inputs, int targe
 // Sorting a one-dimensional space pays off once a call computes this many columns.
 constexpr std::size_t kColumnsWorthSorting = 64;
 
-// Draws the trials into `trials` (already sized) in order, adding 1 to `drawn` (release) after
-// each; stops early once `stop` is set.
-void draw_into(std::size_t n, const CoverOptions& options, std::span<CoverTrial> trials,
-               std::atomic<std::size_t>& drawn, const std::atomic<bool>& stop) {
-  const auto k = static_cast<std::size_t>(options.inputs);
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  CoverEngine engine(options.seed);
-  for (CoverTrial& trial : trials) {
-    if (stop.load(std::memory_order_relaxed)) return;
-    for (std::size_t i = 1; i < n; ++i) std::swap(order[i], order[draw_below(engine, i + 1)]);
-    trial.inputs.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k));
-    trial.target = options.exclude_target ? order[k + draw_below(engine, n - k)]
-                                          : 1 + static_cast<int>(draw_below(engine, n - 1));
-    drawn.fetch_add(1, std::memory_order_release);
-  }
-}
-
-// Counts trials on `threads` workers; a worker takes trial t once `ready(t)` holds.
-template <class Ready>
+// Counts trials on `threads` workers, each with a workspace of its own.
 void count_trials(const detail::TrialColumns& source, std::span<CoverTrial> trials, int threads,
-                  const ProgressCallback& progress, Ready ready) {
+                  const ProgressCallback& progress) {
   std::vector<std::unique_ptr<detail::TrialWorkspace>> workspaces(
       static_cast<std::size_t>(resolve_threads(threads)));
   parallel_for(
       trials.size(), threads,
       [&](std::size_t t, int worker) {
-        ready(t);
         auto& workspace = workspaces[static_cast<std::size_t>(worker)];
         if (!workspace) workspace = std::make_unique<detail::TrialWorkspace>();
         trials[t].error_count = source.count(trials[t].inputs, trials[t].target, *workspace);
@@ -93,10 +70,18 @@ void count_trials(const detail::TrialColumns& source, std::span<CoverTrial> tria
 
 std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& options) {
   check_draws(n, options);
+  const auto c = static_cast<std::uint32_t>(n);
+  const auto k = static_cast<std::uint32_t>(options.inputs);
   std::vector<CoverTrial> trials(static_cast<std::size_t>(options.trials));
-  std::atomic<std::size_t> drawn{0};
-  const std::atomic<bool> stop{false};
-  draw_into(n, options, trials, drawn, stop);
+  CoverEngine engine(options.seed);
+  detail::PartialShuffle shuffle;
+  for (CoverTrial& trial : trials) {
+    trial.inputs.resize(k);
+    shuffle.shuffle(c, engine, trial.inputs);
+    trial.target =
+        static_cast<int>(options.exclude_target ? shuffle.at(k + draw_below(engine, c - k))
+                                                : 1 + draw_below(engine, c - 1));
+  }
   return trials;
 }
 
@@ -105,7 +90,8 @@ std::int64_t cover_error_count(const PhaseSpace& space, const RecurrenceRule& ru
   check_rule(rule);
   check_trial(space, inputs, target);
   detail::TrialWorkspace workspace;
-  return detail::TrialColumns(space, rule, false).count(inputs, target, workspace);
+  return detail::TrialColumns(space, rule, detail::TrialMethod::dense)
+      .count(inputs, target, workspace);
 }
 
 void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
@@ -116,8 +102,10 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
     check_trial(space, trial.inputs, trial.target);
     columns += trial.inputs.size() + 1;
   }
-  const detail::TrialColumns source(space, rule, columns >= kColumnsWorthSorting);
-  count_trials(source, trials, options.threads, options.progress, [](std::size_t) {});
+  const detail::TrialColumns source(
+      space, rule,
+      columns >= kColumnsWorthSorting ? detail::TrialMethod::runs : detail::TrialMethod::dense);
+  count_trials(source, trials, options.threads, options.progress);
 }
 
 CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,
@@ -149,29 +137,8 @@ CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
                         const CoverOptions& options) {
   check_rule(rule);
   check_draws(space.size, options);
-  const int threads = resolve_threads(options.threads);
-  if (threads == 1) {
-    std::vector<CoverTrial> trials = draw_cover_trials(space.size, options);
-    count_cover_trials(space, rule, trials, options);
-    return summarize_cover(space.size, trials, options);
-  }
-  // One thread draws, in trial order, while the others count the trials already drawn.
-  std::vector<CoverTrial> trials(static_cast<std::size_t>(options.trials));
-  const std::size_t columns = trials.size() * (static_cast<std::size_t>(options.inputs) + 1);
-  std::atomic<std::size_t> drawn{0};
-  std::atomic<bool> stop{false};
-  std::thread drawer([&] { draw_into(space.size, options, trials, drawn, stop); });
-  try {
-    const detail::TrialColumns source(space, rule, columns >= kColumnsWorthSorting);
-    count_trials(source, trials, threads - 1, options.progress, [&](std::size_t t) {
-      while (drawn.load(std::memory_order_acquire) <= t) std::this_thread::yield();
-    });
-  } catch (...) {
-    stop = true;
-    drawer.join();
-    throw;
-  }
-  drawer.join();
+  std::vector<CoverTrial> trials = draw_cover_trials(space.size, options);
+  count_cover_trials(space, rule, trials, options);
   return summarize_cover(space.size, trials, options);
 }
 
@@ -179,7 +146,7 @@ Tokusin cover_record(const PhaseSpace& space, const RecurrenceRule& rule,
                      std::span<const int> inputs, int target) {
   check_rule(rule);
   check_trial(space, inputs, target);
-  const detail::TrialColumns source(space, rule, false);
+  const detail::TrialColumns source(space, rule, detail::TrialMethod::dense);
   const auto rows = static_cast<Eigen::Index>(space.size);
   RecurrenceMatrix matrix(rows, static_cast<Eigen::Index>(inputs.size() + 1));
   std::vector<unsigned char> packed(packed_column_bytes(space.size));

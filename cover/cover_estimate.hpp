@@ -48,15 +48,20 @@ struct CoverResult {
 };
 
 // Returns the trials of an estimate on `n` columns (C = n), drawn in trial order from one
-// CoverEngine (cover/draw_engine.hpp) seeded with options.seed, counts left at 0. The column
-// order starts as 0, 1, ..., C - 1 and is kept from trial to trial. Each trial first shuffles it:
-// for i = 1 to C - 1, j = draw_below(engine, i + 1) and positions i and j swap. Its first k
-// entries are the inputs. The target is then 1 + draw_below(engine, C - 1), uniform on
-// 1 .. C - 1 and possibly an input (as error_rate draws it); with options.exclude_target it is
-// order[k + draw_below(engine, C - k)], uniform on the C - k columns that are not inputs (column
-// 0 among them). Throws std::invalid_argument naming the parameter for C < 2 or C > 2^31 - 1
-// ("n"), k < 0 or k > C ("inputs"), k = C with exclude_target ("inputs": no column is left for the
-// target) and trials < 1 ("trials").
+// CoverEngine (cover/draw_engine.hpp) seeded with options.seed, counts left at 0. Each trial's
+// inputs are the first k entries of a uniform random permutation of the C columns: the first k
+// steps of a Fisher-Yates shuffle of a fresh identity 0, 1, ..., C - 1, step i = 0 .. k - 1
+// taking j = i + draw_below(engine, C - i) and swapping positions i and j; the inputs are
+// positions 0 .. k - 1 in order (k draws, O(k) time, whatever C). The target is then
+// 1 + draw_below(engine, C - 1), uniform on 1 .. C - 1 and possibly an input (as error_rate
+// draws it); with options.exclude_target it is the entry at position k + draw_below(engine,
+// C - k) of the same shuffle, uniform on the C - k columns that are not inputs (column 0 among
+// them). The next trial starts from a fresh identity and the next engine output. (error_rate
+// shuffles one kept order of all C columns before every trial; the inputs here have the same
+// distribution, since a uniform permutation shuffled again is again uniform, but cost k draws
+// instead of C - 1.) Throws std::invalid_argument naming the parameter for C < 2 or
+// C > 2^31 - 1 ("n"), k < 0 or k > C ("inputs"), k = C with exclude_target ("inputs": no column
+// is left for the target) and trials < 1 ("trials").
 std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& options);
 
 // Returns the error count of one trial: the packed rows (the first 8 * (N / 8)) that are false
@@ -85,7 +90,7 @@ CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,
                             const CoverOptions& options);
 
 // Returns the estimate on the plot of `space` under `rule`: draws (draw_cover_trials with
-// n = space.size), counts and summarizes. Throws as those do.
+// n = space.size), then counts on options.threads workers and summarizes. Throws as those do.
 CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
                         const CoverOptions& options = {});
 

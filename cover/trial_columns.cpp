@@ -4,9 +4,13 @@
 
 namespace rpcover::detail {
 
-TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, bool sort)
+TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method)
     : space_(space), rule_(rule) {
-  if (sort && SortedColumns::applies(space)) sorted_.emplace(space);
+  if (method == TrialMethod::dense || !SortedColumns::applies(space)) return;
+  sorted_.emplace(space);
+  runs_ = method == TrialMethod::runs;
+  for (std::size_t r = space.size / 8 * 8; r < space.size; ++r)
+    tail_.push_back(sorted_->position(r));
 }
 
 void TrialColumns::column(int j, std::span<unsigned char> packed) const {
@@ -20,6 +24,14 @@ void TrialColumns::column(int j, std::span<unsigned char> packed) const {
 
 std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
                                  TrialWorkspace& workspace) const {
+  if (runs_ && inputs.size() <= kRunCountInputs) {
+    return run_error_count(*sorted_, space_.size, rule_, inputs, target, tail_);
+  }
+  return count_bits(inputs, target, workspace);
+}
+
+std::int64_t TrialColumns::count_bits(std::span<const int> inputs, int target,
+                                      TrialWorkspace& workspace) const {
   if (std::find(inputs.begin(), inputs.end(), target) != inputs.end()) return 0;
   const std::size_t bytes = packed_column_bytes(space_.size);
   workspace.target.resize(bytes);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "cover/run_count.hpp"
 #include "phase/column_kernel.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -23,13 +24,18 @@ struct TrialWorkspace {
   ErrorCountWorkspace count;
 };
 
+// How a trial's columns are found: cell by cell (dense kernel), as bits set from the runs of the
+// sorted order, or as the runs alone (run_error_count, no bits; up to kRunCountInputs inputs).
+enum class TrialMethod { dense, sorted_bits, runs };
+
 // Computes and counts trials on one phase space and rule. Read-only once built, so workers with
 // workspaces of their own share it.
 class TrialColumns {
  public:
-  // With `sort` and a space SortedColumns applies to, columns come from the sorted vectors;
-  // otherwise from the dense column kernel. The space must outlive this object.
-  TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, bool sort);
+  // Uses `method` where the space allows it: the sorted methods need a space SortedColumns
+  // applies to (otherwise dense), runs also a trial of at most kRunCountInputs inputs (otherwise
+  // sorted bits). The space must outlive this object.
+  TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method);
 
   // Returns the error count of the trial, equal to search_error_count on the full plot (0 for a
   // target among the inputs). Indices are not checked.
@@ -39,9 +45,13 @@ class TrialColumns {
   void column(int j, std::span<unsigned char> packed) const;
 
  private:
+  std::int64_t count_bits(std::span<const int> inputs, int target, TrialWorkspace& workspace) const;
+
   const PhaseSpace& space_;
   RecurrenceRule rule_;
+  bool runs_ = false;
   std::optional<SortedColumns> sorted_;
+  std::vector<std::size_t> tail_;  // sorted positions of the rows past the packed ones
 };
 
 }  // namespace rpcover::detail

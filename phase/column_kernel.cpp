@@ -150,8 +150,7 @@ SortedColumns::SortedColumns(const PhaseSpace& space)
   }
 }
 
-std::span<const std::uint32_t> SortedColumns::rows(std::size_t j,
-                                                   const RecurrenceRule& rule) const {
+SortedColumns::Run SortedColumns::run(std::size_t j, const RecurrenceRule& rule) const {
   const double xj = x_[j];
   const double threshold = compared_threshold(rule);
   // compared_distance of one coordinate: 0 + diff * diff, max(0, |diff|) or 0 + |diff|. The
@@ -167,7 +166,30 @@ std::span<const std::uint32_t> SortedColumns::rows(std::size_t j,
   const auto middle = std::lower_bound(begin, sorted_.end(), xj);
   const auto low = std::partition_point(begin, middle, [&](double v) { return !recurrent(v); });
   const auto high = std::partition_point(middle, sorted_.end(), recurrent);
-  return {order_.data() + (low - begin), static_cast<std::size_t>(high - low)};
+  return {static_cast<std::size_t>(low - begin), static_cast<std::size_t>(high - begin)};
+}
+
+std::span<const std::uint32_t> SortedColumns::rows(std::size_t j,
+                                                   const RecurrenceRule& rule) const {
+  const Run r = run(j, rule);
+  return {order_.data() + r.first, r.last - r.first};
+}
+
+std::size_t SortedColumns::position(std::size_t i) const {
+  // The sort ordered (value, row) pairs; equal values sit in increasing row order.
+  const double xi = x_[i];
+  const auto row = static_cast<std::uint32_t>(i);
+  std::size_t low = 0;
+  std::size_t high = sorted_.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (sorted_[mid] < xi || (!(xi < sorted_[mid]) && order_[mid] < row)) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
 }
 
 }  // namespace rpcover

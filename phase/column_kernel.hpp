@@ -41,6 +41,20 @@ class SortedColumns {
   // with equal values in increasing index order). The rule must pass check_rule.
   std::span<const std::uint32_t> rows(std::size_t j, const RecurrenceRule& rule) const;
 
+  // A run [first, last) of sorted positions.
+  struct Run {
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+
+  // Returns the sorted positions of rows(j, rule): the rows recurrent with vector j are those at
+  // positions first .. last - 1. Two binary searches, O(log N).
+  Run run(std::size_t j, const RecurrenceRule& rule) const;
+
+  // Returns the sorted position of row i (i < N), O(log N): rows(j, rule) holds row i exactly
+  // when run(j, rule) holds position(i).
+  std::size_t position(std::size_t i) const;
+
  private:
   std::vector<double> x_;             // the coordinate, for the compare
   std::vector<double> sorted_;        // the values in increasing order

@@ -24,13 +24,12 @@ void check_finite(std::span<const double> column, std::size_t number) {
 
 // Returns N - (m-1)tau, or throws when that is below 1.
 std::size_t vector_count(std::size_t samples, const EmbeddingOptions& options) {
-  const std::size_t span = static_cast<std::size_t>(options.dimension - 1) *
-                           static_cast<std::size_t>(options.delay);
+  const std::size_t span =
+      static_cast<std::size_t>(options.dimension - 1) * static_cast<std::size_t>(options.delay);
   if (samples <= span) {
-    throw std::invalid_argument("series of " + std::to_string(samples) +
-                                " samples is too short for dimension " +
-                                std::to_string(options.dimension) + " and delay " +
-                                std::to_string(options.delay));
+    throw std::invalid_argument(
+        "series of " + std::to_string(samples) + " samples is too short for dimension " +
+        std::to_string(options.dimension) + " and delay " + std::to_string(options.delay));
   }
   return samples - span;
 }
@@ -60,8 +59,10 @@ PhaseSpace embed(std::span<const std::span<const double>> columns,
   space.coordinates.reserve(space.size * space.dimension);
   for (std::span<const double> column : columns) {
     for (int k = 0; k < options.dimension; ++k) {
-      const std::size_t shift = static_cast<std::size_t>(k) * static_cast<std::size_t>(options.delay);
-      space.coordinates.insert(space.coordinates.end(), column.begin() + static_cast<std::ptrdiff_t>(shift),
+      const std::size_t shift =
+          static_cast<std::size_t>(k) * static_cast<std::size_t>(options.delay);
+      space.coordinates.insert(space.coordinates.end(),
+                               column.begin() + static_cast<std::ptrdiff_t>(shift),
                                column.begin() + static_cast<std::ptrdiff_t>(shift + space.size));
     }
   }

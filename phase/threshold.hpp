@@ -12,6 +12,15 @@
 
 namespace rpcover {
 
+// fixed: eps = value. std_factor: eps = value * sigma, sigma the population standard deviation
+// (divided by the sample count) of all samples of all input columns pooled together.
+// rate: eps such that the recurrent share of the plot's cells outside the Theiler window is
+// the achievable rate nearest to q = value, found exactly (no sampling, O(N) memory: counting
+// passes narrow the distance at rank ceil(q * cells) 16 bits of its pattern at a time, then the
+// few candidates are sorted). Cells at equal distance are recurrent together, so the achievable
+// rates are those at the distinct distances; when two are equally near q the lower one is
+// taken. eps is the threshold closest to that distance on the side that gives the chosen rate
+// (for the Euclidean norm, the eps whose square lies next to the squared distance).
 enum class ThresholdMode { fixed, std_factor, rate };
 
 struct Threshold {
@@ -19,8 +28,8 @@ struct Threshold {
   double value = 0;  // eps, the factor of the standard deviation, or the rate q in (0, 1]
 };
 
-// The eps a threshold gives, and for the rate mode the recurrence rate achieved (NaN for the
-// other modes).
+// The eps a threshold gives, and for the rate mode the recurrence rate achieved, counted
+// exactly with that eps (NaN for the other modes).
 struct ResolvedThreshold {
   double eps = 0;
   double rate = 0;
@@ -36,7 +45,8 @@ struct ThresholdOptions {
 // Returns the eps of `threshold` for the plot of `space` under `norm` and `comparison`. `input`
 // holds the columns the space was embedded from (the standard-deviation mode reads them).
 // Throws std::invalid_argument naming the parameter for a value of 0 or below, NaN, or a rate
-// outside (0, 1]. See the definition for the rate mode's tie rule.
+// outside (0, 1] ("eps", "factor", "rate"), for a standard deviation of 0 and for a rate of a
+// plot without cells outside the window. See ThresholdMode for the rate mode's tie rule.
 ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     std::span<const std::span<const double>> input,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,

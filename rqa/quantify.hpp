@@ -14,7 +14,8 @@
 namespace rpcover {
 
 // Returns the measures of the recurrence plot of `space` under `rule`.
-RqaMeasures rqa(const PhaseSpace& space, const RecurrenceRule& rule, const RqaOptions& options = {});
+RqaMeasures rqa(const PhaseSpace& space, const RecurrenceRule& rule,
+                const RqaOptions& options = {});
 
 // Returns the measures of the cross plot: cell (i, j) compares vector i of `a` with vector j
 // of `b`; all diagonals count unless options.theiler says otherwise (pass theiler = 0 for the

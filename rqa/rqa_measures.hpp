@@ -2,8 +2,8 @@
 
 // The result of a recurrence quantification: line histograms and the measures drawn from them.
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -21,22 +21,22 @@ struct LineHistograms {
 // The standard measures (names as written in every result file). A measure whose
 // denominator is 0 is NaN.
 struct RqaMeasures {
-  std::size_t n = 0;             // vectors (rows and columns of the plot)
-  std::uint64_t recurrent = 0;   // recurrent cells outside the Theiler window
-  std::uint64_t cells = 0;       // cells outside the Theiler window
-  double RR = 0;                 // recurrent / cells
-  double DET = 0;                // sum_{l>=lmin} l P(l) / recurrent
-  double L = 0;                  // mean length of the diagonal lines >= lmin
-  std::size_t Lmax = 0;          // longest diagonal line (0 when there is none)
-  double DIV = 0;                // 1 / Lmax
-  double ENTR = 0;               // Shannon entropy (natural log) of P(l), l >= lmin
-  double LAM = 0;                // sum_{v>=vmin} v P(v) / recurrent
-  double TT = 0;                 // mean length of the vertical lines >= vmin
-  std::size_t Vmax = 0;          // longest vertical line
-  double VENTR = 0;              // entropy of P(v), v >= vmin
-  double MRT = 0;                // mean white vertical line (recurrence time)
-  std::size_t Wmax = 0;          // longest white vertical line
-  double WENTR = 0;              // entropy of the white-line histogram
+  std::size_t n = 0;            // vectors (rows and columns of the plot)
+  std::uint64_t recurrent = 0;  // recurrent cells outside the Theiler window
+  std::uint64_t cells = 0;      // cells outside the Theiler window
+  double RR = 0;                // recurrent / cells
+  double DET = 0;               // sum_{l>=lmin} l P(l) / recurrent
+  double L = 0;                 // mean length of the diagonal lines >= lmin
+  std::size_t Lmax = 0;         // longest diagonal line (0 when there is none)
+  double DIV = 0;               // 1 / Lmax
+  double ENTR = 0;              // Shannon entropy (natural log) of P(l), l >= lmin
+  double LAM = 0;               // sum_{v>=vmin} v P(v) / recurrent
+  double TT = 0;                // mean length of the vertical lines >= vmin
+  std::size_t Vmax = 0;         // longest vertical line
+  double VENTR = 0;             // entropy of P(v), v >= vmin
+  double MRT = 0;               // mean white vertical line (recurrence time)
+  std::size_t Wmax = 0;         // longest white vertical line
+  double WENTR = 0;             // entropy of the white-line histogram
   LineHistograms histograms;
 };
 

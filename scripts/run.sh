@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: set-up if needed, a Release build, then the four experiment
 # programs run in results/data (the snapshot program writes its picture one
-# level up, into results/), then the figures drawn from the sweeps' files.
+# level up, into results/), then the figures drawn from the sweeps' files, and
+# a short walk of the rpcover command through a series of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -29,3 +30,22 @@ echo "== figures"
 bash "$root/scripts/plot.sh" "$data" "$root/results/figures"
 echo "   picture of the recurrence plot: $root/results/rec_ar.png"
 echo "   figures: $root/results/figures (colscan.png, lenscan-0.03.png, epsscan.png)"
+
+# The rpcover command on "your own data": a generated Lorenz series stands in for a recording.
+# Its result files go beside the programs' in results/data, its pictures beside the other
+# figures.
+rp="$bin/rpcover"
+figures="$root/results/figures"
+mkdir -p "$figures"
+series="$data/own-lorenz.txt"
+plot=(-m 3 -t 8 --rate 0.05 -q)
+echo "== rpcover: your own data (a Lorenz series of 3000 samples, m = 3, tau = 8, rate 5 %)"
+"$rp" generate lorenz 3000 --param skip=1000 -o "$series"
+"$rp" rqa "$series" "${plot[@]}" | sed 's/^/   /'
+"$rp" rqa "$series" "${plot[@]}" --window 1000 --step 250 -f csv -o "$data/own-lorenz-windows.csv"
+echo "   windowed measures: $data/own-lorenz-windows.csv"
+"$rp" cover "$series" "${plot[@]}" | sed 's/^/   /'
+"$rp" plot "$series" "${plot[@]}" -o "$figures/own-lorenz-plot.png"
+"$rp" sweep "$series" -m 3 -t 8 --eps 0.5:10:16 --log -f csv -q \
+  -o "$data/own-lorenz-eps-sweep.csv" --plot "$figures/own-lorenz-eps-sweep.png"
+echo "   pictures: $figures/own-lorenz-plot.png, $figures/own-lorenz-eps-sweep.png"

@@ -15,15 +15,18 @@ namespace rpcover::python {
 // a message that gives the size, the limit and the way out (the measures store no plot).
 void check_plot_size(std::size_t rows, std::size_t columns, std::size_t max_cells);
 
-// Writes the plot of vectors of `a` (rows) against those of `b` (columns) under `rule` into
-// out[i * b.size + j] (1 recurrent, 0 not), rows in parallel blocks. When `second` is set the
-// plot is the AND with the plot of second_a against second_b under second_rule (the joint
-// plot). Needs no GIL; throws Cancelled when progress asks it to stop.
+// The vectors of `a` (rows) against those of `b` (columns) under `rule`; a == b for the
+// recurrence plot of one space.
 struct PlotPair {
   const PhaseSpace* a = nullptr;
   const PhaseSpace* b = nullptr;
   RecurrenceRule rule;
 };
+
+// Writes the plot of `first` into out[i * first.b->size + j] (1 recurrent, 0 not), blocks of
+// rows in parallel; the plot of one space comes from the library's column kernel. When `second`
+// (the plot of one space of as many vectors) is set, the result is the AND of both: the joint
+// plot. Needs no GIL; throws Cancelled when progress asks it to stop.
 void fill_plot(const PlotPair& first, const PlotPair* second, std::uint8_t* out, int threads,
                const ProgressCallback& progress);
 

@@ -31,6 +31,7 @@ struct CliRun {
   std::string dir = ".";  // working directory
   int signal = 0;         // sent after `signal_after` when non-zero
   std::chrono::milliseconds signal_after{0};
+  bool empty_environment = false;  // run as under `env -i`
 };
 
 inline CliResult run_cli(const CliRun& run) {
@@ -47,7 +48,12 @@ inline CliResult run_cli(const CliRun& run) {
     argv.push_back(const_cast<char*>(kRpcover.c_str()));
     for (const std::string& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(kRpcover.c_str(), argv.data());
+    if (run.empty_environment) {
+      char* no_environment[] = {nullptr};
+      execve(kRpcover.c_str(), argv.data(), no_environment);
+    } else {
+      execv(kRpcover.c_str(), argv.data());
+    }
     _exit(127);
   }
   close(in[0]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -233,18 +234,72 @@ TEST(CoverEstimate, DrawsFollowTheirDefinition) {
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   }
+}
 
-  // The first trial by hand: the shuffle of 0..3 from the engine, then the target.
+// The draws of a call, made the plain way: every trial shuffles a whole fresh identity of C
+// entries, k steps of it, and reads the target off the engine or off the shuffled order.
+std::vector<CoverTrial> plain_draws(std::size_t c, const CoverOptions& options) {
   rpcover::CoverEngine engine(options.seed);
-  std::vector<int> order{0, 1, 2, 3};
-  for (std::size_t i = 1; i < 4; ++i)
-    std::swap(order[i], order[rpcover::draw_below(engine, i + 1)]);
-  const int target = 1 + static_cast<int>(rpcover::draw_below(engine, 3));
-  options.inputs = 2;
-  options.exclude_target = false;
-  const CoverTrial first = rpcover::draw_cover_trials(4, options)[0];
-  EXPECT_EQ(first.inputs, std::vector<int>({order[0], order[1]}));
-  EXPECT_EQ(first.target, target);
+  const auto k = static_cast<std::size_t>(options.inputs);
+  std::vector<CoverTrial> trials;
+  std::vector<int> order(c);
+  for (int t = 0; t < options.trials; ++t) {
+    for (std::size_t i = 0; i < c; ++i) order[i] = static_cast<int>(i);
+    for (std::size_t i = 0; i < k; ++i)
+      std::swap(order[i], order[i + rpcover::draw_below(engine, c - i)]);
+    CoverTrial trial;
+    trial.inputs.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k));
+    trial.target = options.exclude_target
+                       ? order[k + rpcover::draw_below(engine, c - k)]
+                       : 1 + static_cast<int>(rpcover::draw_below(engine, c - 1));
+    trials.push_back(trial);
+  }
+  return trials;
+}
+
+TEST(CoverEstimate, DrawsAreTheFirstStepsOfAFreshShuffle) {
+  struct Case {
+    std::size_t c;
+    int inputs;
+    bool exclude_target;
+  };
+  for (const Case& draw : std::vector<Case>{{2, 0, false},
+                                            {2, 2, false},
+                                            {2, 1, true},
+                                            {5, 5, false},
+                                            {5, 4, true},
+                                            {17, 9, true},
+                                            {1000, 30, false},
+                                            {1000, 999, true},
+                                            {100000, 70, true},
+                                            {1000000, 30, false}}) {
+    CoverOptions options;
+    options.inputs = draw.inputs;
+    options.exclude_target = draw.exclude_target;
+    options.trials = draw.c > 1000 ? 20 : 50;
+    options.seed = draw.c * 31 + static_cast<std::size_t>(draw.inputs);
+    const std::vector<CoverTrial> got = rpcover::draw_cover_trials(draw.c, options);
+    const std::vector<CoverTrial> expected = plain_draws(draw.c, options);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t t = 0; t < got.size(); ++t) {
+      ASSERT_EQ(got[t].inputs, expected[t].inputs) << draw.c << " trial " << t;
+      ASSERT_EQ(got[t].target, expected[t].target) << draw.c << " trial " << t;
+    }
+  }
+}
+
+TEST(CoverEstimate, InputsAreUniformOverOrderedChoices) {
+  // 6 columns, 3 inputs: 120 ordered choices, each expected 50 times in 6000 trials.
+  CoverOptions options;
+  options.inputs = 3;
+  options.trials = 6000;
+  std::map<std::vector<int>, int> seen;
+  for (const CoverTrial& t : rpcover::draw_cover_trials(6, options)) ++seen[t.inputs];
+  ASSERT_EQ(seen.size(), 120u);
+  for (const auto& [inputs, count] : seen) {
+    EXPECT_GT(count, 20);
+    EXPECT_LT(count, 90);
+  }
 }
 
 TEST(CoverEstimate, EngineAndDrawAreFixedBitForBit) {

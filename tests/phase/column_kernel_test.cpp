@@ -108,6 +108,14 @@ TEST(ColumnKernel, SortedColumnsHoldExactlyTheRecurrentRows) {
             }
             ASSERT_EQ(rows, expected) << "n " << n << " eps " << eps << " j " << j << " norm "
                                       << rpcover::norm_name(rule.norm);
+            // The run holds a row's sorted position exactly when the row is recurrent.
+            const rpcover::SortedColumns::Run run = sorted.run(j, rule);
+            for (std::size_t i = 0; i < n; ++i) {
+              const std::size_t p = sorted.position(i);
+              ASSERT_EQ(p >= run.first && p < run.last,
+                        std::binary_search(expected.begin(), expected.end(), i))
+                  << "n " << n << " j " << j << " row " << i;
+            }
           }
         }
       }

@@ -1,0 +1,131 @@
+#include "cli/rqa_command.hpp"
+
+#include <memory>
+
+#include "cli/atomic_file.hpp"
+#include "cli/result_records.hpp"
+#include "rqa/quantify.hpp"
+
+namespace rpcover::cli {
+
+RqaOptions rqa_options(const RqaSettings& settings, const ProgressCallback& progress) {
+  RqaOptions options;
+  options.theiler = settings.plot.theiler;
+  options.lmin = settings.lmin;
+  options.vmin = settings.vmin;
+  options.threads = settings.output.threads;
+  options.progress = progress;
+  return options;
+}
+
+RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display) {
+  if (!settings.histograms.empty() && settings.window != 0) {
+    throw UsageError("--histograms is for the whole plot, not with --window");
+  }
+  if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
+  RqaRun run;
+  run.plot =
+      prepare_plot(settings.input, settings.plot, settings.output.threads, display.stage(0, 2));
+  const RqaOptions options = rqa_options(settings, display.stage(1, 2));
+  library_call(run.plot.input, [&] {
+    if (settings.window == 0) {
+      run.measures = rqa(run.plot.space, run.plot.rule, options);
+    } else {
+      const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+      run.windows = windowed_rqa(run.plot.space, run.plot.rule, settings.window, step, options);
+    }
+  });
+  return run;
+}
+
+Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings) {
+  Record parameters = plot_parameters(plot, settings.plot);
+  parameters.push_back({"lmin", std::uint64_t{settings.lmin}});
+  parameters.push_back({"vmin", std::uint64_t{settings.vmin}});
+  if (settings.window != 0) {
+    parameters.push_back({"window", std::uint64_t{settings.window}});
+    parameters.push_back(
+        {"step", std::uint64_t{settings.step == 0 ? settings.window : settings.step}});
+  }
+  return parameters;
+}
+
+Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
+  Document document;
+  const PreparedPlot& plot = run.plot;
+  if (settings.window == 0) {
+    document.tables.push_back(
+        {"",
+         {joined(threshold_fields(run.measures.n, plot.resolved, plot.threshold),
+                 measures_record(run.measures))}});
+  } else {
+    Table windows{"windows", {}};
+    for (const WindowMeasures& w : run.windows) {
+      windows.rows.push_back(
+          joined(joined({{"start", std::uint64_t{w.start}}},
+                        threshold_fields(w.measures.n, plot.resolved, plot.threshold)),
+                 measures_record(w.measures)));
+    }
+    document.tables.push_back(std::move(windows));
+  }
+  document.parameters = rqa_parameters(plot, settings);
+  return document;
+}
+
+Document histogram_document(const RqaRun& run, const RqaSettings& settings) {
+  Document document;
+  document.tables.push_back({"histograms", histogram_records(run.measures.histograms)});
+  document.parameters = rqa_parameters(run.plot, settings);
+  return document;
+}
+
+void add_line_options(CLI::App& app, RqaSettings& settings) {
+  app.add_option("--lmin", settings.lmin, "shortest diagonal line counted by DET, L, ENTR")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--vmin", settings.vmin, "shortest vertical line counted by LAM, TT, VENTR")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+}
+
+Subcommand add_rqa_command(CLI::App& app) {
+  auto settings = std::make_shared<RqaSettings>();
+  CLI::App* sub = app.add_subcommand("rqa", "the recurrence quantification measures");
+  add_input_options(*sub, settings->input);
+  add_plot_options(*sub, settings->plot);
+  add_line_options(*sub, *settings);
+  sub->add_option("--window", settings->window,
+                  "measures of windows of W consecutive vectors, one row each")
+      ->type_name("W")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  sub->add_option("--step", settings->step, "distance between window starts (default W)")
+      ->type_name("S")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  sub->add_option("--histograms", settings->histograms,
+                  "also write the diagonal, vertical and white line histograms to FILE (in "
+                  "the --format)")
+      ->type_name("FILE");
+  add_output_options(*sub, settings->output);
+  sub->footer(
+      "Measures: RR recurrence rate; DET, L, Lmax, DIV, ENTR of the diagonal lines >= lmin; "
+      "LAM, TT, Vmax, VENTR of the vertical lines >= vmin; MRT, Wmax, WENTR of the white "
+      "vertical lines (recurrence times) bounded by recurrent cells. Cells with |i - j| < "
+      "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
+      "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
+      "Examples:\n"
+      "  rpcover rqa data.txt -e 0.25\n"
+      "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
+      "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
+      "--step 250 -f csv\n");
+  return {sub, [settings] {
+            ProgressDisplay display("rpcover rqa", settings->output.quiet);
+            const RqaRun run = compute_rqa(*settings, display);
+            if (!settings->histograms.empty()) {
+              write_output(settings->histograms, render(histogram_document(run, *settings),
+                                                        parse_format(settings->output.format)));
+            }
+            write_document(rqa_document(run, *settings), settings->output);
+          }};
+}
+
+}  // namespace rpcover::cli

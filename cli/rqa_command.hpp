@@ -1,0 +1,63 @@
+#pragma once
+
+// `rpcover rqa`: the recurrence measures, of the whole plot or of sliding windows.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/common_options.hpp"
+#include "cli/progress_display.hpp"
+#include "cli/subcommand.hpp"
+#include "rqa/rqa_measures.hpp"
+#include "rqa/rqa_options.hpp"
+#include "rqa/windowed.hpp"
+
+namespace rpcover::cli {
+
+struct RqaSettings {
+  InputSettings input;
+  PlotSettings plot;
+  OutputSettings output;
+  std::size_t lmin = 2;
+  std::size_t vmin = 2;
+  std::size_t window = 0;  // 0: the whole plot
+  std::size_t step = 0;    // 0: the window's length
+  std::string histograms;  // file for the line histograms, "" for none
+};
+
+struct RqaRun {
+  PreparedPlot plot;
+  RqaMeasures measures;                 // the whole plot (when no window was asked)
+  std::vector<WindowMeasures> windows;  // one per window
+};
+
+// Returns the library's options for the settings (threads and progress included).
+RqaOptions rqa_options(const RqaSettings& settings, const ProgressCallback& progress);
+
+// Reads the input, resolves the threshold (over the whole plot, also for windows) and
+// quantifies the plot or its windows. Throws DataError for unusable input or a window longer
+// than the series, UsageError for --histograms with --window.
+RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display);
+
+// Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
+// "windows" table with one row per window (start, n, eps, measures); then the parameters.
+Document rqa_document(const RqaRun& run, const RqaSettings& settings);
+
+// Returns the line histograms as a document (a "histograms" table: length, diagonal,
+// vertical, white) with the same parameters.
+Document histogram_document(const RqaRun& run, const RqaSettings& settings);
+
+// Returns the parameters of an rqa result: those of the plot, then lmin, vmin (and window,
+// step).
+Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings);
+
+// Adds --lmin and --vmin.
+void add_line_options(CLI::App& app, RqaSettings& settings);
+
+// Adds the subcommand to `app`.
+Subcommand add_rqa_command(CLI::App& app);
+
+}  // namespace rpcover::cli

@@ -1,0 +1,319 @@
+#include "cli/sweep_command.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "cli/atomic_file.hpp"
+#include "cli/gnuplot_figure.hpp"
+#include "cli/result_records.hpp"
+#include "cli/sweep_range.hpp"
+#include "rqa/quantify.hpp"
+
+namespace rpcover::cli {
+
+namespace {
+
+// The values of the swept parameter, and the single values of the others.
+struct SweepPlan {
+  SweepParameter parameter = SweepParameter::eps;
+  std::string range;
+  std::vector<double> values;
+  PlotSettings plot;  // the fixed settings, with the first value of the swept one
+  int inputs = 30;
+};
+
+void check_single_real(const char* option, double value, bool rate) {
+  if (!std::isfinite(value) || value <= 0 || (rate && value > 1)) {
+    throw UsageError(fmt::format("{}: {} is not {}", option, value,
+                                 rate ? "a rate in (0, 1]" : "a finite number above 0"));
+  }
+}
+
+int checked_int(const char* option, long long value, long long low) {
+  if (value < low || value > (1LL << 30)) {
+    throw UsageError(fmt::format("{}: {} is not between {} and {}", option, value, low, 1LL << 30));
+  }
+  return static_cast<int>(value);
+}
+
+SweepPlan plan_of(const SweepSettings& s) {
+  struct Candidate {
+    SweepParameter parameter;
+    const std::string* text;
+  };
+  const Candidate candidates[] = {{SweepParameter::eps, &s.eps},
+                                  {SweepParameter::rate, &s.rate},
+                                  {SweepParameter::dimension, &s.dimension},
+                                  {SweepParameter::delay, &s.delay},
+                                  {SweepParameter::inputs, &s.inputs}};
+  SweepPlan plan;
+  int ranges = 0;
+  for (const Candidate& c : candidates) {
+    if (is_range(*c.text)) {
+      plan.parameter = c.parameter;
+      plan.range = *c.text;
+      ++ranges;
+    }
+  }
+  if (ranges != 1) {
+    throw UsageError(ranges == 0 ? "give one range: --eps A:B:K, --rate A:B:K, --dimension A:B, "
+                                   "--delay A:B or --inputs A:B"
+                                 : "only one parameter can be swept at a time");
+  }
+  const bool cover = s.measure == "cover";
+  if (plan.parameter == SweepParameter::inputs && !cover) {
+    throw UsageError("--inputs is swept with --measure cover only");
+  }
+  const bool real = plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate;
+  if (s.log && !real) throw UsageError("--log is for --eps and --rate ranges");
+
+  plan.plot = s.plot;
+  const auto ints = [&](const char* option, const std::string& text, long long low) {
+    std::vector<double> out;
+    for (long long v : integer_range(option, text)) out.push_back(checked_int(option, v, low));
+    return out;
+  };
+  const std::vector<double> dimension = ints("--dimension", s.dimension, 1);
+  const std::vector<double> delay = ints("--delay", s.delay, 1);
+  const std::vector<double> inputs = ints("--inputs", s.inputs, 0);
+  plan.plot.embedding.dimension = static_cast<int>(dimension.front());
+  plan.plot.embedding.delay = static_cast<int>(delay.front());
+  plan.inputs = static_cast<int>(inputs.front());
+  if (!s.eps.empty()) {
+    const std::vector<double> eps = real_range("--eps", s.eps, s.log);
+    for (double e : eps) check_single_real("--eps", e, false);
+    plan.plot.eps = eps.front();
+    if (plan.parameter == SweepParameter::eps) plan.values = eps;
+  }
+  if (!s.rate.empty()) {
+    const std::vector<double> rate = real_range("--rate", s.rate, s.log);
+    for (double q : rate) check_single_real("--rate", q, true);
+    plan.plot.rate = rate.front();
+    if (plan.parameter == SweepParameter::rate) plan.values = rate;
+  }
+  chosen_threshold(plan.plot);
+  if (plan.parameter == SweepParameter::dimension) plan.values = dimension;
+  if (plan.parameter == SweepParameter::delay) plan.values = delay;
+  if (plan.parameter == SweepParameter::inputs) plan.values = inputs;
+  return plan;
+}
+
+CoverResult cover_at(const SweepSettings& s, const PreparedPlot& plot, int inputs,
+                     const ProgressCallback& progress) {
+  CoverSettings cover = s.cover;
+  cover.inputs = inputs;
+  cover.output = s.output;
+  return library_call(plot.input, [&] {
+    return cover_error(plot.space, plot.rule, cover_options(cover, progress));
+  });
+}
+
+RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
+                   const ProgressCallback& progress) {
+  RqaSettings rqa = s.rqa;
+  rqa.plot = s.plot;
+  rqa.output = s.output;
+  return library_call(
+      plot.input, [&] { return rpcover::rqa(plot.space, plot.rule, rqa_options(rqa, progress)); });
+}
+
+SweepPoint point_of(double value, const PreparedPlot& plot) {
+  SweepPoint point;
+  point.value = value;
+  point.n = plot.space.size;
+  point.resolved = plot.resolved;
+  return point;
+}
+
+}  // namespace
+
+std::string sweep_column(SweepParameter parameter) {
+  switch (parameter) {
+    case SweepParameter::rate:
+      return "target_rate";
+    case SweepParameter::dimension:
+      return "dimension";
+    case SweepParameter::delay:
+      return "delay";
+    case SweepParameter::inputs:
+      return "inputs";
+    case SweepParameter::eps:
+      break;
+  }
+  return "eps";
+}
+
+SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) {
+  const SweepPlan plan = plan_of(settings);
+  SweepRun run;
+  run.parameter = plan.parameter;
+  run.cover = settings.measure == "cover";
+  run.plot = plan.plot;
+  const int threads = settings.output.threads;
+  const std::size_t count = plan.values.size();
+  const InputColumns input = read_input(settings.input);
+  run.base = plot_of(input, plan.plot, threads, display.stage(0, count + 1));
+  PreparedPlot plot = run.base;
+  const Threshold threshold = chosen_threshold(plan.plot);
+
+  if (!run.cover &&
+      (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
+    // Every threshold in one pass over the plot.
+    std::vector<double> eps;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0) {  // the base plot has the first value already
+        resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
+                   display.stage(k, count + 1));
+      }
+      run.points.push_back(point_of(plan.values[k], plot));
+      eps.push_back(plot.resolved.eps);
+    }
+    RqaSettings rqa = settings.rqa;
+    rqa.plot = plan.plot;
+    rqa.output = settings.output;
+    const std::vector<RqaMeasures> measures = library_call(input, [&] {
+      return rqa_thresholds(plot.space, plot.rule, eps,
+                            rqa_options(rqa, display.stage(count, count + 1)));
+    });
+    for (std::size_t k = 0; k < count; ++k) run.points[k].measures = measures[k];
+    return run;
+  }
+
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!display.keep_going()) throw Cancelled();
+    const double value = plan.values[k];
+    const ProgressCallback progress = display.stage(k, count);
+    const int inputs =
+        plan.parameter == SweepParameter::inputs ? static_cast<int>(value) : plan.inputs;
+    if (k > 0) {  // the base plot has the first value already
+      switch (plan.parameter) {
+        case SweepParameter::eps:
+        case SweepParameter::rate:
+          resolve_on(plot, {threshold.mode, value}, plan.plot.theiler, threads, progress);
+          break;
+        case SweepParameter::dimension:
+        case SweepParameter::delay: {
+          PlotSettings at = plan.plot;
+          (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
+                                                       : at.embedding.delay) =
+              static_cast<int>(value);
+          plot = plot_of(input, at, threads, progress);
+          break;
+        }
+        case SweepParameter::inputs:
+          break;
+      }
+    }
+    SweepPoint point = point_of(value, plot);
+    if (run.cover) {
+      point.cover = cover_at(settings, plot, inputs, progress);
+    } else {
+      point.measures = rqa_at(settings, plot, progress);
+    }
+    run.points.push_back(std::move(point));
+  }
+  return run;
+}
+
+Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
+  const std::string column = sweep_column(run.parameter);
+  const bool integral = run.parameter == SweepParameter::dimension ||
+                        run.parameter == SweepParameter::delay ||
+                        run.parameter == SweepParameter::inputs;
+  Table table{"sweep", {}};
+  for (const SweepPoint& point : run.points) {
+    Record rest = threshold_fields(point.n, point.resolved, run.base.threshold);
+    rest = joined(rest, run.cover ? cover_record(point.cover) : measures_record(point.measures));
+    Record row = {
+        {column, integral ? Value{static_cast<std::int64_t>(point.value)} : Value{point.value}}};
+    for (Field& field : rest) {
+      if (field.name != column) row.push_back(std::move(field));
+    }
+    table.rows.push_back(std::move(row));
+  }
+  Document document;
+  document.tables.push_back(std::move(table));
+  Record parameters;
+  for (Field& field : plot_parameters(run.base, run.plot)) {
+    if (field.name != column) parameters.push_back(std::move(field));
+  }
+  parameters.push_back({"measure", settings.measure});
+  parameters.push_back({"sweep", column});
+  if (run.cover) {
+    parameters.push_back({"trials", std::int64_t{settings.cover.trials}});
+    parameters.push_back({"seed", std::uint64_t{settings.cover.seed}});
+    parameters.push_back({"exclude_target", settings.cover.exclude_target});
+  } else {
+    parameters.push_back({"lmin", std::uint64_t{settings.rqa.lmin}});
+    parameters.push_back({"vmin", std::uint64_t{settings.rqa.vmin}});
+  }
+  document.parameters = std::move(parameters);
+  return document;
+}
+
+Subcommand add_sweep_command(CLI::App& app) {
+  auto s = std::make_shared<SweepSettings>();
+  CLI::App* sub = app.add_subcommand("sweep", "the measures or the cover error over a range");
+  add_input_options(*sub, s->input);
+  sub->add_option("--measure", s->measure, "what each value is measured by")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"rqa", "cover"}));
+  sub->add_option("-e,--eps", s->eps, "threshold, or A:B:K for K thresholds from A to B")
+      ->type_name("E|A:B:K");
+  sub->add_option("--rate", s->rate, "recurrence rate, or A:B:K for K rates from A to B")
+      ->type_name("Q|A:B:K");
+  sub->add_option("--eps-std", s->plot.eps_std,
+                  "threshold as a factor of the input's standard deviation")
+      ->type_name("F")
+      ->check(positive_finite());
+  sub->add_flag("--log", s->log, "space the K values of --eps or --rate logarithmically");
+  sub->add_option("-m,--dimension", s->dimension, "embedding dimension, or A:B[:S]")
+      ->capture_default_str()
+      ->type_name("M|A:B");
+  sub->add_option("-t,--delay", s->delay, "embedding delay, or A:B[:S]")
+      ->capture_default_str()
+      ->type_name("T|A:B");
+  sub->add_option("-k,--inputs", s->inputs, "cover input columns, or A:B[:S]")
+      ->capture_default_str()
+      ->type_name("K|A:B");
+  add_plot_options(*sub, s->plot, false, false);
+  add_line_options(*sub, s->rqa);
+  add_cover_options(*sub, s->cover, false);
+  add_output_options(*sub, s->output);
+  sub->add_option("--plot", s->plot_file, "also draw the sweep into this PNG file (gnuplot)")
+      ->type_name("FILE.png");
+  sub->add_option("--plot-y", s->plot_y,
+                  "fields drawn by --plot (default RR, DET, LAM; for the cover "
+                  "mean_error_over_n)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  sub->footer(
+      "Exactly one of --eps, --rate, --dimension, --delay, --inputs is a range. One row per "
+      "value: the swept value first, then n, eps (and the achieved rate for --rate), then the "
+      "measures or the cover fields. A threshold sweep of the measures is computed in one pass "
+      "over the plot.\n"
+      "Examples:\n"
+      "  rpcover sweep data.txt --eps 0.01:1:25 --log --plot eps.png\n"
+      "  rpcover sweep data.txt --measure cover --eps 0.03 --inputs 2:50 -f csv\n"
+      "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n");
+  return {sub, [s] {
+            ProgressDisplay display("rpcover sweep", s->output.quiet);
+            const SweepRun run = compute_sweep(*s, display);
+            const Document document = sweep_document(run, *s);
+            if (!s->plot_file.empty()) {
+              Figure figure;
+              figure.x = sweep_column(run.parameter);
+              figure.y = !s->plot_y.empty() ? s->plot_y
+                         : run.cover        ? std::vector<std::string>{"mean_error_over_n"}
+                                            : std::vector<std::string>{"RR", "DET", "LAM"};
+              figure.log_x = s->log;
+              figure.title = fmt::format("rpcover sweep: {} of {} against {}", s->measure,
+                                         run.base.input.source, figure.x);
+              draw_figure(document.tables.front().rows, figure, s->plot_file);
+            }
+            write_document(document, s->output);
+          }};
+}
+
+}  // namespace rpcover::cli

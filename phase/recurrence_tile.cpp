@@ -1,0 +1,268 @@
+#include "phase/recurrence_tile.hpp"
+
+#include <cmath>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RPCOVER_X86_TILES 1
+#include <immintrin.h>
+#endif
+
+namespace rpcover::detail {
+
+void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                           std::uint64_t* words) {
+  for (std::size_t p = 0; p < kTileSide; ++p) {
+    std::uint64_t word = 0;
+    if (p < tile.nc) {
+      for (std::size_t b = 0; b < tile.nr; ++b) {
+        const double d = compared_distance(*tile.rows, tile.i0 + b, *tile.cols, tile.j0 + p, norm);
+        word |= static_cast<std::uint64_t>(within(d, threshold, comparison)) << b;
+      }
+    }
+    words[p] = word;
+  }
+}
+
+void distance_tile_plain(const TileSpan& tile, Norm norm, double* distances) {
+  for (std::size_t p = 0; p < tile.nc; ++p) {
+    for (std::size_t b = 0; b < tile.nr; ++b) {
+      distances[p * kTileSide + b] =
+          compared_distance(*tile.rows, tile.i0 + b, *tile.cols, tile.j0 + p, norm);
+    }
+  }
+}
+
+void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
+                          Comparison comparison, double threshold, std::uint64_t* words) {
+  for (std::size_t p = 0; p < kTileSide; ++p) {
+    std::uint64_t word = 0;
+    if (p < nc) {
+      for (std::size_t b = 0; b < nr; ++b) {
+        word |=
+            static_cast<std::uint64_t>(within(distances[p * kTileSide + b], threshold, comparison))
+            << b;
+      }
+    }
+    words[p] = word;
+  }
+}
+
+#if defined(RPCOVER_X86_TILES)
+
+namespace {
+
+// The coordinates of a full tile: row coordinate c starts at rows[c], column coordinate c at
+// cols[c] (both already offset to the tile).
+struct TilePointers {
+  const double* rows[16];
+  const double* cols[16];
+};
+
+// Adds one coordinate's term to the running distance of four rows, in the order of
+// compared_distance: the first term is the distance itself (0 + t == t for t >= 0).
+template <Norm kNorm>
+__attribute__((target("avx2"))) inline __m256d accumulate(__m256d acc, __m256d diff, bool first) {
+  const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  if constexpr (kNorm == Norm::euclidean) {
+    const __m256d t = _mm256_mul_pd(diff, diff);
+    return first ? t : _mm256_add_pd(acc, t);
+  } else if constexpr (kNorm == Norm::manhattan) {
+    const __m256d t = _mm256_and_pd(diff, abs_mask);
+    return first ? t : _mm256_add_pd(acc, t);
+  } else {
+    const __m256d t = _mm256_and_pd(diff, abs_mask);
+    // std::max(acc, t) keeps acc unless acc < t; the values are never NaN here.
+    return first ? t : _mm256_max_pd(t, acc);
+  }
+}
+
+// The distances of the 64 rows of a full tile to column p, four rows per vector.
+template <Norm kNorm, int kDim>
+__attribute__((target("avx2"))) inline void column_distances(const TilePointers& ptr,
+                                                             std::size_t dim, std::size_t p,
+                                                             __m256d* out) {
+  const std::size_t d = kDim > 0 ? static_cast<std::size_t>(kDim) : dim;
+  for (std::size_t g = 0; g < 16; ++g) {
+    __m256d acc = _mm256_setzero_pd();
+    for (std::size_t c = 0; c < d; ++c) {
+      const __m256d diff =
+          _mm256_sub_pd(_mm256_loadu_pd(ptr.rows[c] + 4 * g), _mm256_set1_pd(ptr.cols[c][p]));
+      acc = accumulate<kNorm>(acc, diff, c == 0);
+    }
+    out[g] = acc;
+  }
+}
+
+template <Comparison kCmp>
+__attribute__((target("avx2"))) inline unsigned compare4(__m256d d, __m256d t) {
+  const __m256d m =
+      kCmp == Comparison::less ? _mm256_cmp_pd(d, t, _CMP_LT_OQ) : _mm256_cmp_pd(d, t, _CMP_LE_OQ);
+  return static_cast<unsigned>(_mm256_movemask_pd(m));
+}
+
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, std::size_t dim,
+                                                     std::size_t nc, double threshold,
+                                                     std::uint64_t* words) {
+  const __m256d t = _mm256_set1_pd(threshold);
+  for (std::size_t p = 0; p < nc; ++p) {
+    __m256d d[16];
+    column_distances<kNorm, kDim>(ptr, dim, p, d);
+    std::uint64_t word = 0;
+    for (std::size_t g = 0; g < 16; ++g) {
+      word |= static_cast<std::uint64_t>(compare4<kCmp>(d[g], t)) << (4 * g);
+    }
+    words[p] = word;
+  }
+  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+template <Norm kNorm>
+__attribute__((target("avx2"))) void full_tile_distances(const TilePointers& ptr, std::size_t dim,
+                                                         std::size_t nc, double* distances) {
+  for (std::size_t p = 0; p < nc; ++p) {
+    __m256d d[16];
+    column_distances<kNorm, 0>(ptr, dim, p, d);
+    for (std::size_t g = 0; g < 16; ++g) _mm256_storeu_pd(distances + p * kTileSide + 4 * g, d[g]);
+  }
+}
+
+// Full tiles of up to 16 coordinates take the wide path; the rest the plain one.
+bool wide_tile(const TileSpan& tile, TilePointers& ptr) {
+  const std::size_t dim = tile.rows->dimension;
+  if (tile.nr != kTileSide || dim == 0 || dim > 16) return false;
+  for (std::size_t c = 0; c < dim; ++c) {
+    ptr.rows[c] = tile.rows->coordinates.data() + c * tile.rows->size + tile.i0;
+    ptr.cols[c] = tile.cols->coordinates.data() + c * tile.cols->size + tile.j0;
+  }
+  return true;
+}
+
+template <Norm kNorm, Comparison kCmp>
+void words_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc, double threshold,
+                        std::uint64_t* words) {
+  switch (dim) {
+    case 1:
+      return full_tile_words<kNorm, kCmp, 1>(ptr, dim, nc, threshold, words);
+    case 2:
+      return full_tile_words<kNorm, kCmp, 2>(ptr, dim, nc, threshold, words);
+    case 3:
+      return full_tile_words<kNorm, kCmp, 3>(ptr, dim, nc, threshold, words);
+    case 4:
+      return full_tile_words<kNorm, kCmp, 4>(ptr, dim, nc, threshold, words);
+    default:
+      return full_tile_words<kNorm, kCmp, 0>(ptr, dim, nc, threshold, words);
+  }
+}
+
+template <Norm kNorm>
+void words_by_comparison(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                         Comparison comparison, double threshold, std::uint64_t* words) {
+  if (comparison == Comparison::less) {
+    words_by_dimension<kNorm, Comparison::less>(ptr, dim, nc, threshold, words);
+  } else {
+    words_by_dimension<kNorm, Comparison::less_equal>(ptr, dim, nc, threshold, words);
+  }
+}
+
+}  // namespace
+
+void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                          std::uint64_t* words) {
+  TilePointers ptr;
+  if (!wide_tile(tile, ptr)) return recurrence_tile_plain(tile, norm, comparison, threshold, words);
+  const std::size_t dim = tile.rows->dimension;
+  switch (norm) {
+    case Norm::euclidean:
+      return words_by_comparison<Norm::euclidean>(ptr, dim, tile.nc, comparison, threshold, words);
+    case Norm::maximum:
+      return words_by_comparison<Norm::maximum>(ptr, dim, tile.nc, comparison, threshold, words);
+    case Norm::manhattan:
+      return words_by_comparison<Norm::manhattan>(ptr, dim, tile.nc, comparison, threshold, words);
+  }
+}
+
+void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances) {
+  TilePointers ptr;
+  if (!wide_tile(tile, ptr)) return distance_tile_plain(tile, norm, distances);
+  const std::size_t dim = tile.rows->dimension;
+  switch (norm) {
+    case Norm::euclidean:
+      return full_tile_distances<Norm::euclidean>(ptr, dim, tile.nc, distances);
+    case Norm::maximum:
+      return full_tile_distances<Norm::maximum>(ptr, dim, tile.nc, distances);
+    case Norm::manhattan:
+      return full_tile_distances<Norm::manhattan>(ptr, dim, tile.nc, distances);
+  }
+}
+
+namespace {
+
+template <Comparison kCmp>
+__attribute__((target("avx2"))) void threshold_words(const double* distances, std::size_t nc,
+                                                     double threshold, std::uint64_t* words) {
+  const __m256d t = _mm256_set1_pd(threshold);
+  for (std::size_t p = 0; p < nc; ++p) {
+    std::uint64_t word = 0;
+    for (std::size_t g = 0; g < 16; ++g) {
+      const __m256d d = _mm256_loadu_pd(distances + p * kTileSide + 4 * g);
+      word |= static_cast<std::uint64_t>(compare4<kCmp>(d, t)) << (4 * g);
+    }
+    words[p] = word;
+  }
+  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+}  // namespace
+
+void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                         Comparison comparison, double threshold, std::uint64_t* words) {
+  if (nr != kTileSide) return threshold_tile_plain(distances, nr, nc, comparison, threshold, words);
+  if (comparison == Comparison::less) {
+    threshold_words<Comparison::less>(distances, nc, threshold, words);
+  } else {
+    threshold_words<Comparison::less_equal>(distances, nc, threshold, words);
+  }
+}
+
+bool tile_avx2_available() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                          std::uint64_t* words) {
+  recurrence_tile_plain(tile, norm, comparison, threshold, words);
+}
+
+void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances) {
+  distance_tile_plain(tile, norm, distances);
+}
+
+void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                         Comparison comparison, double threshold, std::uint64_t* words) {
+  threshold_tile_plain(distances, nr, nc, comparison, threshold, words);
+}
+
+bool tile_avx2_available() { return false; }
+
+#endif
+
+RecurrenceTileKernel best_recurrence_tile_kernel() {
+  static const RecurrenceTileKernel kernel =
+      tile_avx2_available() ? recurrence_tile_avx2 : recurrence_tile_plain;
+  return kernel;
+}
+
+DistanceTileKernel best_distance_tile_kernel() {
+  static const DistanceTileKernel kernel =
+      tile_avx2_available() ? distance_tile_avx2 : distance_tile_plain;
+  return kernel;
+}
+
+ThresholdTileKernel best_threshold_tile_kernel() {
+  static const ThresholdTileKernel kernel =
+      tile_avx2_available() ? threshold_tile_avx2 : threshold_tile_plain;
+  return kernel;
+}
+
+}  // namespace rpcover::detail

@@ -1,0 +1,62 @@
+#pragma once
+
+// The kernels that compute one tile of a plot: up to 64 row vectors against up to 64 column
+// vectors. A tile is returned as 64 column words, word p holding the cells of column j0 + p
+// with bit b for row i0 + b, so that a column's runs are read with bit operations. The wide
+// kernels sum the coordinates in the same order as compared_distance and give the same bits;
+// every kernel the processor runs is tested against the plain one.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "phase/phase_space.hpp"
+#include "phase/recurrence_rule.hpp"
+
+namespace rpcover::detail {
+
+inline constexpr std::size_t kTileSide = 64;
+
+// One tile: rows [i0, i0 + nr) of `rows`, columns [j0, j0 + nc) of `cols`, 1 <= nr, nc <= 64.
+struct TileSpan {
+  const PhaseSpace* rows = nullptr;
+  const PhaseSpace* cols = nullptr;
+  std::size_t i0 = 0, nr = 0, j0 = 0, nc = 0;
+};
+
+// Writes the 64 column words of the tile: bit b of words[p] is within(distance(i0 + b,
+// j0 + p), threshold, comparison), the threshold in compared form. Bits of rows >= nr and
+// words of columns >= nc are 0.
+using RecurrenceTileKernel = void (*)(const TileSpan& tile, Norm norm, Comparison comparison,
+                                      double threshold, std::uint64_t* words);
+
+// Writes the compared distances of the tile: distances[p * 64 + b] for row i0 + b, column
+// j0 + p; entries of rows >= nr or columns >= nc are left as they are.
+using DistanceTileKernel = void (*)(const TileSpan& tile, Norm norm, double* distances);
+
+// Writes the words of one threshold from a tile of distances (same layout as above).
+using ThresholdTileKernel = void (*)(const double* distances, std::size_t nr, std::size_t nc,
+                                     Comparison comparison, double threshold, std::uint64_t* words);
+
+// One cell at a time; runs everywhere.
+void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                           std::uint64_t* words);
+void distance_tile_plain(const TileSpan& tile, Norm norm, double* distances);
+void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
+                          Comparison comparison, double threshold, std::uint64_t* words);
+
+// Four rows per instruction with AVX2; only valid where tile_avx2_available().
+void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                          std::uint64_t* words);
+void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances);
+void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                         Comparison comparison, double threshold, std::uint64_t* words);
+
+// True when this processor runs the AVX2 kernels.
+bool tile_avx2_available();
+
+// The fastest kernels this processor runs, chosen once.
+RecurrenceTileKernel best_recurrence_tile_kernel();
+DistanceTileKernel best_distance_tile_kernel();
+ThresholdTileKernel best_threshold_tile_kernel();
+
+}  // namespace rpcover::detail

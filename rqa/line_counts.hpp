@@ -1,0 +1,161 @@
+#pragma once
+
+// The integer counts a quantification gathers (recurrent cells and the three line
+// histograms), the run summaries that join lines across pieces of work, and the measures
+// drawn from finished counts.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "rqa/rqa_measures.hpp"
+
+namespace rpcover::detail {
+
+// Counts of line lengths: dense for short lines, a map for the rare long ones.
+class LineHistogram {
+ public:
+  static constexpr std::size_t kDense = 2048;
+
+  LineHistogram() : dense_(kDense, 0) {}
+
+  void add(std::uint64_t length, std::uint64_t count = 1) {
+    if (length < kDense) {
+      dense_[length] += count;
+    } else {
+      sparse_[length] += count;
+    }
+  }
+
+  // Adds every count of `other`.
+  void add(const LineHistogram& other);
+
+  // Returns the counts indexed by length, up to the longest line (at least entry 0).
+  std::vector<std::uint64_t> counts() const;
+
+  // Returns the (length, count) pairs with a count above 0, by increasing length.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries() const;
+
+ private:
+  std::vector<std::uint64_t> dense_;
+  std::map<std::uint64_t, std::uint64_t> sparse_;
+};
+
+struct LineCounts {
+  std::uint64_t recurrent = 0;
+  LineHistogram diagonal, vertical, white;
+
+  void add(const LineCounts& other) {
+    recurrent += other.recurrent;
+    diagonal.add(other.diagonal);
+    vertical.add(other.vertical);
+    white.add(other.white);
+  }
+};
+
+// A stretch of a column seen so far: its length, the recurrent and non-recurrent runs at its
+// two ends (a run at an end may continue into the neighbouring stretch). A stretch entirely
+// recurrent has top_rec == len; one without a recurrent cell has top_white == len.
+struct ColumnRun {
+  std::uint32_t len = 0;
+  std::uint32_t top_rec = 0, bottom_rec = 0;
+  std::uint32_t top_white = 0, bottom_white = 0;
+};
+
+// Appends stretch `b` (the cells right after `a`) to `a`. The runs closed where they meet,
+// with a recurrent cell or a colour change on both sides, go to `out`: recurrent ones as
+// vertical lines, non-recurrent ones between two recurrent cells as white lines.
+inline void append(ColumnRun& a, const ColumnRun& b, LineCounts& out) {
+  if (b.len == 0) return;
+  if (a.len == 0) {
+    a = b;
+    return;
+  }
+  const bool a_rec = a.top_rec == a.len, b_rec = b.top_rec == b.len;
+  const bool a_white = a.top_white == a.len, b_white = b.top_white == b.len;
+  if (!a_rec && !b_rec && a.bottom_rec + b.top_rec > 0) out.vertical.add(a.bottom_rec + b.top_rec);
+  if (!a_white && !b_white && a.bottom_white + b.top_white > 0) {
+    out.white.add(a.bottom_white + b.top_white);
+  }
+  ColumnRun r;
+  r.len = a.len + b.len;
+  r.top_rec = a_rec ? a.len + b.top_rec : a.top_rec;
+  r.bottom_rec = b_rec ? b.len + a.bottom_rec : b.bottom_rec;
+  r.top_white = a_white ? a.len + b.top_white : a.top_white;
+  r.bottom_white = b_white ? b.len + a.bottom_white : b.bottom_white;
+  a = r;
+}
+
+// Returns the stretch of `length` cells (1..64) whose cells are the low bits of `bits` (the
+// higher bits are 0); the runs inside it, touching neither end, go to `out`.
+inline ColumnRun word_run(std::uint64_t bits, unsigned length, LineCounts& out) {
+  ColumnRun r;
+  r.len = length;
+  const std::uint64_t full = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+  if (bits == 0) {
+    r.top_white = r.bottom_white = length;
+    return r;
+  }
+  if (bits == full) {
+    r.top_rec = r.bottom_rec = length;
+    return r;
+  }
+  r.top_rec = static_cast<std::uint32_t>(std::countr_one(bits));
+  r.top_white = static_cast<std::uint32_t>(std::countr_zero(bits));
+  const std::uint64_t high = bits << (64 - length);
+  r.bottom_rec = static_cast<std::uint32_t>(std::countl_one(high));
+  r.bottom_white = static_cast<std::uint32_t>(std::countl_zero(high));
+  unsigned pos = r.top_rec + r.top_white;
+  const unsigned end = length - r.bottom_rec - r.bottom_white;
+  while (pos < end) {
+    const std::uint64_t rest = bits >> pos;
+    if (rest & 1) {
+      const unsigned l = static_cast<unsigned>(std::countr_one(rest));
+      out.vertical.add(l);
+      pos += l;
+    } else {
+      const unsigned l = static_cast<unsigned>(std::countr_zero(rest));
+      out.white.add(l);
+      pos += l;
+    }
+  }
+  return r;
+}
+
+// Counts the end runs of a finished column stretch. A recurrent run at an end is a line up
+// to the border; a non-recurrent one counts as a white line only where that end meets the
+// Theiler window (`top_window`, `bottom_window`), whose cells count as recurrent there.
+void finish_column(const ColumnRun& run, bool top_window, bool bottom_window, LineCounts& out);
+
+// A stretch of a diagonal: its length and the recurrent runs at its two ends.
+struct DiagonalRun {
+  std::uint32_t len = 0, top = 0, bottom = 0;
+};
+
+// Appends `b` to `a`; a line closed where they meet is counted `weight` times.
+inline void append(DiagonalRun& a, const DiagonalRun& b, std::uint64_t weight, LineCounts& out) {
+  if (b.len == 0) return;
+  if (a.len == 0) {
+    a = b;
+    return;
+  }
+  const bool a_full = a.top == a.len, b_full = b.top == b.len;
+  if (!a_full && !b_full && a.bottom + b.top > 0) out.diagonal.add(a.bottom + b.top, weight);
+  DiagonalRun r;
+  r.len = a.len + b.len;
+  r.top = a_full ? a.len + b.top : a.top;
+  r.bottom = b_full ? b.len + a.bottom : b.bottom;
+  a = r;
+}
+
+// Counts the end runs of a finished diagonal, `weight` times each.
+void finish_diagonal(const DiagonalRun& run, std::uint64_t weight, LineCounts& out);
+
+// Returns the measures of finished counts of a plot of n vectors with `cells` cells outside
+// the Theiler window.
+RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::uint64_t cells,
+                                 std::size_t lmin, std::size_t vmin);
+
+}  // namespace rpcover::detail

@@ -1,0 +1,426 @@
+#include "rqa/plot_sweep.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "toolbox/parallel.hpp"
+
+namespace rpcover::detail {
+
+namespace {
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+std::uint64_t low_bits(std::size_t count) {
+  return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
+}
+
+// The rows [lo, hi) of diagonal index d.
+struct DiagonalRows {
+  std::size_t lo = 0, hi = 0;
+};
+
+DiagonalRows diagonal_rows(const PlotShape& shape, std::size_t d) {
+  const std::ptrdiff_t k =
+      static_cast<std::ptrdiff_t>(d) - static_cast<std::ptrdiff_t>(diagonal_offset(shape));
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -k);
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(shape.rows),
+                                                     static_cast<std::ptrdiff_t>(shape.cols) - k);
+  return {static_cast<std::size_t>(lo), static_cast<std::size_t>(std::max(lo, hi))};
+}
+
+std::size_t diagonal_count(const PlotShape& shape) {
+  return shape.symmetric ? shape.cols : shape.rows + shape.cols - 1;
+}
+
+// A diagonal above the main one stands for its mirror image too.
+std::uint64_t diagonal_weight(const PlotShape& shape, std::size_t d) {
+  return shape.symmetric && d > 0 ? 2 : 1;
+}
+
+// The per-threshold state of a sweep in progress.
+struct SweepState {
+  std::vector<ColumnRun> upper, lower;
+  std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
+  std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
+  std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
+};
+
+// What one worker thread keeps for itself.
+struct Worker {
+  std::vector<LineCounts> counts;    // per threshold
+  std::vector<std::uint64_t> words;  // 64 per threshold
+  std::vector<ColumnRun> rows;       // 64 per threshold: the rows of the strip (w > 0)
+  std::vector<double> scratch;
+  std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
+  std::uint64_t transposed[64];
+};
+
+// Strip s + 1 works on tile t only after strip s has finished it.
+class Wavefront {
+ public:
+  explicit Wavefront(std::size_t strips) : done_(strips) {}
+
+  void wait(std::size_t strip, std::size_t tile) const {
+    if (strip == 0) return;
+    while (done_[strip - 1].load(std::memory_order_acquire) <= tile) {
+      if (failed_.load(std::memory_order_relaxed)) throw std::runtime_error("sweep stopped");
+      std::this_thread::yield();
+    }
+  }
+  void publish(std::size_t strip, std::size_t tiles) {
+    done_[strip].store(tiles, std::memory_order_release);
+  }
+  void fail(std::size_t strip) {
+    failed_ = true;
+    publish(strip, std::numeric_limits<std::size_t>::max());
+  }
+
+ private:
+  std::vector<std::atomic<std::size_t>> done_;
+  std::atomic<bool> failed_{false};
+};
+
+// Transposes a 64 x 64 bit matrix: bit p of out[b] = bit b of in[p].
+void transpose64(const std::uint64_t* in, std::uint64_t* out) {
+  std::copy(in, in + 64, out);
+  std::uint64_t mask = 0x00000000FFFFFFFFULL;
+  for (unsigned j = 32; j != 0; j >>= 1, mask ^= mask << j) {
+    for (unsigned k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const std::uint64_t t = ((out[k] >> j) ^ out[k | j]) & mask;
+      out[k] ^= t << j;
+      out[k | j] ^= t;
+    }
+  }
+}
+
+class Sweeper {
+ public:
+  Sweeper(const PlotShape& shape, const TileSource& source, std::size_t begin, std::size_t end)
+      : shape_(shape),
+        source_(source),
+        begin_(begin),
+        end_(end),
+        tiles_((shape.cols + 63) / 64),
+        states_(source.thresholds()) {
+    for (SweepState& s : states_) {
+      s.upper.assign(shape.cols, ColumnRun{});
+      if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnRun{});
+      s.start.assign(diagonal_count(shape), kNone);
+      s.top.assign(diagonal_count(shape), 0);
+      s.last_row[0].assign(tiles_, 0);
+      s.last_row[1].assign(tiles_, 0);
+    }
+  }
+
+  Worker make_worker() const {
+    Worker w;
+    const std::size_t q = states_.size();
+    w.counts.resize(q);
+    w.words.assign(64 * q, 0);
+    w.rows.assign(64 * q, ColumnRun{});
+    w.scratch.assign(64 * 64, 0.0);
+    w.carry_col.assign(q, 0);
+    w.carry_row.assign(q, 0);
+    return w;
+  }
+
+  // Sweeps strip s (begin_ <= s < end_).
+  void strip(std::size_t s, Worker& worker, Wavefront* wave) {
+    const std::size_t w = shape_.theiler;
+    const std::size_t i0 = s * kStrip;
+    const std::size_t nr = std::min(kStrip, shape_.rows - i0);
+    const std::size_t t_first = shape_.symmetric ? (i0 + w) / 64 : 0;
+    const std::size_t q_count = states_.size();
+    const std::size_t local = s - begin_;
+    std::fill(worker.rows.begin(), worker.rows.end(), ColumnRun{});
+    for (std::size_t t = t_first; t < tiles_; ++t) {
+      if (wave) wave->wait(local, t);
+      if (t == t_first) {
+        // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
+        for (std::size_t q = 0; q < q_count; ++q) {
+          worker.carry_col[q] = 0;
+          worker.carry_row[q] =
+              (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
+        }
+      }
+      const std::size_t j0 = t * 64;
+      const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
+      source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data());
+      for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
+      if (wave) wave->publish(local, t + 1);
+    }
+    if (shape_.symmetric && w > 0) {
+      for (std::size_t q = 0; q < q_count; ++q) {
+        for (std::size_t b = 0; b < nr; ++b) {
+          finish_column(worker.rows[64 * q + b], true, false, worker.counts[q]);
+        }
+      }
+    }
+    if (wave) wave->publish(local, std::numeric_limits<std::size_t>::max());
+  }
+
+  std::vector<SweepCounts> results(std::vector<Worker>& workers) {
+    std::vector<SweepCounts> out(states_.size());
+    const std::size_t first_row = begin_ * kStrip;
+    const std::size_t end_row = std::min(end_ * kStrip, shape_.rows);
+    for (std::size_t q = 0; q < states_.size(); ++q) {
+      SweepState& st = states_[q];
+      SweepCounts& r = out[q];
+      for (Worker& w : workers) r.counts.add(w.counts[q]);
+      r.upper = std::move(st.upper);
+      r.lower = std::move(st.lower);
+      r.diagonals.resize(st.start.size());
+      for (std::size_t d = 0; d < st.start.size(); ++d) {
+        const DiagonalRows rows = diagonal_rows(shape_, d);
+        const std::size_t lo = std::max(first_row, rows.lo);
+        const std::size_t hi = std::min(end_row, rows.hi);
+        if (hi <= lo) continue;
+        DiagonalRun& run = r.diagonals[d];
+        run.len = static_cast<std::uint32_t>(hi - lo);
+        const bool open = st.start[d] != kNone;
+        if (open && st.start[d] == lo) {
+          run.top = run.bottom = run.len;
+        } else {
+          run.top = st.top[d];
+          run.bottom = open ? static_cast<std::uint32_t>(hi - st.start[d]) : 0;
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  void tile(std::size_t q, std::size_t s, std::size_t t, std::size_t i0, std::size_t nr,
+            std::size_t j0, std::size_t nc, Worker& worker) {
+    SweepState& st = states_[q];
+    LineCounts& out = worker.counts[q];
+    std::uint64_t* col = worker.words.data() + 64 * q;
+    const std::uint64_t row_mask = low_bits(nr);
+    mask(col, i0, nr, j0, nc, row_mask);
+
+    std::uint64_t total = 0;
+    for (std::size_t p = 0; p < nc; ++p) total += static_cast<std::uint64_t>(std::popcount(col[p]));
+    if (shape_.symmetric) {
+      std::uint64_t on_diagonal = 0;
+      if (t == s) {
+        for (std::size_t p = 0; p < nc; ++p) on_diagonal += (col[p] >> p) & 1;
+      }
+      out.recurrent += 2 * total - on_diagonal;
+    } else {
+      out.recurrent += total;
+    }
+
+    diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
+    columns(st, out, i0, nr, j0, nc, col);
+    if (shape_.symmetric) rows(st, worker, q, i0, nr, j0, nc, col, out);
+  }
+
+  // Clears the cells outside the plot and inside the Theiler window.
+  void mask(std::uint64_t* col, std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+            std::uint64_t row_mask) const {
+    const std::size_t w = shape_.theiler;
+    const std::size_t i_last = i0 + nr - 1;
+    // The window meets the tile where some cell has |i - j| < w.
+    const bool near = w > 0 && j0 < i_last + w && (shape_.symmetric || i0 < j0 + nc - 1 + w);
+    const bool below = shape_.symmetric && j0 < i_last;  // cells with j < i present
+    for (std::size_t p = 0; p < nc; ++p) {
+      std::uint64_t m = row_mask;
+      if (near || below) {
+        const std::size_t j = j0 + p;
+        const std::size_t above =
+            j + 1 >= i0 + w + 1 ? std::min<std::size_t>(64, j - w - i0 + 1) : 0;
+        if (shape_.symmetric) {
+          m &= low_bits(above);
+        } else {
+          const std::size_t from = j + w > i0 ? std::min<std::size_t>(64, j + w - i0) : 0;
+          m &= low_bits(above) | ~low_bits(from);
+        }
+      }
+      col[p] &= m;
+    }
+    for (std::size_t p = nc; p < 64; ++p) col[p] = 0;
+  }
+
+  // Follows the diagonals through the tile: a rising edge opens a run, a falling edge closes it.
+  void diagonals(SweepState& st, Worker& worker, std::size_t q, std::size_t s, std::size_t t,
+                 std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+                 std::uint64_t row_mask) {
+    LineCounts& out = worker.counts[q];
+    const std::uint64_t* col = worker.words.data() + 64 * q;
+    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[q];
+    worker.carry_row[q] = prev_row >> 63;
+    std::uint64_t left = worker.carry_col[q];
+    const std::size_t offset = diagonal_offset(shape_);
+    const std::size_t first_row = begin_ * kStrip;
+    for (std::size_t p = 0; p < nc; ++p) {
+      const std::uint64_t before = (left << 1) | ((shifted_row >> p) & 1);
+      const std::uint64_t cur = col[p];
+      left = cur;
+      std::uint64_t fall = before & ~cur & row_mask;
+      std::uint64_t rise = cur & ~before;
+      const std::size_t j = j0 + p;
+      while (fall) {
+        const std::size_t b = static_cast<std::size_t>(std::countr_zero(fall));
+        fall &= fall - 1;
+        const std::size_t d = j + offset - (i0 + b);
+        const std::size_t lo = std::max(first_row, diagonal_rows(shape_, d).lo);
+        const std::uint32_t len = static_cast<std::uint32_t>(i0 + b - st.start[d]);
+        if (st.start[d] == lo) {
+          st.top[d] = len;
+        } else {
+          out.diagonal.add(len, diagonal_weight(shape_, d));
+        }
+        st.start[d] = kNone;
+      }
+      while (rise) {
+        const std::size_t b = static_cast<std::size_t>(std::countr_zero(rise));
+        rise &= rise - 1;
+        st.start[j + offset - (i0 + b)] = static_cast<std::uint32_t>(i0 + b);
+      }
+    }
+    worker.carry_col[q] = left;
+    if (nr == 64) {
+      std::uint64_t bottom = 0;
+      for (std::size_t p = 0; p < nc; ++p) bottom |= (col[p] >> 63) << p;
+      st.last_row[s & 1][t] = bottom;
+    }
+  }
+
+  // Appends each column word to its column's stretch above (and below) the window.
+  void columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr, std::size_t j0,
+               std::size_t nc, const std::uint64_t* col) {
+    const std::size_t w = shape_.theiler;
+    const std::size_t gap = shape_.symmetric ? std::max<std::size_t>(w, 1) : w;
+    for (std::size_t p = 0; p < nc; ++p) {
+      const std::size_t j = j0 + p;
+      if (!shape_.symmetric && w == 0) {
+        append(st.upper[j], word_run(col[p], static_cast<unsigned>(nr), out), out);
+        continue;
+      }
+      if (j >= i0 + gap) {
+        const std::size_t above = std::min(nr, j - gap - i0 + 1);
+        append(st.upper[j], word_run(col[p] & low_bits(above), static_cast<unsigned>(above), out),
+               out);
+      }
+      if (!shape_.symmetric) {
+        const std::size_t from = j + w > i0 ? std::min(nr, j + w - i0) : 0;
+        if (from < nr) {
+          append(st.lower[j], word_run(col[p] >> from, static_cast<unsigned>(nr - from), out), out);
+        }
+      }
+    }
+  }
+
+  // Appends each row of the tile to the lower half of the column of the same index.
+  void rows(SweepState& st, Worker& worker, std::size_t q, std::size_t i0, std::size_t nr,
+            std::size_t j0, std::size_t nc, const std::uint64_t* col, LineCounts& out) {
+    const std::size_t w = shape_.theiler;
+    transpose64(col, worker.transposed);
+    for (std::size_t b = 0; b < nr; ++b) {
+      const std::size_t i = i0 + b;
+      const std::size_t lo = i + w > j0 ? i + w - j0 : 0;
+      if (lo >= nc) continue;
+      const std::size_t len = nc - lo;
+      const std::uint64_t bits = (worker.transposed[b] >> lo) & low_bits(len);
+      ColumnRun& target = w == 0 ? st.upper[i] : worker.rows[64 * q + b];
+      append(target, word_run(bits, static_cast<unsigned>(len), out), out);
+    }
+  }
+
+  const PlotShape shape_;
+  const TileSource& source_;
+  const std::size_t begin_, end_, tiles_;
+  std::vector<SweepState> states_;
+};
+
+}  // namespace
+
+std::uint64_t window_cells(const PlotShape& shape) {
+  std::uint64_t cells = static_cast<std::uint64_t>(shape.rows) * shape.cols;
+  if (shape.rows == 0 || shape.cols == 0) return 0;
+  for (std::size_t k = 0; k < shape.theiler; ++k) {
+    // The diagonals k and -k, each once.
+    for (int sign = 0; sign < (k == 0 ? 1 : 2); ++sign) {
+      const std::ptrdiff_t kk =
+          sign == 0 ? static_cast<std::ptrdiff_t>(k) : -static_cast<std::ptrdiff_t>(k);
+      const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -kk);
+      const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+          static_cast<std::ptrdiff_t>(shape.rows), static_cast<std::ptrdiff_t>(shape.cols) - kk);
+      if (hi > lo) cells -= static_cast<std::uint64_t>(hi - lo);
+    }
+  }
+  return cells;
+}
+
+std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
+                               std::size_t end, int threads, const ProgressCallback& progress) {
+  if (shape.rows >= kNone || shape.cols >= kNone) {
+    throw std::invalid_argument("plots of 2^32 - 1 vectors or more are not supported");
+  }
+  if (shape.symmetric && shape.rows != shape.cols) {
+    throw std::invalid_argument("a symmetric plot must be square");
+  }
+  Sweeper sweeper(shape, source, begin, end);
+  const std::size_t strips = end > begin ? end - begin : 0;
+  const int workers = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(strips, 1)));
+  std::vector<Worker> pool;
+  for (int w = 0; w < workers; ++w) pool.push_back(sweeper.make_worker());
+  if (workers == 1) {
+    for (std::size_t s = begin; s < end; ++s) {
+      sweeper.strip(s, pool[0], nullptr);
+      if (progress && !progress(s - begin + 1, strips)) throw Cancelled();
+    }
+  } else {
+    Wavefront wave(strips);
+    parallel_for(
+        strips, workers,
+        [&](std::size_t task, int worker) {
+          try {
+            sweeper.strip(begin + task, pool[static_cast<std::size_t>(worker)], &wave);
+          } catch (...) {
+            wave.fail(task);
+            throw;
+          }
+        },
+        progress);
+  }
+  return sweeper.results(pool);
+}
+
+void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {
+  first.counts.add(second.counts);
+  for (std::size_t j = 0; j < first.upper.size(); ++j) {
+    append(first.upper[j], second.upper[j], first.counts);
+  }
+  for (std::size_t j = 0; j < first.lower.size(); ++j) {
+    append(first.lower[j], second.lower[j], first.counts);
+  }
+  for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
+    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), first.counts);
+  }
+}
+
+LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
+  LineCounts out = all.counts;
+  const std::size_t w = shape.theiler;
+  for (std::size_t j = 0; j < all.upper.size(); ++j) {
+    // Above the window the stretch ends at the window, unless the window lies below the plot.
+    const bool window_below = w > 0 && j + 1 < shape.rows + w;
+    finish_column(all.upper[j], false, window_below, out);
+  }
+  for (const ColumnRun& run : all.lower) finish_column(run, true, false, out);
+  for (std::size_t d = 0; d < all.diagonals.size(); ++d) {
+    finish_diagonal(all.diagonals[d], diagonal_weight(shape, d), out);
+  }
+  return out;
+}
+
+}  // namespace rpcover::detail

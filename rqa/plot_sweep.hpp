@@ -1,0 +1,80 @@
+#pragma once
+
+// The sweep behind every quantification. A plot is cut into strips of 64 rows (the work
+// units) and each strip into tiles of 64 x 64 cells, computed on demand as column words and
+// never stored beyond the tile. Lines are followed with bit operations: columns through the
+// column words, diagonals through the rising and falling edges between neighbouring words,
+// and (in a symmetric plot, where only the upper triangle is computed) the lower half of
+// every column as the row of the same index. What crosses the edge of the swept strips is
+// kept as run summaries, so that sweeps of consecutive strip ranges merge exactly.
+//
+// Threads share one sweep: strip s+1 follows strip s tile by tile (a wavefront), so memory
+// stays O(N) whatever the thread count, and every run is updated in the same order as on one
+// thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "rqa/line_counts.hpp"
+#include "toolbox/progress.hpp"
+
+namespace rpcover::detail {
+
+inline constexpr std::size_t kStrip = 64;
+
+// The cells of a plot: rows x cols, less those with |i - j| < theiler. A symmetric plot
+// (recurrence or joint) is square and only its upper triangle j - i >= theiler is computed.
+struct PlotShape {
+  std::size_t rows = 0, cols = 0;
+  bool symmetric = false;
+  std::size_t theiler = 0;
+};
+
+// Returns the cells of the whole plot outside the Theiler window.
+std::uint64_t window_cells(const PlotShape& shape);
+
+// Returns the number of strips of the plot.
+inline std::size_t strip_count(const PlotShape& shape) {
+  return (shape.rows + kStrip - 1) / kStrip;
+}
+
+// Computes tiles for the sweep: for each of thresholds() plots, 64 column words of the tile
+// of rows [i0, i0 + nr) and columns [j0, j0 + nc) (set q at words + 64 q; bit b of word p for
+// cell (i0 + b, j0 + p)). Cells outside the plot or inside the window may hold anything: the
+// sweep masks them. `scratch` holds 64 x 64 doubles for the source's use.
+class TileSource {
+ public:
+  virtual ~TileSource() = default;
+  virtual std::size_t thresholds() const = 0;
+  virtual void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+                    std::uint64_t* words, double* scratch) const = 0;
+};
+
+// The counts of a range of strips of one plot: the lines closed inside it and the runs at the
+// range's edges of every column stretch and diagonal, still open to the neighbours.
+struct SweepCounts {
+  LineCounts counts;
+  std::vector<ColumnRun> upper;  // per column: the stretch above the window (all of it at w = 0)
+  std::vector<ColumnRun> lower;  // per column, non-symmetric plots with w > 0: below the window
+  std::vector<DiagonalRun> diagonals;  // by diagonal index (see diagonal_offset)
+};
+
+// Returns the index of diagonal k = 0 (diagonal k = j - i has index k + offset).
+inline std::size_t diagonal_offset(const PlotShape& shape) {
+  return shape.symmetric ? 0 : shape.rows - 1;
+}
+
+// Sweeps strips [begin, end) of the plot for every threshold of `source`. Calls `progress`
+// after each strip (with strips done, strips); throws Cancelled when it returns false.
+std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
+                               std::size_t end, int threads, const ProgressCallback& progress);
+
+// Joins the counts of the range right after `first` into `first`.
+void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape);
+
+// Returns the finished counts of a sweep of all strips: the runs at the plot's borders and at
+// the Theiler window are counted as lines.
+LineCounts finish(const SweepCounts& all, const PlotShape& shape);
+
+}  // namespace rpcover::detail

@@ -1,0 +1,65 @@
+#include "cli/gnuplot_figure.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <png++/png.hpp>
+
+#include "cli/errors.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace rpcover::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<Record> rows() {
+  std::vector<Record> out;
+  for (int k = 1; k <= 20; ++k) {
+    const double eps = 0.01 * k;
+    out.push_back({{"eps", eps}, {"RR", eps * eps}, {"DET", k == 7 ? std::nan("") : 1 - eps}});
+  }
+  return out;
+}
+
+TEST(GnuplotFigure, DrawsAPictureWithoutLocaleOrPath) {
+  test_support::TempDir dir;
+  const fs::path path = dir.path() / "sweep.png";
+  Figure figure;
+  figure.title = "a title with 'quotes'";
+  figure.x = "eps";
+  figure.y = {"RR", "DET"};
+  figure.log_x = true;
+  figure.width = 640;
+  figure.height = 480;
+  // The figure must not depend on the caller's locale or PATH.
+  const std::string saved_path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  setenv("LC_ALL", "POSIX", 1);
+  unsetenv("PATH");
+  draw_figure(rows(), figure, path.string());
+  setenv("PATH", saved_path.c_str(), 1);
+  unsetenv("LC_ALL");
+  png::image<png::rgb_pixel> picture(path.string());
+  EXPECT_EQ(picture.get_width(), 640u);
+  EXPECT_EQ(picture.get_height(), 480u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(GnuplotFigure, FailuresLeaveNoFile) {
+  test_support::TempDir dir;
+  const fs::path path = dir.path() / "sweep.png";
+  Figure figure;
+  figure.x = "eps";
+  figure.y = {"LAM"};
+  EXPECT_THROW(draw_figure(rows(), figure, path.string()), UsageError);
+  figure.y = {"RR"};
+  EXPECT_THROW(draw_figure({}, figure, path.string()), DataError);
+  EXPECT_THROW(draw_figure(rows(), figure, (dir.path() / "no" / "x.png").string()), DataError);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace rpcover::cli

@@ -1,0 +1,255 @@
+#include "cli/rqa_command.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/generate_command.hpp"
+#include "cli/input_reader.hpp"
+#include "phase/phase_space.hpp"
+#include "phase/threshold.hpp"
+#include "rqa/quantify.hpp"
+#include "rqa/windowed.hpp"
+#include "tests/cli/run_cli.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace rpcover::cli {
+namespace {
+
+const std::string kWorkedExample =
+    "0\n0.1\n0.2\n1\n2\n2.1\n2.15\n1.05\n0\n0.05\n0.1\n1.1\n2\n2.05\n";
+
+std::vector<double> worked_series() { return parse_columns(kWorkedExample, "x").columns.front(); }
+
+// Returns a double of a JSON result, NaN for null.
+double number(const nlohmann::json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+
+// Expects every measure of the JSON object to be the library's, bit for bit (NaN as null).
+void expect_measures(const nlohmann::json& j, const RqaMeasures& expected) {
+  for (const auto& [name, value] : measure_fields(expected)) {
+    SCOPED_TRACE(std::string(name));
+    ASSERT_TRUE(j.contains(std::string(name)));
+    const double got = number(j[std::string(name)]);
+    if (std::isnan(value)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(got, value);
+    }
+  }
+  EXPECT_EQ(j["n"], expected.n);
+}
+
+// Returns the header and the rows of a delimited table.
+std::vector<std::map<std::string, std::string>> read_table(const std::string& text, char sep) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> header;
+  std::vector<std::map<std::string, std::string>> rows;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream fields(line);
+    std::string cell;
+    while (std::getline(fields, cell, sep)) cells.push_back(cell);
+    if (header.empty()) {
+      header = cells;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < cells.size() && c < header.size(); ++c) row[header[c]] = cells[c];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(RqaCommand, WorkedExampleInEveryFormat) {
+  struct Expected {
+    std::string theiler;
+    double RR, DET, L;
+    std::size_t Lmax;
+    double ENTR, LAM, TT;
+  };
+  const Expected cases[] = {
+      {"1", 56.0 / 182, 36.0 / 56, 2.571429, 6, 0.410116, 0.75, 2.470588},
+      {"0", 70.0 / 196, 0.714286, 3.333333, 14, 0.627705, 0.871429, 2.772727},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE("theiler " + c.theiler);
+    RqaOptions options;
+    options.theiler = static_cast<std::size_t>(std::stoi(c.theiler));
+    const RqaMeasures library =
+        rqa(embed(worked_series()), {Norm::euclidean, Comparison::less, 0.25}, options);
+
+    const cli_test::CliResult json =
+        cli_test::run_cli({"rqa", "-e", "0.25", "-w", c.theiler, "-f", "json"}, kWorkedExample);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["n"], 14);
+    EXPECT_EQ(j["eps"].get<double>(), 0.25);
+    EXPECT_FALSE(j.contains("rate"));
+    EXPECT_NEAR(j["RR"].get<double>(), c.RR, 1e-6);
+    EXPECT_NEAR(j["DET"].get<double>(), c.DET, 1e-6);
+    EXPECT_NEAR(j["L"].get<double>(), c.L, 1e-6);
+    EXPECT_EQ(j["Lmax"], c.Lmax);
+    EXPECT_NEAR(j["ENTR"].get<double>(), c.ENTR, 1e-6);
+    EXPECT_NEAR(j["LAM"].get<double>(), c.LAM, 1e-6);
+    EXPECT_NEAR(j["TT"].get<double>(), c.TT, 1e-6);
+    if (c.theiler == "1") {
+      EXPECT_EQ(j["Vmax"], 3);
+      EXPECT_NEAR(j["MRT"].get<double>(), 73.0 / 17, 1e-12);
+      EXPECT_EQ(j["Wmax"], 5);
+    }
+    expect_measures(j, library);
+    const nlohmann::json& p = j["parameters"];
+    EXPECT_EQ(p["norm"], "euclidean");
+    EXPECT_EQ(p["comparison"], "<");
+    EXPECT_EQ(p["threshold"], "eps");
+    EXPECT_EQ(p["theiler"], options.theiler);
+    EXPECT_EQ(p["lmin"], 2);
+    EXPECT_EQ(p["vmin"], 2);
+    EXPECT_EQ(p["dimension"], 1);
+    EXPECT_EQ(p["delay"], 1);
+
+    // CSV and TSV: a header row and one row of the same numbers, written exactly.
+    for (const auto& [format, sep] : {std::pair{"csv", ','}, std::pair{"tsv", '\t'}}) {
+      const cli_test::CliResult run = cli_test::run_cli(
+          {"rqa", "-", "-e", "0.25", "-w", c.theiler, "-f", format}, kWorkedExample);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const auto rows = read_table(run.out, sep);
+      ASSERT_EQ(rows.size(), 1u) << run.out;
+      EXPECT_EQ(rows[0].at("n"), "14");
+      EXPECT_EQ(rows[0].at("eps"), "0.25");
+      for (const auto& [name, value] : measure_fields(library)) {
+        EXPECT_EQ(rows[0].at(std::string(name)), fmt::format("{}", value)) << format << name;
+      }
+    }
+
+    // The table: the settings as a comment, then one field a line.
+    const cli_test::CliResult table =
+        cli_test::run_cli({"rqa", "-e", "0.25", "-w", c.theiler}, kWorkedExample);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("# input=stdin columns=1 dimension=1 delay=1 norm=euclidean", 0), 0u)
+        << table.out;
+    EXPECT_NE(table.out.find(fmt::format("\nRR     {}\n", library.RR)), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(fmt::format("\nLmax   {}\n", library.Lmax)), std::string::npos);
+  }
+}
+
+// `rpcover generate ... | rpcover rqa -` is the library's call on the same series.
+TEST(RqaCommand, PipedSeriesGivesTheLibraryResult) {
+  GenerateSettings generate;
+  generate.name = "roessler";
+  generate.length = 500;
+  generate.parameters = {"skip=200"};
+  const std::vector<double> series = generate_series(generate);
+  const cli_test::CliResult generated =
+      cli_test::run_cli({"generate", "roessler", "500", "--param", "skip=200"});
+  ASSERT_EQ(generated.status, 0);
+  const PhaseSpace space = embed(series, {3, 6});
+  for (const char* norm : {"euclidean", "maximum", "manhattan"}) {
+    SCOPED_TRACE(norm);
+    const RecurrenceRule rule{parse_norm(norm), Comparison::less_equal, 1.2};
+    RqaOptions options;
+    options.theiler = 3;
+    options.lmin = 3;
+    options.vmin = 4;
+    options.threads = 1;
+    const cli_test::CliResult run = cli_test::run_cli(
+        {"rqa", "-", "-m",     "3", "-t",     "6", "-n",        norm, "--le", "-e",  "1.2",
+         "-w",  "3", "--lmin", "3", "--vmin", "4", "--threads", "3",  "-f",   "json"},
+        generated.out);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    expect_measures(j, rqa(space, rule, options));
+    EXPECT_EQ(j["parameters"]["comparison"], "<=");
+    EXPECT_EQ(j["parameters"]["norm"], norm);
+  }
+}
+
+TEST(RqaCommand, WindowsHistogramsAndRates) {
+  GenerateSettings generate;
+  generate.name = "henon";
+  generate.length = 400;
+  const std::vector<double> series = generate_series(generate);
+  const std::string text = series_text(series);
+  const PhaseSpace space = embed(series, {2, 1});
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.3};
+  RqaOptions options;
+  options.threads = 1;
+
+  const cli_test::CliResult windowed = cli_test::run_cli(
+      {"rqa", "-m", "2", "-e", "0.3", "--window", "150", "--step", "60", "-f", "json"}, text);
+  ASSERT_EQ(windowed.status, 0) << windowed.err;
+  const nlohmann::json w = nlohmann::json::parse(windowed.out);
+  const std::vector<WindowMeasures> expected = windowed_rqa(space, rule, 150, 60, options);
+  ASSERT_EQ(w["windows"].size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(w["windows"][k]["start"], expected[k].start);
+    expect_measures(w["windows"][k], expected[k].measures);
+  }
+  EXPECT_EQ(w["parameters"]["window"], 150);
+  EXPECT_EQ(w["parameters"]["step"], 60);
+
+  test_support::TempDir dir;
+  const std::string histograms = (dir.path() / "h.csv").string();
+  const cli_test::CliResult whole = cli_test::run_cli(
+      {"rqa", "-m", "2", "-e", "0.3", "--histograms", histograms, "-f", "csv"}, text);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const RqaMeasures measures = rqa(space, rule, options);
+  const auto rows = read_table(test_support::read_file(histograms), ',');
+  const auto at = [](const std::vector<std::uint64_t>& h, std::size_t l) {
+    return std::to_string(l < h.size() ? h[l] : 0);
+  };
+  ASSERT_FALSE(rows.empty());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r].at("length"), std::to_string(r + 1));
+    EXPECT_EQ(rows[r].at("diagonal"), at(measures.histograms.diagonal, r + 1));
+    EXPECT_EQ(rows[r].at("vertical"), at(measures.histograms.vertical, r + 1));
+    EXPECT_EQ(rows[r].at("white"), at(measures.histograms.white, r + 1));
+  }
+
+  const cli_test::CliResult rate =
+      cli_test::run_cli({"rqa", "-m", "2", "--rate", "0.05", "-f", "json"}, text);
+  ASSERT_EQ(rate.status, 0) << rate.err;
+  const nlohmann::json r = nlohmann::json::parse(rate.out);
+  const std::span<const double> columns[] = {series};
+  const ResolvedThreshold resolved = resolve_threshold({ThresholdMode::rate, 0.05}, columns, space,
+                                                       Norm::euclidean, Comparison::less, {});
+  EXPECT_EQ(r["eps"].get<double>(), resolved.eps);
+  EXPECT_EQ(r["rate"].get<double>(), resolved.rate);
+  EXPECT_EQ(r["parameters"]["threshold"], "rate");
+  EXPECT_EQ(r["parameters"]["target_rate"].get<double>(), 0.05);
+}
+
+TEST(RqaCommand, BadRequests) {
+  struct Bad {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Bad cases[] = {
+      {{"rqa", "-e", "1", "--window", "20"}, 1},
+      {{"rqa", "-e", "1", "--window", "2", "--histograms", "h.csv"}, 2},
+      {{"rqa", "-e", "1", "--step", "2"}, 2},
+      {{"rqa", "-e", "1", "--lmin", "0"}, 2},
+      {{"rqa", "-e", "1", "-m", "0"}, 2},
+      {{"rqa", "--rate", "1.5"}, 2},
+      {{"rqa", "-e", "1", "--rate", "0.5"}, 2},
+      {{"rqa", "-e", "1", "-f", "xml"}, 2},
+      {{"rqa", "-e", "1", "--threads", "-1"}, 2},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
+    const cli_test::CliResult run = cli_test::run_cli(c.args, "1\n2\n3\n4\n5\n");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace rpcover::cli

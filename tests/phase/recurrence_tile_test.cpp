@@ -1,0 +1,71 @@
+#include "phase/recurrence_tile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace rpcover;
+using namespace rpcover::detail;
+
+// Random spaces with ties: values on a coarse grid, so distances hit the threshold exactly.
+PhaseSpace grid_space(std::size_t n, std::size_t dim, std::mt19937& engine) {
+  PhaseSpace s;
+  s.size = n;
+  s.dimension = dim;
+  std::uniform_int_distribution<int> grid(-4, 4);
+  for (std::size_t k = 0; k < n * dim; ++k) s.coordinates.push_back(0.25 * grid(engine));
+  return s;
+}
+
+TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
+  if (!tile_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 engine(31);
+  for (std::size_t dim : {1, 2, 3, 4, 5, 17}) {
+    const PhaseSpace a = grid_space(200, dim, engine), b = grid_space(150, dim, engine);
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        for (double threshold : {0.0, 0.25, 0.5, 1.0, 2.25}) {
+          for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 0, 64},
+                                               {100, 64, 86, 64},
+                                               {136, 64, 3, 17},
+                                               {150, 50, 100, 50},
+                                               {7, 1, 0, 1}}) {
+            const TileSpan tile{&a, &b, i0, nr, j0, nc};
+            std::uint64_t want[64], got[64], from_distances[64];
+            recurrence_tile_plain(tile, norm, cmp, threshold, want);
+            recurrence_tile_avx2(tile, norm, cmp, threshold, got);
+            std::vector<double> d(64 * 64, -1.0), plain_d(64 * 64, -1.0);
+            distance_tile_avx2(tile, norm, d.data());
+            distance_tile_plain(tile, norm, plain_d.data());
+            threshold_tile_avx2(d.data(), nr, nc, cmp, threshold, from_distances);
+            for (std::size_t p = 0; p < 64; ++p) {
+              ASSERT_EQ(got[p], want[p]) << "dim " << dim << " p " << p;
+              ASSERT_EQ(from_distances[p], want[p]) << "dim " << dim << " p " << p;
+            }
+            ASSERT_EQ(d, plain_d);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(RecurrenceTile, PlainBitsFollowTheRule) {
+  std::mt19937 engine(32);
+  const PhaseSpace a = grid_space(70, 2, engine);
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less_equal, 0.5};
+  std::uint64_t words[64];
+  recurrence_tile_plain({&a, &a, 64, 6, 10, 60}, rule.norm, rule.comparison,
+                        compared_threshold(rule), words);
+  for (std::size_t p = 0; p < 64; ++p) {
+    for (std::size_t b = 0; b < 64; ++b) {
+      const bool want = p < 60 && b < 6 && is_recurrent(a, 64 + b, a, 10 + p, rule);
+      ASSERT_EQ(((words[p] >> b) & 1) != 0, want) << p << " " << b;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "phase/threshold.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace rpcover;
+
+// The weighted distances of every cell outside the window, the brute-force way.
+std::vector<double> all_distances(const PhaseSpace& s, Norm norm, std::size_t w) {
+  std::vector<double> d;
+  for (std::size_t i = 0; i < s.size; ++i) {
+    for (std::size_t j = 0; j < s.size; ++j) {
+      if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(s, i, s, j, norm));
+    }
+  }
+  return d;
+}
+
+TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
+  std::mt19937 engine(88);
+  for (int trial = 0; trial < 24; ++trial) {
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 150)(engine);
+    std::vector<double> x(n + 2);
+    std::uniform_int_distribution<int> small(0, 5);
+    std::uniform_real_distribution<double> real(0, 1);
+    for (double& v : x) v = trial % 2 ? small(engine) : real(engine);
+    const PhaseSpace space = embed(x, {3, 1});
+    const Norm norm = static_cast<Norm>(trial % 3);
+    const Comparison cmp = static_cast<Comparison>((trial / 3) % 2);
+    ThresholdOptions options;
+    options.theiler = static_cast<std::size_t>(trial % 4);
+    options.threads = 1 + trial % 3;
+    std::vector<double> d = all_distances(space, norm, options.theiler);
+    if (d.empty()) continue;
+    std::sort(d.begin(), d.end());
+    for (double q : {0.01, 0.1, 0.37, 0.5, 1.0}) {
+      const std::span<const double> cols[] = {x};
+      const ResolvedThreshold r =
+          resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+      ASSERT_GT(r.eps, 0);
+      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+      const double got = static_cast<double>(std::count_if(
+                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                         static_cast<double>(d.size());
+      EXPECT_EQ(r.rate, got);
+      // No achievable rate is nearer q (achievable: the counts at the distinct distances).
+      double best = std::abs(got - q);
+      for (std::size_t k = 0; k <= d.size(); ++k) {
+        if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
+        if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
+        const double rate = static_cast<double>(k) / static_cast<double>(d.size());
+        EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
+      }
+    }
+  }
+}
+
+TEST(Threshold, FixedAndStandardDeviationModes) {
+  const std::vector<double> x = {1, 2, 3, 4};
+  const std::vector<double> y = {5, 6, 7, 8};
+  const std::span<const double> cols[] = {x, y};
+  const PhaseSpace space = embed(std::span<const std::span<const double>>(cols));
+  EXPECT_EQ(
+      resolve_threshold({ThresholdMode::fixed, 0.3}, cols, space, Norm::euclidean, Comparison::less)
+          .eps,
+      0.3);
+  // Pooled samples 1..8: population sigma sqrt(5.25).
+  const ResolvedThreshold r = resolve_threshold({ThresholdMode::std_factor, 2.0}, cols, space,
+                                                Norm::euclidean, Comparison::less);
+  EXPECT_DOUBLE_EQ(r.eps, 2.0 * std::sqrt(5.25));
+  EXPECT_TRUE(std::isnan(r.rate));
+}
+
+TEST(Threshold, BadValuesNameTheParameter) {
+  const std::vector<double> x = {1, 1, 1};
+  const std::span<const double> cols[] = {x};
+  const PhaseSpace space = embed(x);
+  const auto message = [&](ThresholdMode mode, double v) {
+    try {
+      resolve_threshold({mode, v}, cols, space, Norm::maximum, Comparison::less);
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no exception");
+  };
+  EXPECT_NE(message(ThresholdMode::fixed, 0).find("eps"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::fixed, NAN).find("eps"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::std_factor, -1).find("factor"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::std_factor, 1).find("standard deviation"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::rate, 0).find("rate"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::rate, 1.5).find("rate"), std::string::npos);
+  EXPECT_NE(message(ThresholdMode::rate, NAN).find("rate"), std::string::npos);
+}
+
+}  // namespace

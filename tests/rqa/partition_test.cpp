@@ -1,0 +1,76 @@
+#include "rqa/partition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "rqa/quantify.hpp"
+#include "tests/rqa/measures_check.hpp"
+
+namespace {
+
+using rpcover::Comparison;
+using rpcover::Norm;
+using rpcover::PhaseSpace;
+using rpcover::RecurrenceRule;
+using rpcover::RqaOptions;
+using rpcover::RqaPartial;
+
+// Any split into consecutive ranges, counted separately and merged in order, gives rqa().
+TEST(Partition, AnySplitMergedInOrderGivesTheWholePlot) {
+  std::mt19937 engine(404);
+  for (std::size_t n : {1, 64, 65, 200, 333, 520}) {
+    for (int trial = 0; trial < 4; ++trial) {
+      const int kind = trial % 2;
+      const PhaseSpace space = rpcover::embed(check::series(n + 2, kind, engine), {2, 2});
+      const RecurrenceRule rule = check::rule(kind, engine);
+      RqaOptions options;
+      options.theiler = static_cast<std::size_t>(trial);
+      options.threads = 1 + trial % 3;
+      const std::size_t units = rpcover::rqa_work_units(n, options);
+      std::vector<std::size_t> cuts = {0, units};
+      for (int c = 0; c < trial + 1; ++c) {
+        cuts.push_back(std::uniform_int_distribution<std::size_t>(0, units)(engine));
+      }
+      std::sort(cuts.begin(), cuts.end());
+      RqaPartial merged = rpcover::rqa_partial(space, rule, cuts[0], cuts[1], options);
+      for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+        // Send the partial as its words, as between processes.
+        const RqaPartial next{
+            rpcover::rqa_partial(space, rule, cuts[k], cuts[k + 1], options).words};
+        merged = rpcover::merge_partials(merged, next);
+      }
+      check::same(rpcover::finish_partial(merged, n, options), rpcover::rqa(space, rule, options),
+                  "n=" + std::to_string(n) + " trial=" + std::to_string(trial), true);
+    }
+  }
+}
+
+TEST(Partition, CostGrowsWithTheUnitsAndCountsTheUpperTriangle) {
+  RqaOptions options;
+  options.theiler = 3;
+  for (std::size_t n : {1, 3, 64, 65, 1000}) {
+    const std::size_t units = rpcover::rqa_work_units(n, options);
+    EXPECT_EQ(rpcover::rqa_work_cost(n, 0, options), 0u);
+    for (std::size_t u = 1; u <= units; ++u) {
+      EXPECT_GE(rpcover::rqa_work_cost(n, u, options), rpcover::rqa_work_cost(n, u - 1, options));
+    }
+    const std::uint64_t upper = n > 3 ? (n - 3) * (n - 2) / 2 : 0;
+    EXPECT_EQ(rpcover::rqa_work_cost(n, units, options), upper) << n;
+  }
+}
+
+TEST(Partition, RejectsMismatchedPieces) {
+  std::mt19937 engine(1);
+  const PhaseSpace space = rpcover::embed(check::series(300, 0, engine));
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.2};
+  const RqaPartial a = rpcover::rqa_partial(space, rule, 0, 2, {});
+  const RqaPartial c = rpcover::rqa_partial(space, rule, 3, 5, {});
+  EXPECT_THROW(rpcover::merge_partials(a, c), std::invalid_argument);
+  EXPECT_THROW(rpcover::finish_partial(a, 300, {}), std::invalid_argument);
+  EXPECT_THROW(rpcover::rqa_partial(space, rule, 0, 6, {}), std::invalid_argument);
+  EXPECT_THROW(rpcover::merge_partials(a, RqaPartial{{1, 2, 3}}), std::invalid_argument);
+}
+
+}  // namespace
