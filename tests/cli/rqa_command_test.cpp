@@ -171,6 +171,25 @@ TEST(RqaCommand, PipedSeriesGivesTheLibraryResult) {
   }
 }
 
+// Several columns, chosen by name and by index, are embedded jointly.
+TEST(RqaCommand, ColumnsByNameAndIndexAreEmbeddedTogether) {
+  std::string text = "# two signals\ntime;x;y\n";
+  std::vector<double> x, y;
+  for (int i = 0; i < 120; ++i) {
+    x.push_back(std::sin(0.3 * i));
+    y.push_back(std::cos(0.11 * i) * 2);
+    text += fmt::format("{};{};{}\n", i, x.back(), y.back());
+  }
+  const cli_test::CliResult run = cli_test::run_cli(
+      {"rqa", "-c", "y", "-c", "2", "-m", "2", "-t", "3", "-e", "0.4", "-f", "json"}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  const std::span<const double> columns[] = {y, x};
+  expect_measures(j, rqa(embed(std::span<const std::span<const double>>(columns), {2, 3}),
+                         {Norm::euclidean, Comparison::less, 0.4}, {}));
+  EXPECT_EQ(j["parameters"]["columns"], nlohmann::json({"y", "x"}));
+}
+
 TEST(RqaCommand, WindowsHistogramsAndRates) {
   GenerateSettings generate;
   generate.name = "henon";
