@@ -1,13 +1,13 @@
 // The cover estimate on the logistic map (r = 3.8, x0 = 0.1) at eps = 0.03, 30 inputs, 400
 // trials, beside its floors: error_rate on a matrix built beforehand (N = 10^4) and the 31
-// columns of one trial (N = 10^6). Peak memory is reported as peak_MB (the process's maximum
-// resident set so far: run one N = 10^6 case alone with --benchmark_filter to read its own).
+// columns of one trial (N = 10^6). peak_MB is the process's peak resident set during the case
+// alone (the peak is reset before it), the phase spaces the cases share included.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <fstream>
 #include <map>
-#include <numeric>
+#include <string>
 #include <vector>
 
 #include "cover/cover_estimate.hpp"
@@ -19,33 +19,49 @@
 
 namespace {
 
+using rpcover::detail::TrialMethod;
+
 constexpr int kInputs = 30;
 constexpr int kTrials = 400;
 constexpr double kEps = 0.03;
 const rpcover::RecurrenceRule kRule{rpcover::Norm::maximum, rpcover::Comparison::less, kEps};
 
-const rpcover::PhaseSpace& logistic_space(int n) {
-  static std::map<int, rpcover::PhaseSpace> spaces;
-  auto found = spaces.find(n);
+// The logistic map embedded with `dimension` coordinates (delay 1).
+const rpcover::PhaseSpace& logistic_space(int n, int dimension = 1) {
+  static std::map<std::pair<int, int>, rpcover::PhaseSpace> spaces;
+  auto found = spaces.find({n, dimension});
   if (found == spaces.end()) {
-    found = spaces.emplace(n, rpcover::embed(setchaos_logistic(n, 3.8, 0.1))).first;
+    const Series x = setchaos_logistic(n + dimension - 1, 3.8, 0.1);
+    found = spaces.emplace(std::pair(n, dimension), rpcover::embed(x, {dimension, 1})).first;
   }
   return found->second;
 }
 
+// Resets the peak resident set of the process to its current size (Linux).
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The peak resident set since the last reset, in MB (0 where /proc does not tell).
 double peak_megabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
 }
 
-// Arguments: N, threads.
-void BM_CoverError(benchmark::State& state) {
-  const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
+rpcover::CoverOptions bench_options(int threads) {
   rpcover::CoverOptions options;
   options.inputs = kInputs;
   options.trials = kTrials;
-  options.threads = static_cast<int>(state.range(1));
+  options.threads = threads;
+  return options;
+}
+
+// The whole estimate, as a caller makes it. Arguments: N, threads.
+void BM_CoverError(benchmark::State& state) {
+  const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
+  const rpcover::CoverOptions options = bench_options(static_cast<int>(state.range(1)));
+  reset_peak();
   double rate = 0;
   for (auto _ : state) {
     rate = rpcover::cover_error(space, kRule, options).mean_error_over_n;
@@ -62,25 +78,40 @@ void BM_ErrorRateOnBuiltMatrix(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(error_rate(m, kInputs, kTrials));
 }
 
+// The 400 trials of the estimate counted by one method (0 dense, 1 sorted bits, 2 runs), the
+// space prepared beforehand. Arguments: N, method, threads, dimension.
+void BM_CoverTrials(benchmark::State& state) {
+  const rpcover::PhaseSpace& space =
+      logistic_space(static_cast<int>(state.range(0)), static_cast<int>(state.range(3)));
+  const rpcover::detail::TrialColumns source(space, kRule,
+                                             static_cast<TrialMethod>(state.range(1)));
+  const rpcover::CoverOptions options = bench_options(static_cast<int>(state.range(2)));
+  std::vector<rpcover::CoverTrial> trials = rpcover::draw_cover_trials(space.size, options);
+  reset_peak();
+  for (auto _ : state) {
+    rpcover::detail::count_trials(source, trials, options.threads, {});
+    benchmark::DoNotOptimize(trials.data());
+  }
+  state.counters["peak_MB"] = peak_megabytes();
+}
+
 // The draws of 400 trials alone (k steps of a fresh shuffle each).
 void BM_DrawTrials(benchmark::State& state) {
-  rpcover::CoverOptions options;
-  options.inputs = kInputs;
-  options.trials = kTrials;
+  const rpcover::CoverOptions options = bench_options(1);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         rpcover::draw_cover_trials(static_cast<std::size_t>(state.range(0)), options));
   }
 }
 
-// The floor at N = 10^6: the 31 packed columns of one trial, from the sorted order (as the
-// estimate reads them) or from the dense kernel.
+// The floor at N = 10^6: the 31 packed columns of one trial, set from the runs of the sorted
+// order (1) or cell by cell by the dense kernel (0); with 400 x this at N = 10^4 and m = 3, the
+// floor of the dense method there. Arguments: N, sorted, dimension.
 void BM_ColumnsOfOneTrial(benchmark::State& state) {
-  const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
-  const rpcover::detail::TrialColumns source(space, kRule,
-                                             state.range(1) != 0
-                                                 ? rpcover::detail::TrialMethod::sorted_bits
-                                                 : rpcover::detail::TrialMethod::dense);
+  const rpcover::PhaseSpace& space =
+      logistic_space(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
+  const rpcover::detail::TrialColumns source(
+      space, kRule, state.range(1) != 0 ? TrialMethod::sorted_bits : TrialMethod::dense);
   std::vector<unsigned char> packed(rpcover::packed_column_bytes(space.size));
   for (auto _ : state) {
     for (int c = 0; c <= kInputs; ++c) {
@@ -92,10 +123,19 @@ void BM_ColumnsOfOneTrial(benchmark::State& state) {
 
 BENCHMARK(BM_CoverError)->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorRateOnBuiltMatrix)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverTrials)
+    ->ArgNames({"n", "method", "threads", "m"})
+    ->Args({10000, 2, 1, 1})
+    ->Args({10000, 1, 1, 1})
+    ->Args({10000, 0, 1, 1})
+    ->Args({10000, 0, 1, 3})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTrials)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnsOfOneTrial)
-    ->Args({1000000, 1})
-    ->Args({1000000, 0})
+    ->ArgNames({"n", "sorted", "m"})
+    ->Args({10000, 0, 3})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 0, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverError)
     ->Args({1000000, 1})
@@ -103,6 +143,17 @@ BENCHMARK(BM_CoverError)
     ->Args({1000000, 4})
     ->Args({1000000, 8})
     ->Args({1000000, 15})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverTrials)
+    ->ArgNames({"n", "method", "threads", "m"})
+    ->Args({1000000, 2, 1, 1})
+    ->Args({1000000, 2, 15, 1})
+    ->Args({1000000, 1, 1, 1})
+    ->Args({1000000, 1, 2, 1})
+    ->Args({1000000, 1, 4, 1})
+    ->Args({1000000, 1, 8, 1})
+    ->Args({1000000, 1, 15, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

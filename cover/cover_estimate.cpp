@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -51,21 +50,6 @@ void check_trial(const PhaseSpace& space, std::span<const int> inputs, int targe
 // Sorting a one-dimensional space pays off once a call computes this many columns.
 constexpr std::size_t kColumnsWorthSorting = 64;
 
-// Counts trials on `threads` workers, each with a workspace of its own.
-void count_trials(const detail::TrialColumns& source, std::span<CoverTrial> trials, int threads,
-                  const ProgressCallback& progress) {
-  std::vector<std::unique_ptr<detail::TrialWorkspace>> workspaces(
-      static_cast<std::size_t>(resolve_threads(threads)));
-  parallel_for(
-      trials.size(), threads,
-      [&](std::size_t t, int worker) {
-        auto& workspace = workspaces[static_cast<std::size_t>(worker)];
-        if (!workspace) workspace = std::make_unique<detail::TrialWorkspace>();
-        trials[t].error_count = source.count(trials[t].inputs, trials[t].target, *workspace);
-      },
-      progress);
-}
-
 }  // namespace
 
 std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& options) {
@@ -105,7 +89,7 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
   const detail::TrialColumns source(
       space, rule,
       columns >= kColumnsWorthSorting ? detail::TrialMethod::runs : detail::TrialMethod::dense);
-  count_trials(source, trials, options.threads, options.progress);
+  detail::count_trials(source, trials, options.threads, options.progress);
 }
 
 CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,

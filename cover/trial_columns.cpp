@@ -1,6 +1,9 @@
 #include "cover/trial_columns.hpp"
 
 #include <algorithm>
+#include <memory>
+
+#include "toolbox/parallel.hpp"
 
 namespace rpcover::detail {
 
@@ -36,19 +39,29 @@ std::int64_t TrialColumns::count_bits(std::span<const int> inputs, int target,
   const std::size_t bytes = packed_column_bytes(space_.size);
   workspace.target.resize(bytes);
   column(target, workspace.target);
-  workspace.inputs.reset(inputs.size(), space_.size);
-  if (sorted_) {
-    for (std::size_t k = 0; k < inputs.size(); ++k) {
-      workspace.inputs.set_rows(k, sorted_->rows(static_cast<std::size_t>(inputs[k]), rule_));
-    }
-  } else {
-    workspace.column.resize(bytes);
-    for (std::size_t k = 0; k < inputs.size(); ++k) {
-      recurrence_column(space_, static_cast<std::size_t>(inputs[k]), rule_, workspace.column);
-      workspace.inputs.assign(k, workspace.column.data());
-    }
+  // Each input is made in a packed column first: its bits land in a buffer small enough for the
+  // cache, and one strided copy writes every byte of its lane, so the lanes need no clearing.
+  workspace.inputs.reshape(inputs.size(), space_.size);
+  workspace.column.resize(bytes);
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    column(inputs[k], workspace.column);
+    workspace.inputs.assign(k, workspace.column.data());
   }
   return interleaved_error_count(workspace.inputs, workspace.target.data(), workspace.count);
+}
+
+void count_trials(const TrialColumns& source, std::span<CoverTrial> trials, int threads,
+                  const ProgressCallback& progress) {
+  std::vector<std::unique_ptr<TrialWorkspace>> workspaces(
+      static_cast<std::size_t>(resolve_threads(threads)));
+  parallel_for(
+      trials.size(), threads,
+      [&](std::size_t t, int worker) {
+        auto& workspace = workspaces[static_cast<std::size_t>(worker)];
+        if (!workspace) workspace = std::make_unique<TrialWorkspace>();
+        trials[t].error_count = source.count(trials[t].inputs, trials[t].target, *workspace);
+      },
+      progress);
 }
 
 }  // namespace rpcover::detail

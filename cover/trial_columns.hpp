@@ -8,11 +8,13 @@
 #include <span>
 #include <vector>
 
+#include "cover/cover_estimate.hpp"
 #include "cover/run_count.hpp"
 #include "phase/column_kernel.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "recurrence/error_count.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover::detail {
 
@@ -20,7 +22,7 @@ namespace rpcover::detail {
 struct TrialWorkspace {
   InterleavedColumns inputs;
   std::vector<unsigned char> target;  // packed
-  std::vector<unsigned char> column;  // packed, for the dense kernel
+  std::vector<unsigned char> column;  // packed, one input at a time
   ErrorCountWorkspace count;
 };
 
@@ -53,5 +55,10 @@ class TrialColumns {
   std::optional<SortedColumns> sorted_;
   std::vector<std::size_t> tail_;  // sorted positions of the rows past the packed ones
 };
+
+// Counts `trials` on `threads` workers (0: all cores), each with a workspace of its own, and
+// stores their error counts; progress and cancelling as in parallel_for.
+void count_trials(const TrialColumns& source, std::span<CoverTrial> trials, int threads,
+                  const ProgressCallback& progress);
 
 }  // namespace rpcover::detail

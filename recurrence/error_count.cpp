@@ -270,47 +270,55 @@ BlockPatterns best_block_patterns() { return block_patterns_sse2; }
 #endif
 
 // count_narrow on interleaved inputs: the patterns are formed a block of rows at a time where
-// they are needed, so no per-row pattern array is kept.
+// they are needed, so no per-row pattern array is kept. The table is sized by the distinct true
+// patterns, grown as they come, and the filter after it: true rows may be many more than their
+// patterns (a one-dimensional space has at most 2k + 3), and small tables stay in cache.
 std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
                                       const unsigned char* target, std::size_t true_rows,
                                       rpcover::detail::NarrowTables& tables) {
-  tables.keys.assign(table_size(true_rows), kEmptyKey);
-  const std::size_t mask = tables.keys.size() - 1;
-  const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;
-  tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
-  const int slot_bits = std::bit_width(mask);
+  constexpr std::size_t kFirstSlots = 256;
+  tables.keys.assign(std::min(table_size(true_rows), kFirstSlots), kEmptyKey);
+  std::size_t mask = tables.keys.size() - 1;
+  int slot_bits = std::bit_width(mask);
+  std::size_t distinct = 0;
   auto scrambled = [](std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; };
-  auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
   auto slot_of = [&](std::uint64_t key) {
     std::size_t slot = scrambled(key) >> (64 - slot_bits);
     while (tables.keys[slot] != kEmptyKey && tables.keys[slot] != key) slot = (slot + 1) & mask;
     return slot;
   };
-  const BlockPatterns block_patterns = best_block_patterns();
-  std::uint64_t patterns[8 * kBlockBytes];
-  // Calls visit(p, pattern of row 8p) for every row byte p where `pick` leaves some bits.
-  auto for_each_block = [&](auto pick, auto visit) {
-    for (std::size_t p0 = 0; p0 < inputs.row_bytes; p0 += kBlockBytes) {
-      const std::size_t count = std::min(kBlockBytes, inputs.row_bytes - p0);
-      unsigned any = 0;
-      for (std::size_t q = 0; q < count; ++q) any |= pick(target[p0 + q]);
-      if (any == 0) continue;
-      block_patterns(inputs.bytes.data() + p0 * inputs.stride, inputs.stride, count, patterns);
-      for (std::size_t q = 0; q < count; ++q) visit(pick(target[p0 + q]), patterns + 8 * q);
+  auto insert = [&](std::uint64_t key) {
+    const std::size_t slot = slot_of(key);
+    if (tables.keys[slot] == key) return;
+    tables.keys[slot] = key;
+    if (2 * ++distinct <= tables.keys.size()) return;
+    std::vector<std::uint64_t> old(2 * tables.keys.size(), kEmptyKey);
+    old.swap(tables.keys);
+    mask = tables.keys.size() - 1;
+    ++slot_bits;
+    for (std::uint64_t k : old) {
+      if (k != kEmptyKey) tables.keys[slot_of(k)] = k;
     }
   };
+  const BlockPatterns block_patterns = best_block_patterns();
+  std::uint64_t patterns[8 * kBlockBytes];
 
-  for_each_block([](unsigned char t) { return static_cast<unsigned>(t); },
-                 [&](unsigned truth, const std::uint64_t* eight) {
-                   for (unsigned t = truth; t != 0; t &= t - 1) {
-                     const std::uint64_t key = eight[std::countr_zero(t)];
-                     tables.keys[slot_of(key)] = key;
-                     const std::uint64_t bit = filter_bit(key);
-                     tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-                   }
-                 });
+  // True rows: the patterns of each row byte that holds one.
+  for (std::size_t p = 0; p < inputs.row_bytes; ++p) {
+    if (target[p] == 0) continue;
+    block_patterns(inputs.bytes.data() + p * inputs.stride, inputs.stride, 1, patterns);
+    for (unsigned t = target[p]; t != 0; t &= t - 1) insert(patterns[std::countr_zero(t)]);
+  }
+  const int filter_bits = std::bit_width(std::bit_ceil(64 * distinct)) - 1;
+  tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
+  auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
+  for (std::uint64_t key : tables.keys) {
+    if (key == kEmptyKey) continue;
+    const std::uint64_t bit = filter_bit(key);
+    tables.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
 
-  // Candidates are gathered without branches and probed in batches.
+  // False rows: candidates are gathered without branches and probed in batches.
   constexpr std::size_t kBatch = 512;
   std::uint64_t candidates[kBatch + 8];
   std::size_t found = 0;
@@ -321,16 +329,23 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
     }
     found = 0;
   };
-  for_each_block([](unsigned char t) { return ~static_cast<unsigned>(t) & 0xFFu; },
-                 [&](unsigned falsity, const std::uint64_t* eight) {
-                   if (falsity == 0) return;
-                   for (int b = 0; b < 8; ++b) {
-                     const std::uint64_t bit = filter_bit(eight[b]);
-                     candidates[found] = eight[b];
-                     found += ((tables.filter[bit / 64] >> (bit % 64)) & (falsity >> b) & 1u) != 0;
-                   }
-                   if (found >= kBatch) probe();
-                 });
+  for (std::size_t p0 = 0; p0 < inputs.row_bytes; p0 += kBlockBytes) {
+    const std::size_t count = std::min(kBlockBytes, inputs.row_bytes - p0);
+    unsigned any = 0;
+    for (std::size_t q = 0; q < count; ++q) any |= ~static_cast<unsigned>(target[p0 + q]) & 0xFFu;
+    if (any == 0) continue;
+    block_patterns(inputs.bytes.data() + p0 * inputs.stride, inputs.stride, count, patterns);
+    for (std::size_t q = 0; q < count; ++q) {
+      const unsigned falsity = ~static_cast<unsigned>(target[p0 + q]) & 0xFFu;
+      const std::uint64_t* eight = patterns + 8 * q;
+      for (int b = 0; b < 8; ++b) {
+        const std::uint64_t bit = filter_bit(eight[b]);
+        candidates[found] = eight[b];
+        found += ((tables.filter[bit / 64] >> (bit % 64)) & (falsity >> b) & 1u) != 0;
+      }
+      if (found >= kBatch) probe();
+    }
+  }
   probe();
   return errors;
 }
@@ -395,8 +410,26 @@ void InterleavedColumns::set_rows(std::size_t k, std::span<const std::uint32_t> 
   }
 }
 
+void InterleavedColumns::reshape(std::size_t input_count, std::size_t rows) {
+  const std::size_t new_stride = (input_count + 15) / 16 * 16;
+  const std::size_t new_row_bytes = rows / 8;
+  if (new_stride != stride || new_row_bytes != row_bytes || bytes.size() != stride * row_bytes) {
+    reset(input_count, rows);
+    return;
+  }
+  for (std::size_t p = 0; input_count < inputs && p < row_bytes; ++p) {
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(p * stride + input_count),
+              bytes.begin() + static_cast<std::ptrdiff_t>(p * stride + inputs), 0);
+  }
+  inputs = input_count;
+}
+
 void InterleavedColumns::assign(std::size_t k, const unsigned char* packed) {
-  for (std::size_t p = 0; p < row_bytes; ++p) bytes[p * stride + k] = packed[p];
+  // Locals, since byte stores may alias the members.
+  unsigned char* column = bytes.data() + k;
+  const std::size_t step = stride;
+  const std::size_t count = row_bytes;
+  for (std::size_t p = 0; p < count; ++p) column[p * step] = packed[p];
 }
 
 std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const unsigned char* target,

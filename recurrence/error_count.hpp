@@ -54,6 +54,11 @@ struct InterleavedColumns {
   // Makes `inputs` all-false columns of `rows` rows.
   void reset(std::size_t inputs, std::size_t rows);
 
+  // Makes `inputs` columns of `rows` rows without clearing them where the shape repeats: the
+  // bytes of inputs 0 .. inputs - 1 are left as an earlier use wrote them (so every input must be
+  // assigned), those of the padding inputs are 0.
+  void reshape(std::size_t inputs, std::size_t rows);
+
   // Sets row `row` of input k; rows past the packed ones are ignored.
   void set(std::size_t k, std::size_t row) {
     if (row < 8 * row_bytes)
