@@ -13,6 +13,7 @@ from . import _core
 
 _INT_MAX = 2**31 - 1
 _SIZE_MAX = 2**63 - 1
+_MAX_THREADS = 4096  # as the command allows
 
 
 def integer(name, value, minimum=None, maximum=_INT_MAX):
@@ -82,7 +83,7 @@ def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads
     result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)
-    result.threads = integer("threads", threads)
+    result.threads = integer("threads", threads, 0, _MAX_THREADS)
     return result
 
 
