@@ -139,9 +139,12 @@ void resolve_on(PreparedPlot& plot, const Threshold& threshold, std::size_t thei
   options.threads = threads;
   options.progress = progress;
   plot.threshold = threshold;
-  plot.resolved = library_call(plot.input, [&] {
-    return resolve_threshold(threshold, std::span<const std::span<const double>>(spans), plot.space,
-                             plot.rule.norm, plot.rule.comparison, options);
+  // Under MPI rank 0 searches (a rate costs a pass over the plot) and sends the result.
+  plot.resolved = computed_on_root(MpiContext::current(), [&] {
+    return library_call(plot.input, [&] {
+      return resolve_threshold(threshold, std::span<const std::span<const double>>(spans),
+                               plot.space, plot.rule.norm, plot.rule.comparison, options);
+    });
   });
   plot.rule.eps = plot.resolved.eps;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/atomic_file.hpp"
+#include "cli/distributed/distributed_rqa.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
 
@@ -29,10 +30,14 @@ RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display) {
   const RqaOptions options = rqa_options(settings, display.stage(1, 2));
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
-      run.measures = rqa(run.plot.space, run.plot.rule, options);
+      // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
+      run.measures = distributed_rqa(MpiContext::current(), run.plot.space, run.plot.rule, options)
+                         .value_or(RqaMeasures{});
     } else {
       const std::size_t step = settings.step == 0 ? settings.window : settings.step;
-      run.windows = windowed_rqa(run.plot.space, run.plot.rule, settings.window, step, options);
+      run.windows = distributed_windowed_rqa(MpiContext::current(), run.plot.space, run.plot.rule,
+                                             settings.window, step, options)
+                        .value_or(std::vector<WindowMeasures>{});
     }
   });
   return run;
@@ -118,14 +123,16 @@ Subcommand add_rqa_command(CLI::App& app) {
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
       "--step 250 -f csv\n");
   return {sub, [settings] {
-            ProgressDisplay display("rpcover rqa", settings->output.quiet);
+            const bool root = MpiContext::current().is_root();
+            ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
             const RqaRun run = compute_rqa(*settings, display);
-            if (!settings->histograms.empty()) {
+            if (!settings->histograms.empty() && root) {
               write_output(settings->histograms, render(histogram_document(run, *settings),
                                                         parse_format(settings->output.format)));
             }
             write_document(rqa_document(run, *settings), settings->output);
-          }};
+          },
+          /*distributed=*/true};
 }
 
 }  // namespace rpcover::cli

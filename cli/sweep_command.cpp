@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "cli/atomic_file.hpp"
+#include "cli/distributed/distributed_map.hpp"
+#include "cli/distributed/result_words.hpp"
 #include "cli/gnuplot_figure.hpp"
 #include "cli/result_records.hpp"
 #include "cli/sweep_range.hpp"
@@ -118,6 +120,27 @@ RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
       plot.input, [&] { return rpcover::rqa(plot.space, plot.rule, rqa_options(rqa, progress)); });
 }
 
+// A point's trip between the ranks of an MPI job, every field exactly.
+void put_point(WordWriter& writer, const SweepPoint& point) {
+  writer.put(point.value);
+  writer.put(std::uint64_t{point.n});
+  writer.put(point.resolved.eps);
+  writer.put(point.resolved.rate);
+  put_measures(writer, point.measures);
+  put_cover(writer, point.cover);
+}
+
+SweepPoint get_point(WordReader& reader) {
+  SweepPoint point;
+  point.value = reader.number();
+  point.n = reader.word();
+  point.resolved.eps = reader.number();
+  point.resolved.rate = reader.number();
+  point.measures = get_measures(reader);
+  point.cover = get_cover(reader);
+  return point;
+}
+
 SweepPoint point_of(double value, const PreparedPlot& plot) {
   SweepPoint point;
   point.value = value;
@@ -144,7 +167,12 @@ std::string sweep_column(SweepParameter parameter) {
   return "eps";
 }
 
-SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) {
+SweepRun compute_sweep(const SweepSettings& given, ProgressDisplay& display) {
+  // Under MPI the values are dealt out over the ranks (each measures its share on its own, with
+  // its share of the cores) and rank 0 gets every point in order.
+  MpiContext& job = MpiContext::current();
+  SweepSettings settings = given;
+  settings.output.threads = job.threads(given.output.threads);
   const SweepPlan plan = plan_of(settings);
   SweepRun run;
   run.parameter = plan.parameter;
@@ -154,43 +182,54 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
   const std::size_t count = plan.values.size();
   const InputColumns input = read_input(settings.input);
   run.base = plot_of(input, plan.plot, threads, display.stage(0, count + 1));
-  PreparedPlot plot = run.base;
   const Threshold threshold = chosen_threshold(plan.plot);
 
   if (!run.cover &&
       (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
-    // Every threshold in one pass over the plot.
-    std::vector<double> eps;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k > 0) {  // the base plot has the first value already
-        resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
-                   display.stage(k, count + 1));
+    // Every threshold (of this rank's share) in one pass over the plot.
+    const auto points_of = [&](UnitRange share) {
+      PreparedPlot plot = run.base;
+      std::vector<SweepPoint> points;
+      std::vector<double> eps;
+      for (std::size_t k = share.begin; k < share.end; ++k) {
+        if (k > 0) {  // the base plot has the first value already
+          resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
+                     display.stage(k, count + 1));
+        }
+        points.push_back(point_of(plan.values[k], plot));
+        eps.push_back(plot.resolved.eps);
       }
-      run.points.push_back(point_of(plan.values[k], plot));
-      eps.push_back(plot.resolved.eps);
-    }
-    RqaSettings rqa = settings.rqa;
-    rqa.plot = plan.plot;
-    rqa.output = settings.output;
-    const std::vector<RqaMeasures> measures = library_call(input, [&] {
-      return rqa_thresholds(plot.space, plot.rule, eps,
-                            rqa_options(rqa, display.stage(count, count + 1)));
-    });
-    for (std::size_t k = 0; k < count; ++k) run.points[k].measures = measures[k];
+      if (points.empty()) return points;
+      RqaSettings rqa = settings.rqa;
+      rqa.plot = plan.plot;
+      rqa.output = settings.output;
+      const std::vector<RqaMeasures> measures = library_call(input, [&] {
+        return rqa_thresholds(plot.space, plot.rule, eps,
+                              rqa_options(rqa, display.stage(count, count + 1)));
+      });
+      for (std::size_t i = 0; i < points.size(); ++i) points[i].measures = measures[i];
+      return points;
+    };
+    run.points = distributed_chunks(job, count, points_of, put_point, get_point)
+                     .value_or(std::vector<SweepPoint>{});
     return run;
   }
 
-  for (std::size_t k = 0; k < count; ++k) {
+  const auto point_at = [&](std::size_t k) {
     if (!display.keep_going()) throw Cancelled();
     const double value = plan.values[k];
     const ProgressCallback progress = display.stage(k, count);
     const int inputs =
         plan.parameter == SweepParameter::inputs ? static_cast<int>(value) : plan.inputs;
-    if (k > 0) {  // the base plot has the first value already
+    PreparedPlot own;
+    const PreparedPlot* plot = &run.base;  // the base plot has the first value already
+    if (k > 0) {
       switch (plan.parameter) {
         case SweepParameter::eps:
         case SweepParameter::rate:
-          resolve_on(plot, {threshold.mode, value}, plan.plot.theiler, threads, progress);
+          own = run.base;
+          resolve_on(own, {threshold.mode, value}, plan.plot.theiler, threads, progress);
+          plot = &own;
           break;
         case SweepParameter::dimension:
         case SweepParameter::delay: {
@@ -198,21 +237,24 @@ SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display) 
           (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
                                                        : at.embedding.delay) =
               static_cast<int>(value);
-          plot = plot_of(input, at, threads, progress);
+          own = plot_of(input, at, threads, progress);
+          plot = &own;
           break;
         }
         case SweepParameter::inputs:
           break;
       }
     }
-    SweepPoint point = point_of(value, plot);
+    SweepPoint point = point_of(value, *plot);
     if (run.cover) {
-      point.cover = cover_at(settings, plot, inputs, progress);
+      point.cover = cover_at(settings, *plot, inputs, progress);
     } else {
-      point.measures = rqa_at(settings, plot, progress);
+      point.measures = rqa_at(settings, *plot, progress);
     }
-    run.points.push_back(std::move(point));
-  }
+    return point;
+  };
+  run.points = distributed_map(job, count, point_at, put_point, get_point)
+                   .value_or(std::vector<SweepPoint>{});
   return run;
 }
 
@@ -298,10 +340,11 @@ Subcommand add_sweep_command(CLI::App& app) {
       "  rpcover sweep data.txt --measure cover --eps 0.03 --inputs 2:50 -f csv\n"
       "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n");
   return {sub, [s] {
-            ProgressDisplay display("rpcover sweep", s->output.quiet);
+            const bool root = MpiContext::current().is_root();
+            ProgressDisplay display("rpcover sweep", s->output.quiet || !root);
             const SweepRun run = compute_sweep(*s, display);
             const Document document = sweep_document(run, *s);
-            if (!s->plot_file.empty()) {
+            if (!s->plot_file.empty() && root) {
               Figure figure;
               figure.x = sweep_column(run.parameter);
               figure.y = !s->plot_y.empty() ? s->plot_y
@@ -313,7 +356,8 @@ Subcommand add_sweep_command(CLI::App& app) {
               draw_figure(document.tables.front().rows, figure, s->plot_file);
             }
             write_document(document, s->output);
-          }};
+          },
+          /*distributed=*/true};
 }
 
 }  // namespace rpcover::cli

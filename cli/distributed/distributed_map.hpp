@@ -1,6 +1,6 @@
 #pragma once
 
-// A list of independent computations (the values of a sweep) dealt out over the ranks.
+// Lists of independent computations (the values of a sweep) dealt out over the ranks.
 
 #include <cstddef>
 #include <optional>
@@ -14,32 +14,34 @@
 
 namespace rpcover::cli {
 
-// Returns compute(0), ..., compute(count - 1) in order on rank 0 and nothing elsewhere. Each
-// rank computes a consecutive run of the indices (see even_ranges); results travel as words,
-// put(writer, result) on the computing rank and get(reader) on rank 0, so they arrive exactly
-// as computed. With one process it is the plain loop. A failure on any rank throws on every
-// rank (see agree).
+// Returns the results of indices 0 .. count - 1 in order on rank 0 and nothing elsewhere.
+// Each rank runs compute(range) on its consecutive run of the indices (see even_ranges), which
+// returns one result per index of the range; it runs as a process of its own (MpiContext::Solo),
+// so whatever it calls takes its single-process path. Results travel as words, put(writer,
+// result) on the computing rank and get(reader) on rank 0, so they arrive exactly as computed.
+// With one process it is compute({0, count}). A failure on any rank throws on every rank (see
+// agree).
 template <class Compute, class Put, class Get>
-auto distributed_map(const MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
-                     Get&& get) -> std::optional<std::vector<decltype(compute(std::size_t{}))>> {
-  using Result = decltype(compute(std::size_t{}));
-  if (!context.distributed()) {
-    std::vector<Result> results;
-    results.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) results.push_back(compute(i));
-    return results;
-  }
+auto distributed_chunks(MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
+                        Get&& get) -> std::optional<decltype(compute(UnitRange{}))> {
+  using Results = decltype(compute(UnitRange{}));
+  if (!context.distributed()) return compute(UnitRange{0, count});
   const UnitRange share = even_ranges(
       count, static_cast<std::size_t>(context.size()))[static_cast<std::size_t>(context.rank())];
   std::vector<std::uint64_t> words = agreed(context, [&] {
+    Results results;
+    {
+      const MpiContext::Solo solo(context);
+      results = compute(share);
+    }
     WordWriter writer;
-    for (std::size_t i = share.begin; i < share.end; ++i) put(writer, compute(i));
+    for (const auto& result : results) put(writer, result);
     return writer.take();
   });
   const auto all = gather_to_root(context, std::move(words));
-  return agreed(context, [&]() -> std::optional<std::vector<Result>> {
+  return agreed(context, [&]() -> std::optional<Results> {
     if (!context.is_root()) return std::nullopt;
-    std::vector<Result> results;
+    Results results;
     results.reserve(count);
     for (const auto& rank_words : all) {
       WordReader reader(rank_words);
@@ -47,6 +49,23 @@ auto distributed_map(const MpiContext& context, std::size_t count, Compute&& com
     }
     return results;
   });
+}
+
+// Returns compute(0), ..., compute(count - 1) in order on rank 0 and nothing elsewhere: as
+// distributed_chunks, one index at a time.
+template <class Compute, class Put, class Get>
+auto distributed_map(MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
+                     Get&& get) -> std::optional<std::vector<decltype(compute(std::size_t{}))>> {
+  using Result = decltype(compute(std::size_t{}));
+  return distributed_chunks(
+      context, count,
+      [&](UnitRange range) {
+        std::vector<Result> results;
+        results.reserve(range.size());
+        for (std::size_t i = range.begin; i < range.end; ++i) results.push_back(compute(i));
+        return results;
+      },
+      put, get);
 }
 
 }  // namespace rpcover::cli

@@ -34,8 +34,8 @@ T broadcast_value(const MpiContext& context, const T& value) {
   std::vector<std::uint64_t> words(count, 0);
   std::memcpy(words.data(), &value, sizeof(T));
   context.broadcast(words, 0);
-  T result;
-  std::memcpy(&result, words.data(), sizeof(T));
+  T result = value;
+  std::memcpy(static_cast<void*>(&result), words.data(), sizeof(T));
   return result;
 }
 

@@ -29,6 +29,29 @@ class MpiContext {
   // are not spread over ranks (the other ranks have left). Call it on rank 0 only.
   void work_alone();
 
+  // While it lives, this rank works as a process of its own (rank 0 of 1, its thread share
+  // kept): for the independent pieces of work a rank does on its own share, inside which
+  // every step takes its single-process path and no exchange is attempted.
+  class Solo {
+   public:
+    explicit Solo(MpiContext& context)
+        : context_(context), rank_(context.rank_), size_(context.size_) {
+      context.rank_ = 0;
+      context.size_ = 1;
+    }
+    ~Solo() {
+      context_.rank_ = rank_;
+      context_.size_ = size_;
+    }
+    Solo(const Solo&) = delete;
+    Solo& operator=(const Solo&) = delete;
+
+   private:
+    MpiContext& context_;
+    int rank_;
+    int size_;
+  };
+
   // Returns this process's rank, 0 .. size() - 1.
   int rank() const { return rank_; }
   // Returns the number of processes of the job (1 without MPI).

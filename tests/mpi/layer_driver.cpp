@@ -43,7 +43,7 @@ std::uint64_t fingerprint(const std::vector<std::string>& names,
   return hash;
 }
 
-int exchange(const MpiContext& context, unsigned seed) {
+int exchange(MpiContext& context, unsigned seed) {
   std::vector<std::string> names;
   std::vector<std::vector<double>> columns;
   std::string text;
@@ -64,10 +64,13 @@ int exchange(const MpiContext& context, unsigned seed) {
   const std::uint64_t mine = fingerprint(names, columns) ^ std::hash<std::string>{}(text) ^
                              std::bit_cast<std::uint64_t>(third);
   const auto all = rpcover::cli::gather_to_root(context, {mine});
+  // Inside the map each rank works on its own: a step of rank 0 alone runs on every rank.
   const auto squares = rpcover::cli::distributed_map(
       context, 10,
-      [](std::size_t i) {
-        return std::vector<double>{static_cast<double>(i) / 7, -0.0};
+      [&](std::size_t i) {
+        const double own = rpcover::cli::computed_on_root(MpiContext::current(),
+                                                          [&] { return static_cast<double>(i); });
+        return std::vector<double>{own / 7, -0.0};
       },
       [](rpcover::cli::WordWriter& w, const std::vector<double>& v) { w.put(v); },
       [](rpcover::cli::WordReader& r) { return r.numbers(); });

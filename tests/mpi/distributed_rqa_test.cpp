@@ -1,0 +1,87 @@
+// The measures and the windowed table of one plot spread over 1 to 4 ranks equal the single
+// process bit for bit: seeded random plots through the layer's driver (tiny plots with empty
+// shares among them), and rpcover rqa's JSON through the command.
+
+#include "cli/distributed/distributed_rqa.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/mpi/mpirun.hpp"
+
+namespace {
+
+#if RPCOVER_MPI_BUILD
+
+using namespace mpi_test;
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(DistributedRqa, RandomPlotsEqualTheSingleProcessForEveryRankCount) {
+  Scratch scratch;
+  const std::string cases = sanitized ? "15" : "60";
+  for (int ranks = 1; ranks <= 4; ++ranks) {
+    SCOPED_TRACE(testing::Message() << ranks << " ranks");
+    const auto job = run(ranks, {RPCOVER_RQA_DRIVER, cases, std::to_string(ranks)}, scratch.path());
+    ASSERT_EQ(job.status, 0) << job.err;
+    EXPECT_EQ(count_of(job.out, " ok\n"), std::stoi(cases)) << job.out;
+  }
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Runs `arguments` through rpcover alone (3 threads) and under mpirun with 1 to 4 ranks (1 or 2
+// threads a rank), in `dir`, and checks that every job prints the single process's output.
+void expect_same_as_single(const std::vector<std::string>& arguments,
+                           const std::filesystem::path& dir) {
+  const auto base = joined({rpcover_command()}, arguments);
+  const auto single = run(0, joined(base, {"--threads", "3"}), dir);
+  ASSERT_EQ(single.status, 0) << single.err;
+  ASSERT_FALSE(single.out.empty());
+  for (int ranks = 1; ranks <= 4; ++ranks) {
+    SCOPED_TRACE(testing::Message()
+                 << arguments[0] << " " << arguments[2] << " with " << ranks << " ranks");
+    const auto job = run(ranks, joined(base, {"--threads", std::to_string(ranks % 2 + 1)}), dir);
+    ASSERT_EQ(job.status, 0) << job.err;
+    EXPECT_EQ(job.out, single.out);
+    EXPECT_EQ(job.err, "");
+  }
+}
+
+// A Roessler series of 2500 samples: 2488 vectors at m = 3, tau = 6, 39 work units of the
+// plot's strips, split unevenly over 3 ranks; windows that do not divide evenly over the ranks.
+TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
+  Scratch scratch;
+  const auto series = run(0, {rpcover_command(), "generate", "roessler", "2500"}, scratch.path());
+  ASSERT_EQ(series.status, 0) << series.err;
+  write_file(scratch.path() / "series.txt", series.out);
+  const std::vector<std::vector<std::string>> cases = {
+      {"rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "-f", "json"},
+      {"rqa", "series.txt", "-m", "2", "-t", "4", "--rate", "0.05", "-n", "maximum", "-w", "3",
+       "--lmin", "3", "-f", "json"},
+      {"rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "--window", "700", "--step", "333",
+       "-f", "json"},
+      {"rqa", "series.txt", "-e", "0.3", "--window", "2500", "-f", "json"},  // one window
+  };
+  for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
+}
+
+#else
+
+TEST(DistributedRqa, BuiltWithoutMpi) { GTEST_SKIP() << "RPCOVER_MPI is off in this build"; }
+
+#endif
+
+}  // namespace
