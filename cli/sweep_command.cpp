@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "cli/atomic_file.hpp"
@@ -149,6 +150,21 @@ SweepPoint point_of(double value, const PreparedPlot& plot) {
   return point;
 }
 
+// Throws UsageError unless every --plot-y name is a field a row of this sweep can have, so
+// that a typo is reported before the computation.
+void check_plot_fields(const SweepSettings& s) {
+  std::vector<std::string> names = {"n", "eps", "rate", "target_rate", "dimension", "delay"};
+  for (const Field& f : s.measure == "cover" ? cover_record({}) : measures_record({})) {
+    names.push_back(f.name);
+  }
+  for (const std::string& y : s.plot_y) {
+    if (std::find(names.begin(), names.end(), y) == names.end()) {
+      throw UsageError(
+          fmt::format("--plot-y: no field \"{}\" (fields: {})", y, fmt::join(names, ", ")));
+    }
+  }
+}
+
 }  // namespace
 
 std::string sweep_column(SweepParameter parameter) {
@@ -174,6 +190,7 @@ SweepRun compute_sweep(const SweepSettings& given, ProgressDisplay& display) {
   SweepSettings settings = given;
   settings.output.threads = job.threads(given.output.threads);
   const SweepPlan plan = plan_of(settings);
+  check_plot_fields(settings);
   SweepRun run;
   run.parameter = plan.parameter;
   run.cover = settings.measure == "cover";

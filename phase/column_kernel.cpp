@@ -1,6 +1,7 @@
 #include "phase/column_kernel.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -135,19 +136,61 @@ bool SortedColumns::applies(const PhaseSpace& space) {
                       [](double v) { return std::isnan(v); });
 }
 
+namespace {
+
+// Returns a key whose unsigned order is the order of the values (not NaN), -0 and +0 as one.
+std::uint64_t order_key(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v + 0.0);  // -0 + 0 is +0
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Returns the value of a key (+0 for -0).
+double key_value(std::uint64_t key) {
+  return std::bit_cast<double>((key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key);
+}
+
+// Sorts the rows 0 .. N - 1 into `rows` in increasing order of x, equal values in increasing row
+// order, and their values into `values`: a stable least-significant-digit radix sort of the keys,
+// 11 bits a pass, skipping the passes where every key has the same digit (the high digits of
+// values in a narrow range).
+void sort_by_value(std::span<const double> x, std::vector<std::uint32_t>& rows,
+                   std::vector<double>& values) {
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+  const std::size_t n = x.size();
+  std::vector<std::uint64_t> keys(n);
+  rows.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = order_key(x[i]);
+    rows[i] = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::uint64_t> next_keys(n);
+  std::vector<std::uint32_t> next_rows(n);
+  std::vector<std::size_t> start(kBuckets);
+  for (int shift = 0; shift < 64; shift += kDigitBits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (std::uint64_t key : keys) ++start[(key >> shift) & (kBuckets - 1)];
+    if (n == 0 || start[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+    std::size_t sum = 0;
+    for (std::size_t& s : start) sum += std::exchange(s, sum);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t to = start[(keys[i] >> shift) & (kBuckets - 1)]++;
+      next_keys[to] = keys[i];
+      next_rows[to] = rows[i];
+    }
+    keys.swap(next_keys);
+    rows.swap(next_rows);
+  }
+  values.resize(n);
+  for (std::size_t p = 0; p < n; ++p) values[p] = key_value(keys[p]);
+}
+
+}  // namespace
+
 SortedColumns::SortedColumns(const PhaseSpace& space)
     : x_(space.coordinates.begin(),
          space.coordinates.begin() + static_cast<std::ptrdiff_t>(space.size)) {
-  // Sorting (value, row) pairs keeps the compares on contiguous memory.
-  std::vector<std::pair<double, std::uint32_t>> pairs(x_.size());
-  for (std::size_t i = 0; i < x_.size(); ++i) pairs[i] = {x_[i], static_cast<std::uint32_t>(i)};
-  std::sort(pairs.begin(), pairs.end());
-  sorted_.resize(pairs.size());
-  order_.resize(pairs.size());
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    sorted_[p] = pairs[p].first;
-    order_[p] = pairs[p].second;
-  }
+  sort_by_value(x_, order_, sorted_);
 }
 
 SortedColumns::Run SortedColumns::run(std::size_t j, const RecurrenceRule& rule) const {

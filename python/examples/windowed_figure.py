@@ -1,11 +1,11 @@
 """Draws windowed recurrence measures over a long series whose dynamics change along the way.
 
-The series joins six runs of the logistic map x' = r x (1 - x), 6000 samples each, at
+The series joins six runs of the logistic map x' = r x (1 - x), 16000 samples each, at
 r = 3.5 (period 4), 3.56 (period 8), 3.7 (chaos), 3.83 (the period-3 window), 3.9 and 4.0
-(chaos). Windows of 1000 vectors, moved by 250, of its two-dimensional embedding are measured
-with one threshold, eps = 0.05. Periodic stretches show up
-as DET near 1 and long diagonal lines; chaotic ones as lower DET and a higher rate of short
-lines.
+(chaos). Windows of 2000 vectors, moved by 500, of its two-dimensional embedding are measured
+with one threshold, eps = 0.05. Periodic stretches show up as DET near 1 and LAM near 0, and
+at r = 3.5 and 3.83 as diagonal lines the length of the window; chaotic ones as a lower DET,
+short lines and, at r = 3.7 and 4.0, some laminar states (LAM above 0).
 
     python3 python/examples/windowed_figure.py [OUTPUT.png]
 
@@ -25,8 +25,8 @@ import numpy as np  # noqa: E402
 import rpcover  # noqa: E402
 
 RATES = (3.5, 3.56, 3.7, 3.83, 3.9, 4.0)
-SEGMENT = 6000
-WINDOW, STEP = 1000, 250
+SEGMENT = 16000
+WINDOW, STEP = 2000, 500
 
 
 def series():

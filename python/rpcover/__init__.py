@@ -118,7 +118,7 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     lmin, vmin = _lines(lmin, vmin)
     if window is None:
         if step is not None:
-            raise ValueError("step needs a window")
+            raise ValueError("step needs window")
         raw = _core.rqa(x, phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
     window = _args.count("window", window)

@@ -13,6 +13,7 @@ from . import _core
 
 _INT_MAX = 2**31 - 1
 _SIZE_MAX = 2**63 - 1
+_MAX_THREADS = 4096  # as the command allows
 
 
 def integer(name, value, minimum=None, maximum=_INT_MAX):
@@ -26,9 +27,9 @@ def integer(name, value, minimum=None, maximum=_INT_MAX):
                 f"{name} must be an integer, not {type(value).__name__}") from None
     value = int(value)
     if minimum is not None and value < minimum:
-        raise ValueError(f"{name}: {value} is below {minimum}")
+        raise ValueError(f"{name} must be {minimum} or more, not {value}")
     if value > maximum:
-        raise ValueError(f"{name}: {value} is above {maximum}")
+        raise ValueError(f"{name} must be at most {maximum}, not {value}")
     return value
 
 
@@ -63,13 +64,13 @@ def threshold(eps, eps_std, rate):
              (("eps", eps), ("eps_std", eps_std), ("rate", rate)) if value is not None]
     if len(given) != 1:
         raise ValueError("give exactly one of eps, eps_std, rate")
-    mode, value = given[0]
-    value = real(mode, value)
+    mode, given_value = given[0]
+    value = real(mode, given_value)
     if mode == "rate":
         if not 0 < value <= 1:
-            raise ValueError(f"rate: {value!r} is not a rate in (0, 1]")
+            raise ValueError(f"rate: {given_value} is not a rate in (0, 1]")
     elif not (math.isfinite(value) and value > 0):
-        raise ValueError(f"{mode}: {value!r} is not a finite number above 0")
+        raise ValueError(f"{mode}: {given_value} is not a finite number above 0")
     return mode, value
 
 
@@ -82,7 +83,7 @@ def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads
     result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)
-    result.threads = integer("threads", threads)
+    result.threads = integer("threads", threads, 0, _MAX_THREADS)
     return result
 
 

@@ -22,8 +22,8 @@ Columns to_columns(py::handle x, const char* name) {
   result.data = py::array_t<double, py::array::f_style | py::array::forcecast>::ensure(array);
   if (!result.data) throw py::error_already_set();
   const auto rows = static_cast<std::size_t>(result.data.shape(0));
-  const auto count = result.data.ndim() == 1 ? std::size_t{1}
-                                             : static_cast<std::size_t>(result.data.shape(1));
+  const auto count =
+      result.data.ndim() == 1 ? std::size_t{1} : static_cast<std::size_t>(result.data.shape(1));
   if (count == 0) throw py::value_error(std::string(name) + " has no columns");
   const double* base = result.data.data();
   for (std::size_t c = 0; c < count; ++c) result.columns.emplace_back(base + c * rows, rows);

@@ -31,7 +31,12 @@ const std::vector<Generator>& generators() {
          return setchaos_henon(n, p.at("a"), p.at("b"), p.at("x0"), p.at("y0"));
        }},
       {"lorenz",
-       {{"sigma", 10}, {"rho", 28}, {"beta", 8.0 / 3.0}, {"dt", 0.01}, {"x0", 1}, {"y0", 1},
+       {{"sigma", 10},
+        {"rho", 28},
+        {"beta", 8.0 / 3.0},
+        {"dt", 0.01},
+        {"x0", 1},
+        {"y0", 1},
         {"z0", 1}},
        [](int n, const Values& p) {
          return setchaos_lorentz(n, p.at("sigma"), p.at("rho"), p.at("beta"), p.at("dt"),
@@ -68,8 +73,8 @@ const Generator& find_generator(const std::string& name) {
     if (name == g.name) return g;
     names.emplace_back(g.name);
   }
-  throw std::invalid_argument("no generator named \"" + name + "\" (generators: " +
-                              joined(names) + ")");
+  throw std::invalid_argument("no generator named \"" + name + "\" (generators: " + joined(names) +
+                              ")");
 }
 
 }  // namespace

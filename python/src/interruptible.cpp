@@ -48,9 +48,9 @@ void run_interruptible(const std::function<void(const ProgressCallback& progress
     {
       const py::gil_scoped_release release;
       std::unique_lock lock(state->mutex);
-      finished = state->finished_signal.wait_for(lock, interrupted ? std::chrono::hours(1)
-                                                                  : kSignalPeriod,
-                                                 [&] { return state->finished; });
+      finished =
+          state->finished_signal.wait_for(lock, interrupted ? std::chrono::hours(1) : kSignalPeriod,
+                                          [&] { return state->finished; });
     }
     if (finished) break;
     // Once a handler has raised, its exception is pending: no further check until the end.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "arrays.hpp"
-#include "generators.hpp"
 #include "cover/cover_estimate.hpp"
+#include "generators.hpp"
 #include "interruptible.hpp"
 #include "plots.hpp"
 #include "results.hpp"
@@ -52,8 +52,9 @@ std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Co
                                                       const PhaseSettings& settings,
                                                       const ProgressCallback& progress) {
   if (settings.threshold_mode == "rate") {
-    throw std::invalid_argument("rate: a fixed recurrence rate is not available for cross plots; "
-                                "give eps or eps_std");
+    throw std::invalid_argument(
+        "rate: a fixed recurrence rate is not available for cross plots; "
+        "give eps or eps_std");
   }
   const auto both = joined(x, y);
   PreparedSpace a = prepare_space(x, settings, both, progress);
@@ -83,8 +84,7 @@ py::dict rqa_call(py::handle x_in, const PhaseSettings& settings, std::size_t lm
   const Columns x = to_columns(x_in, "x");
   auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
-    return std::pair(rqa(p.space, p.rule, rqa_options(settings, lmin, vmin, progress)),
-                     p.resolved);
+    return std::pair(rqa(p.space, p.rule, rqa_options(settings, lmin, vmin, progress)), p.resolved);
   });
   return with_threshold(measures_dict(measures), resolved);
 }
@@ -94,9 +94,9 @@ py::dict windowed_call(py::handle x_in, const PhaseSettings& settings, std::size
   const Columns x = to_columns(x_in, "x");
   auto [windows, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
-    return std::pair(windowed_rqa(p.space, p.rule, window, step,
-                                  rqa_options(settings, lmin, vmin, progress)),
-                     p.resolved);
+    return std::pair(
+        windowed_rqa(p.space, p.rule, window, step, rqa_options(settings, lmin, vmin, progress)),
+        p.resolved);
   });
   return with_threshold(windowed_dict(windows), resolved);
 }
@@ -107,8 +107,9 @@ py::dict cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
   const Columns y = to_columns(y_in, "y");
   auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const auto [a, b] = prepare_cross(x, y, settings, progress);
-    return std::pair(cross_rqa(a.space, b.space, a.rule, rqa_options(settings, lmin, vmin, progress)),
-                     a.resolved);
+    return std::pair(
+        cross_rqa(a.space, b.space, a.rule, rqa_options(settings, lmin, vmin, progress)),
+        a.resolved);
   });
   return with_threshold(measures_dict(measures), resolved);
 }
@@ -120,9 +121,9 @@ py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
   auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
     const PreparedSpace b = prepare_space(y, settings, y.columns, progress);
-    return std::tuple(joint_rqa(a.space, a.rule, b.space, b.rule,
-                                rqa_options(settings, lmin, vmin, progress)),
-                      a.resolved, b.resolved);
+    return std::tuple(
+        joint_rqa(a.space, a.rule, b.space, b.rule, rqa_options(settings, lmin, vmin, progress)),
+        a.resolved, b.resolved);
   });
   return with_thresholds(measures_dict(measures), rx, ry);
 }
@@ -172,9 +173,9 @@ py::tuple plot_call(py::handle x_in, const PhaseSettings& settings, std::size_t 
   const Columns x = to_columns(x_in, "x");
   auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
-    return std::pair(plot_of({&p.space, &p.space, p.rule}, nullptr, max_cells, settings.threads,
-                             progress),
-                     p.resolved);
+    return std::pair(
+        plot_of({&p.space, &p.space, p.rule}, nullptr, max_cells, settings.threads, progress),
+        p.resolved);
   });
   return py::make_tuple(to_bool_array(std::move(plot)), resolved.eps, resolved.rate);
 }
@@ -212,8 +213,7 @@ py::tuple joint_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings&
 }
 
 py::array_t<double> generate_call(const std::string& name, long long n,
-                                  const std::map<std::string, double>& params,
-                                  std::uint32_t seed) {
+                                  const std::map<std::string, double>& params, std::uint32_t seed) {
   const std::vector<double> series = generate_series(name, n, params, seed);
   py::array_t<double> array(static_cast<py::ssize_t>(series.size()));
   std::copy(series.begin(), series.end(), array.mutable_data());
@@ -251,17 +251,17 @@ PYBIND11_MODULE(_core, m) {
   m.def("rqa", &rqa_call, py::arg("x"), py::arg("settings"), py::arg("lmin"), py::arg("vmin"));
   m.def("windowed_rqa", &windowed_call, py::arg("x"), py::arg("settings"), py::arg("lmin"),
         py::arg("vmin"), py::arg("window"), py::arg("step"));
-  m.def("cross_rqa", &cross_call, py::arg("x"), py::arg("y"), py::arg("settings"),
-        py::arg("lmin"), py::arg("vmin"));
-  m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"),
-        py::arg("lmin"), py::arg("vmin"));
+  m.def("cross_rqa", &cross_call, py::arg("x"), py::arg("y"), py::arg("settings"), py::arg("lmin"),
+        py::arg("vmin"));
+  m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"), py::arg("lmin"),
+        py::arg("vmin"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
-  m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"),
-        py::arg("settings"), py::arg("max_cells"));
-  m.def("joint_recurrence_plot", &joint_plot_call, py::arg("x"), py::arg("y"),
-        py::arg("settings"), py::arg("max_cells"));
+  m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("max_cells"));
+  m.def("joint_recurrence_plot", &joint_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("max_cells"));
   m.def("generators", &generator_defaults);
   m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
         py::arg("seed"));

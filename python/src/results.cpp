@@ -50,24 +50,19 @@ py::dict measures_dict(const RqaMeasures& measures) {
 
 py::dict windowed_dict(std::span<const WindowMeasures> windows) {
   py::dict result;
-  result["start"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
-    return w.start;
-  });
-  result["n"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
-    return w.measures.n;
-  });
-  result["recurrent"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
-    return w.measures.recurrent;
-  });
-  result["cells"] = window_column<std::int64_t>(windows, [](const WindowMeasures& w) {
-    return w.measures.cells;
-  });
+  result["start"] =
+      window_column<std::int64_t>(windows, [](const WindowMeasures& w) { return w.start; });
+  result["n"] =
+      window_column<std::int64_t>(windows, [](const WindowMeasures& w) { return w.measures.n; });
+  result["recurrent"] = window_column<std::int64_t>(
+      windows, [](const WindowMeasures& w) { return w.measures.recurrent; });
+  result["cells"] = window_column<std::int64_t>(
+      windows, [](const WindowMeasures& w) { return w.measures.cells; });
   const RqaMeasures none;
   for (std::size_t field = 0; field < measure_fields(none).size(); ++field) {
-    result[py::str(measure_fields(none)[field].first)] =
-        window_column<double>(windows, [field](const WindowMeasures& w) {
-          return measure_fields(w.measures)[field].second;
-        });
+    result[py::str(measure_fields(none)[field].first)] = window_column<double>(
+        windows,
+        [field](const WindowMeasures& w) { return measure_fields(w.measures)[field].second; });
   }
   return result;
 }

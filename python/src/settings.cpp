@@ -28,8 +28,8 @@ PreparedSpace prepare_space(const Columns& columns, const PhaseSettings& setting
   PreparedSpace prepared;
   const Norm norm = parse_norm(settings.norm);
   const Comparison comparison = settings.le ? Comparison::less_equal : Comparison::less;
-  prepared.space = embed(std::span<const std::span<const double>>(columns.columns),
-                         embedding_of(settings));
+  prepared.space =
+      embed(std::span<const std::span<const double>>(columns.columns), embedding_of(settings));
   prepared.resolved = resolve_threshold(
       threshold_of(settings), std_input, prepared.space, norm, comparison,
       {.theiler = settings.theiler, .threads = settings.threads, .progress = progress});

@@ -1,5 +1,6 @@
 """The package and the rpcover command give the same numbers on the same data."""
 
+import json
 import math
 
 import numpy as np
@@ -50,11 +51,10 @@ def test_windowed_rqa_equals_the_commands_json(command, henon):
     path = command.write("henon.txt", henon)
     document = command.json("rqa", "--eps", 0.3, "--window", 100, "--step", 60, path)
     w = rpcover.rqa(henon, eps=0.3, window=100, step=60)
-    rows = [row for key, value in document.items() if isinstance(value, list)
-            for row in value if isinstance(row, dict)]
-    assert len(rows) == len(w.start)
+    rows = document["windows"]
+    assert len(rows) == len(w.start) and document["parameters"]["step"] == 60
     for row, mine in zip(rows, w.rows()):
-        for key in ("start",) + rpcover.MEASURES:
+        for key in ("start", "n") + rpcover.MEASURES:
             same(mine[key], row[key], key)
 
 
@@ -78,3 +78,20 @@ def test_several_columns_equal_the_commands(command, rng):
     r = rpcover.rqa(xy, eps=0.9)
     for key in rpcover.MEASURES:
         same(r[key], document[key], key)
+
+
+def test_histograms_equal_the_commands(command, henon):
+    path = command.write("henon.txt", henon)
+    histograms = command.folder / "histograms.json"
+    command.run("rqa", "--eps", 0.2, "--dimension", 2, "--histograms", histograms, "-f", "json",
+                path)
+    rows = json.loads(histograms.read_text())["histograms"]
+    h = rpcover.rqa(henon, eps=0.2, dimension=2).histograms
+    for kind in ("diagonal", "vertical", "white"):
+        counts = np.zeros(len(rows) + 1, dtype=np.int64)
+        for row in rows:
+            counts[row["length"]] = row[kind]
+        mine = np.zeros(len(rows) + 1, dtype=np.int64)
+        mine[:min(len(h[kind]), len(mine))] = h[kind][:len(mine)]
+        assert h[kind][len(mine):].sum() == 0, kind
+        np.testing.assert_array_equal(mine, counts, err_msg=kind)

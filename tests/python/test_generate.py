@@ -1,5 +1,8 @@
 """rpcover.generate: the command's generators, parameters and messages."""
 
+import re
+import subprocess
+
 import numpy as np
 import pytest
 
@@ -40,6 +43,24 @@ def test_series_equal_the_commands(command, name, params):
         args += ["--param", f"{key}={value}"]
     expected = [float(line) for line in command.run(*args).split()]
     assert rpcover.generate(name, 300, seed=3, **params).tolist() == expected
+
+
+def command_error(command, *args):
+    done = subprocess.run([str(command.program), "generate", *map(str, args)],
+                          capture_output=True, text=True, check=False)
+    assert done.returncode == 2
+    return done.stderr
+
+
+def test_same_generators_parameters_and_defaults_as_the_command(command):
+    listed = re.search(r"\(generators: ([^)]*)\)", command_error(command, "none", 10)).group(1)
+    assert listed.split(", ") == list(rpcover.generators())
+    for name, defaults in rpcover.generators().items():
+        message = command_error(command, name, 10, "--param", "none=1")
+        assert re.search(r"\(parameters: ([^)]*)\)", message).group(1).split(", ") == [
+            *defaults, "skip"], name
+        expected = [float(line) for line in command.run("generate", name, 50).split()]
+        assert rpcover.generate(name, 50).tolist() == expected, name
 
 
 @pytest.mark.parametrize("call,error,message", [

@@ -113,8 +113,7 @@ def test_ctrl_c_stops_a_long_measure():
 
 
 def test_ctrl_c_stops_a_long_cover_estimate():
-    # The draws come first, in one piece that does not stop; in three dimensions the columns
-    # cost about ten times as much, and the counting stops at Ctrl-C.
+    # Sized to count for about a minute unless stopped.
     x = logistic(20000)
     start = time.perf_counter()
     rpcover.cover(x, dimension=3, eps=0.1, trials=20, threads=1)
