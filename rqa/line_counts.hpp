@@ -88,6 +88,19 @@ inline void append(ColumnRun& a, const ColumnRun& b, LineCounts& out) {
   a = r;
 }
 
+// Appends `length` non-recurrent cells to `a`: append(a, word_run(0, length, out), out), fast.
+inline void append_white(ColumnRun& a, std::uint32_t length, LineCounts& out) {
+  if (a.len == 0) {
+    a = {length, 0, 0, length, length};
+    return;
+  }
+  if (a.top_rec != a.len && a.bottom_rec > 0) out.vertical.add(a.bottom_rec);
+  if (a.top_white == a.len) a.top_white += length;
+  a.bottom_white += length;
+  a.bottom_rec = 0;
+  a.len += length;
+}
+
 // Returns the stretch of `length` cells (1..64) whose cells are the low bits of `bits` (the
 // higher bits are 0); the runs inside it, touching neither end, go to `out`.
 inline ColumnRun word_run(std::uint64_t bits, unsigned length, LineCounts& out) {

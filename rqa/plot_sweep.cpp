@@ -4,10 +4,18 @@
 #include <atomic>
 #include <bit>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "toolbox/parallel.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define RPCOVER_BIT_CLONES __attribute__((flatten, target_clones("default", "popcnt")))
+#else
+#define RPCOVER_BIT_CLONES
+#endif
 
 namespace rpcover::detail {
 
@@ -51,14 +59,23 @@ struct SweepState {
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
 };
 
+// A row of a symmetric strip (the lower half of the column of the same index), followed
+// through the rising and falling edges between neighbouring column words.
+struct RowState {
+  std::uint32_t first = 0;      // first column of the row's stretch (right of the window)
+  std::uint32_t first_rec = 0;  // first recurrent column, or kNone
+  std::uint32_t run_start = 0;  // start of the open recurrent run, or kNone
+  std::uint32_t last_fall = 0;  // column after the last closed recurrent run
+  std::uint32_t top_rec = 0;    // the run starting at `first`, once closed
+};
+
 // What one worker thread keeps for itself.
 struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
-  std::vector<ColumnRun> rows;       // 64 per threshold: the rows of the strip (w > 0)
+  std::vector<RowState> rows;        // 64 per threshold: the rows of the strip
   std::vector<double> scratch;
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
-  std::uint64_t transposed[64];
 };
 
 // Strip s + 1 works on tile t only after strip s has finished it.
@@ -86,19 +103,6 @@ class Wavefront {
   std::atomic<bool> failed_{false};
 };
 
-// Transposes a 64 x 64 bit matrix: bit p of out[b] = bit b of in[p].
-void transpose64(const std::uint64_t* in, std::uint64_t* out) {
-  std::copy(in, in + 64, out);
-  std::uint64_t mask = 0x00000000FFFFFFFFULL;
-  for (unsigned j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-    for (unsigned k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-      const std::uint64_t t = ((out[k] >> j) ^ out[k | j]) & mask;
-      out[k] ^= t << j;
-      out[k | j] ^= t;
-    }
-  }
-}
-
 class Sweeper {
  public:
   Sweeper(const PlotShape& shape, const TileSource& source, std::size_t begin, std::size_t end)
@@ -123,22 +127,26 @@ class Sweeper {
     const std::size_t q = states_.size();
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
-    w.rows.assign(64 * q, ColumnRun{});
+    w.rows.assign(64 * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
     w.carry_col.assign(q, 0);
     w.carry_row.assign(q, 0);
     return w;
   }
 
-  // Sweeps strip s (begin_ <= s < end_).
-  void strip(std::size_t s, Worker& worker, Wavefront* wave) {
+  // Sweeps strip s (begin_ <= s < end_). Built also for processors with the bit-count
+  // instructions (chosen at load time), where the line bookkeeping is much cheaper.
+  RPCOVER_BIT_CLONES void strip(std::size_t s, Worker& worker, Wavefront* wave) {
     const std::size_t w = shape_.theiler;
     const std::size_t i0 = s * kStrip;
     const std::size_t nr = std::min(kStrip, shape_.rows - i0);
     const std::size_t t_first = shape_.symmetric ? (i0 + w) / 64 : 0;
     const std::size_t q_count = states_.size();
     const std::size_t local = s - begin_;
-    std::fill(worker.rows.begin(), worker.rows.end(), ColumnRun{});
+    for (std::size_t b = 0; b < 64; ++b) {
+      const RowState row{static_cast<std::uint32_t>(i0 + b + w), kNone, kNone, 0, 0};
+      for (std::size_t q = 0; q < q_count; ++q) worker.rows[64 * q + b] = row;
+    }
     for (std::size_t t = t_first; t < tiles_; ++t) {
       if (wave) wave->wait(local, t);
       if (t == t_first) {
@@ -155,10 +163,17 @@ class Sweeper {
       for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
       if (wave) wave->publish(local, t + 1);
     }
-    if (shape_.symmetric && w > 0) {
+    if (shape_.symmetric) {
       for (std::size_t q = 0; q < q_count; ++q) {
         for (std::size_t b = 0; b < nr; ++b) {
-          finish_column(worker.rows[64 * q + b], true, false, worker.counts[q]);
+          const RowState& row = worker.rows[64 * q + b];
+          if (row.first >= shape_.cols) continue;
+          const ColumnRun run = row_run(row);
+          if (w == 0) {
+            append(states_[q].upper[i0 + b], run, worker.counts[q]);
+          } else {
+            finish_column(run, true, false, worker.counts[q]);
+          }
         }
       }
     }
@@ -216,9 +231,17 @@ class Sweeper {
       out.recurrent += total;
     }
 
+    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    if (total == 0 && worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
+      // Nothing recurrent in or just before the tile: no line starts or ends here.
+      worker.carry_row[q] = 0;
+      if (nr == 64) st.last_row[s & 1][t] = 0;
+      columns(st, out, i0, nr, j0, nc, col);
+      return;
+    }
+    if (shape_.symmetric) rows(worker, q, j0, nc, col, worker.carry_col[q], out);
     diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
     columns(st, out, i0, nr, j0, nc, col);
-    if (shape_.symmetric) rows(st, worker, q, i0, nr, j0, nc, col, out);
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
@@ -293,6 +316,15 @@ class Sweeper {
     }
   }
 
+  // Appends `length` cells, the low bits of `bits`, to a column stretch.
+  static void add_piece(ColumnRun& run, std::uint64_t bits, std::size_t length, LineCounts& out) {
+    if (bits == 0) {
+      append_white(run, static_cast<std::uint32_t>(length), out);
+    } else {
+      append(run, word_run(bits, static_cast<unsigned>(length), out), out);
+    }
+  }
+
   // Appends each column word to its column's stretch above (and below) the window.
   void columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr, std::size_t j0,
                std::size_t nc, const std::uint64_t* col) {
@@ -301,37 +333,64 @@ class Sweeper {
     for (std::size_t p = 0; p < nc; ++p) {
       const std::size_t j = j0 + p;
       if (!shape_.symmetric && w == 0) {
-        append(st.upper[j], word_run(col[p], static_cast<unsigned>(nr), out), out);
+        add_piece(st.upper[j], col[p], nr, out);
         continue;
       }
       if (j >= i0 + gap) {
         const std::size_t above = std::min(nr, j - gap - i0 + 1);
-        append(st.upper[j], word_run(col[p] & low_bits(above), static_cast<unsigned>(above), out),
-               out);
+        add_piece(st.upper[j], col[p] & low_bits(above), above, out);
       }
       if (!shape_.symmetric) {
         const std::size_t from = j + w > i0 ? std::min(nr, j + w - i0) : 0;
         if (from < nr) {
-          append(st.lower[j], word_run(col[p] >> from, static_cast<unsigned>(nr - from), out), out);
+          add_piece(st.lower[j], col[p] >> from, nr - from, out);
         }
       }
     }
   }
 
   // Appends each row of the tile to the lower half of the column of the same index.
-  void rows(SweepState& st, Worker& worker, std::size_t q, std::size_t i0, std::size_t nr,
-            std::size_t j0, std::size_t nc, const std::uint64_t* col, LineCounts& out) {
-    const std::size_t w = shape_.theiler;
-    transpose64(col, worker.transposed);
-    for (std::size_t b = 0; b < nr; ++b) {
-      const std::size_t i = i0 + b;
-      const std::size_t lo = i + w > j0 ? i + w - j0 : 0;
-      if (lo >= nc) continue;
-      const std::size_t len = nc - lo;
-      const std::uint64_t bits = (worker.transposed[b] >> lo) & low_bits(len);
-      ColumnRun& target = w == 0 ? st.upper[i] : worker.rows[64 * q + b];
-      append(target, word_run(bits, static_cast<unsigned>(len), out), out);
+  void rows(Worker& worker, std::size_t q, std::size_t j0, std::size_t nc, const std::uint64_t* col,
+            std::uint64_t left, LineCounts& out) {
+    RowState* rows = worker.rows.data() + 64 * q;
+    for (std::size_t p = 0; p < nc; ++p) {
+      const std::uint64_t cur = col[p];
+      std::uint64_t rise = cur & ~left, fall = left & ~cur;
+      left = cur;
+      const std::uint32_t j = static_cast<std::uint32_t>(j0 + p);
+      while (fall) {
+        RowState& row = rows[std::countr_zero(fall)];
+        fall &= fall - 1;
+        if (row.run_start == row.first) {
+          row.top_rec = j - row.run_start;
+        } else {
+          out.vertical.add(j - row.run_start);
+        }
+        row.last_fall = j;
+        row.run_start = kNone;
+      }
+      while (rise) {
+        RowState& row = rows[std::countr_zero(rise)];
+        rise &= rise - 1;
+        if (row.first_rec == kNone) {
+          row.first_rec = j;
+        } else {
+          out.white.add(j - row.last_fall);
+        }
+        row.run_start = j;
+      }
     }
+  }
+
+  // The stretch of a finished row: its two end runs (the runs inside it are counted).
+  ColumnRun row_run(const RowState& row) const {
+    const std::uint32_t end = static_cast<std::uint32_t>(shape_.cols);
+    const std::uint32_t len = end - row.first;
+    if (row.first_rec == kNone) return {len, 0, 0, len, len};
+    const bool open = row.run_start != kNone;
+    if (open && row.run_start == row.first) return {len, len, len, 0, 0};
+    return {len, row.top_rec, open ? end - row.run_start : 0, row.first_rec - row.first,
+            open ? 0 : end - row.last_fall};
   }
 
   const PlotShape shape_;
@@ -359,14 +418,12 @@ std::uint64_t window_cells(const PlotShape& shape) {
   return cells;
 }
 
-std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
-                               std::size_t end, int threads, const ProgressCallback& progress) {
-  if (shape.rows >= kNone || shape.cols >= kNone) {
-    throw std::invalid_argument("plots of 2^32 - 1 vectors or more are not supported");
-  }
-  if (shape.symmetric && shape.rows != shape.cols) {
-    throw std::invalid_argument("a symmetric plot must be square");
-  }
+namespace {
+
+// One range of strips on `threads` threads sharing one state (the wavefront).
+std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& source,
+                                     std::size_t begin, std::size_t end, int threads,
+                                     const ProgressCallback& progress) {
   Sweeper sweeper(shape, source, begin, end);
   const std::size_t strips = end > begin ? end - begin : 0;
   const int workers = static_cast<int>(std::min<std::size_t>(
@@ -393,6 +450,75 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
         progress);
   }
   return sweeper.results(pool);
+}
+
+// The cells of strip s.
+std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
+  const std::size_t i0 = s * kStrip, i1 = std::min(i0 + kStrip, shape.rows);
+  if (!shape.symmetric) return static_cast<std::uint64_t>(i1 - i0) * shape.cols;
+  std::uint64_t cells = 0;
+  for (std::size_t i = i0; i < i1; ++i) {
+    if (i + shape.theiler < shape.cols) cells += shape.cols - i - shape.theiler;
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
+  const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
+  return thresholds *
+         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 8 + (shape.cols / 64 + 1) * 16);
+}
+
+std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
+                               std::size_t end, int threads, const ProgressCallback& progress,
+                               std::size_t state_budget) {
+  if (shape.rows >= kNone || shape.cols >= kNone) {
+    throw std::invalid_argument("plots of 2^32 - 1 vectors or more are not supported");
+  }
+  if (shape.symmetric && shape.rows != shape.cols) {
+    throw std::invalid_argument("a symmetric plot must be square");
+  }
+  // Independent ranges need no waiting on each other but a state each: as many as the
+  // memory budget allows, each swept by its share of the threads as one wavefront.
+  const std::size_t strips = end > begin ? end - begin : 0;
+  const std::size_t workers = static_cast<std::size_t>(resolve_threads(threads));
+  const std::size_t ranges = std::clamp<std::size_t>(
+      state_budget / std::max<std::size_t>(sweep_state_bytes(shape, source.thresholds()), 1), 1,
+      std::min(workers, std::max<std::size_t>(strips, 1)));
+  if (ranges == 1) return sweep_range(shape, source, begin, end, threads, progress);
+
+  // Cut where the cells are shared equally.
+  std::vector<std::uint64_t> prefix(strips + 1, 0);
+  for (std::size_t k = 0; k < strips; ++k)
+    prefix[k + 1] = prefix[k] + strip_cells(shape, begin + k);
+  std::vector<std::size_t> cuts{begin};
+  for (std::size_t r = 1; r < ranges; ++r) {
+    const std::uint64_t share = prefix[strips] / ranges * r;
+    const std::size_t k = static_cast<std::size_t>(
+        std::lower_bound(prefix.begin(), prefix.end(), share) - prefix.begin());
+    cuts.push_back(std::clamp(begin + k, cuts.back(), end));
+  }
+  cuts.push_back(end);
+
+  std::mutex report;
+  std::size_t done = 0;
+  const ProgressCallback shared = [&](std::uint64_t, std::uint64_t) {
+    std::lock_guard<std::mutex> lock(report);
+    return progress(++done, strips);
+  };
+  std::vector<std::vector<SweepCounts>> parts(ranges);
+  parallel_for(ranges, static_cast<int>(ranges), [&](std::size_t r, int) {
+    const std::size_t share = workers / ranges + (r < workers % ranges ? 1 : 0);
+    parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share),
+                           progress ? shared : ProgressCallback{});
+  });
+  std::vector<SweepCounts> out = std::move(parts[0]);
+  for (std::size_t r = 1; r < ranges; ++r) {
+    for (std::size_t q = 0; q < out.size(); ++q) merge(out[q], parts[r][q], shape);
+  }
+  return out;
 }
 
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {

@@ -10,7 +10,7 @@
 //
 // Threads share one sweep: strip s+1 follows strip s tile by tile (a wavefront), so memory
 // stays O(N) whatever the thread count, and every run is updated in the same order as on one
-// thread.
+// thread. Where memory allows, the threads rather sweep separate ranges, which never wait.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,10 +65,20 @@ inline std::size_t diagonal_offset(const PlotShape& shape) {
   return shape.symmetric ? 0 : shape.rows - 1;
 }
 
+// Memory the threads of one sweep may spend on separate states (see sweep).
+inline constexpr std::size_t kSweepStateBudget = std::size_t{32} << 20;
+
+// Returns the bytes of the state of one sweep of the plot with `thresholds` thresholds.
+std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds);
+
 // Sweeps strips [begin, end) of the plot for every threshold of `source`. Calls `progress`
-// after each strip (with strips done, strips); throws Cancelled when it returns false.
+// after each strip (with strips done, strips); throws Cancelled when it returns false. The
+// threads split the strips into as many consecutive ranges of equal cells as states of the
+// plot fit in `state_budget` bytes (at most one per thread), sweep each range as a wavefront
+// and merge the ranges in order; the result is the same for every split and thread count.
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
-                               std::size_t end, int threads, const ProgressCallback& progress);
+                               std::size_t end, int threads, const ProgressCallback& progress,
+                               std::size_t state_budget = kSweepStateBudget);
 
 // Joins the counts of the range right after `first` into `first`.
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape);

@@ -1,0 +1,53 @@
+#include "rqa/plot_sweep.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "rqa/plot_tiles.hpp"
+#include "tests/rqa/dense_reference.hpp"
+#include "tests/rqa/measures_check.hpp"
+
+namespace {
+
+using namespace rpcover;
+using namespace rpcover::detail;
+
+RqaMeasures measures_of(const PlotShape& shape, const TileSource& tiles, int threads,
+                        std::size_t budget) {
+  const auto counts = sweep(shape, tiles, 0, strip_count(shape), threads, {}, budget);
+  return measures_from_counts(finish(counts[0], shape), shape.rows, window_cells(shape), 2, 2);
+}
+
+// The threads sweep one wavefront (no room for a second state), separate ranges, or a mix;
+// every way gives the dense reference.
+TEST(PlotSweep, WavefrontAndRangesGiveTheSameCounts) {
+  std::mt19937 engine(606);
+  for (std::size_t n : {65, 200, 400}) {
+    for (int kind : {0, 1}) {
+      const PhaseSpace a = embed(check::series(n + 2, kind, engine), {3, 1});
+      const PhaseSpace b = embed(check::series(n + 40, kind, engine), {3, 1});
+      const RecurrenceRule rule = check::rule(kind, engine);
+      for (std::size_t w : {0, 1, 4}) {
+        const PlotShape square{a.size, a.size, true, w};
+        const PlotShape cross{a.size, b.size, false, w};
+        const RuleTiles recurrence(a, a, rule), crossed(a, b, rule);
+        const RqaMeasures want_square = dense::measures(dense::plot(a, a, rule), w, 2, 2);
+        const RqaMeasures want_cross = dense::measures(dense::plot(a, b, rule), w, 2, 2);
+        for (int threads : {2, 3, 7}) {
+          for (std::size_t budget :
+               {std::size_t{0}, kSweepStateBudget, 2 * sweep_state_bytes(square, 1) + 1}) {
+            const std::string context = "n=" + std::to_string(n) + " w=" + std::to_string(w) +
+                                        " threads=" + std::to_string(threads) +
+                                        " budget=" + std::to_string(budget);
+            check::same(measures_of(square, recurrence, threads, budget), want_square, context);
+            check::same(measures_of(cross, crossed, threads, budget), want_cross,
+                        context + " cross");
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
