@@ -1,6 +1,8 @@
 #include "phase/recurrence_tile.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_TILES 1
@@ -45,6 +47,17 @@ void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t n
     }
     words[p] = word;
   }
+}
+
+double tile_minimum_plain(const double* distances, std::size_t nr, std::size_t nc) {
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < nc; ++p) {
+    for (std::size_t b = 0; b < nr; ++b) {
+      const double d = distances[p * kTileSide + b];
+      if (d < least) least = d;
+    }
+  }
+  return least;
 }
 
 #if defined(RPCOVER_X86_TILES)
@@ -215,6 +228,25 @@ __attribute__((target("avx2"))) void threshold_words(const double* distances, st
 
 }  // namespace
 
+__attribute__((target("avx2"))) double tile_minimum_avx2(const double* distances, std::size_t nr,
+                                                         std::size_t nc) {
+  if (nr != kTileSide) return tile_minimum_plain(distances, nr, nc);
+  // minpd returns its second operand where either is NaN: the NaN cells are passed over.
+  __m256d least[4];
+  for (__m256d& l : least) l = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  for (std::size_t p = 0; p < nc; ++p) {
+    for (std::size_t g = 0; g < 16; ++g) {
+      const __m256d d = _mm256_loadu_pd(distances + p * kTileSide + 4 * g);
+      least[g & 3] = _mm256_min_pd(d, least[g & 3]);
+    }
+  }
+  const __m256d all =
+      _mm256_min_pd(_mm256_min_pd(least[0], least[1]), _mm256_min_pd(least[2], least[3]));
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, all);
+  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+}
+
 void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                          Comparison comparison, double threshold, std::uint64_t* words) {
   if (nr != kTileSide) return threshold_tile_plain(distances, nr, nc, comparison, threshold, words);
@@ -243,6 +275,10 @@ void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc
   threshold_tile_plain(distances, nr, nc, comparison, threshold, words);
 }
 
+double tile_minimum_avx2(const double* distances, std::size_t nr, std::size_t nc) {
+  return tile_minimum_plain(distances, nr, nc);
+}
+
 bool tile_avx2_available() { return false; }
 
 #endif
@@ -262,6 +298,12 @@ DistanceTileKernel best_distance_tile_kernel() {
 ThresholdTileKernel best_threshold_tile_kernel() {
   static const ThresholdTileKernel kernel =
       tile_avx2_available() ? threshold_tile_avx2 : threshold_tile_plain;
+  return kernel;
+}
+
+TileMinimumKernel best_tile_minimum_kernel() {
+  static const TileMinimumKernel kernel =
+      tile_avx2_available() ? tile_minimum_avx2 : tile_minimum_plain;
   return kernel;
 }
 

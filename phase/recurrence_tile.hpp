@@ -37,12 +37,17 @@ using DistanceTileKernel = void (*)(const TileSpan& tile, Norm norm, double* dis
 using ThresholdTileKernel = void (*)(const double* distances, std::size_t nr, std::size_t nc,
                                      Comparison comparison, double threshold, std::uint64_t* words);
 
+// Returns the smallest of the distances of rows < nr and columns < nc of a tile (layout as
+// above), NaN distances left out; +infinity when there is none.
+using TileMinimumKernel = double (*)(const double* distances, std::size_t nr, std::size_t nc);
+
 // One cell at a time; runs everywhere.
 void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                            std::uint64_t* words);
 void distance_tile_plain(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
                           Comparison comparison, double threshold, std::uint64_t* words);
+double tile_minimum_plain(const double* distances, std::size_t nr, std::size_t nc);
 
 // Four rows per instruction with AVX2; only valid where tile_avx2_available().
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -50,6 +55,7 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                          Comparison comparison, double threshold, std::uint64_t* words);
+double tile_minimum_avx2(const double* distances, std::size_t nr, std::size_t nc);
 
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
@@ -58,5 +64,6 @@ bool tile_avx2_available();
 RecurrenceTileKernel best_recurrence_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();
 ThresholdTileKernel best_threshold_tile_kernel();
+TileMinimumKernel best_tile_minimum_kernel();
 
 }  // namespace rpcover::detail

@@ -57,6 +57,9 @@ struct SweepState {
   std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
   std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
+  // Per tile: rows without a recurrent cell not yet appended to the stretches above the window
+  // of the tile's columns (empty tiles clear of the window only add to this).
+  std::vector<std::uint32_t> pending;
 };
 
 // A row of a symmetric strip (the lower half of the column of the same index), followed
@@ -73,6 +76,7 @@ struct RowState {
 struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
+  std::vector<std::uint8_t> empty;   // per threshold: the source found the tile empty
   std::vector<RowState> rows;        // 64 per threshold: the rows of the strip
   std::vector<double> scratch;
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
@@ -119,6 +123,7 @@ class Sweeper {
       s.top.assign(diagonal_count(shape), 0);
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
+      s.pending.assign(tiles_, 0);
     }
   }
 
@@ -127,6 +132,7 @@ class Sweeper {
     const std::size_t q = states_.size();
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
+    w.empty.assign(q, 0);
     w.rows.assign(64 * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
     w.carry_col.assign(q, 0);
@@ -159,7 +165,8 @@ class Sweeper {
       }
       const std::size_t j0 = t * 64;
       const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
-      source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data());
+      std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
+      source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data(), worker.empty.data());
       for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
       if (wave) wave->publish(local, t + 1);
     }
@@ -188,6 +195,9 @@ class Sweeper {
       SweepState& st = states_[q];
       SweepCounts& r = out[q];
       for (Worker& w : workers) r.counts.add(w.counts[q]);
+      for (std::size_t t = 0; t < tiles_; ++t) {
+        flush(st, r.counts, t * 64, std::min<std::size_t>(64, shape_.cols - t * 64), t);
+      }
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.start.size());
@@ -217,7 +227,16 @@ class Sweeper {
     LineCounts& out = worker.counts[q];
     std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t row_mask = low_bits(nr);
-    mask(col, i0, nr, j0, nc, row_mask);
+    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    if (worker.empty[q]) {
+      if (worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
+        empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
+        return;
+      }
+      std::fill(col, col + 64, std::uint64_t{0});
+    } else {
+      mask(col, i0, nr, j0, nc, row_mask);
+    }
 
     std::uint64_t total = 0;
     for (std::size_t p = 0; p < nc; ++p) total += static_cast<std::uint64_t>(std::popcount(col[p]));
@@ -231,17 +250,41 @@ class Sweeper {
       out.recurrent += total;
     }
 
-    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
     if (total == 0 && worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
-      // Nothing recurrent in or just before the tile: no line starts or ends here.
-      worker.carry_row[q] = 0;
-      if (nr == 64) st.last_row[s & 1][t] = 0;
-      columns(st, out, i0, nr, j0, nc, col);
+      empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
       return;
     }
+    flush(st, out, j0, nc, t);
     if (shape_.symmetric) rows(worker, q, j0, nc, col, worker.carry_col[q], out);
     diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
     columns(st, out, i0, nr, j0, nc, col);
+  }
+
+  // A tile without a recurrent cell, with none just before it: no line starts or ends here, and
+  // only the column stretches grow.
+  void empty_tile(SweepState& st, LineCounts& out, std::size_t s, std::size_t t, std::size_t i0,
+                  std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t& carry_row) {
+    carry_row = 0;
+    if (nr == 64) st.last_row[s & 1][t] = 0;
+    const std::size_t gap =
+        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
+    // Clear of the window, every column grows by nr white cells above it: the growth waits
+    // until the next tile with a recurrent cell (or the end) and is then appended at once.
+    if ((!shape_.symmetric && shape_.theiler == 0) || j0 + 1 >= i0 + gap + nr) {
+      st.pending[t] += static_cast<std::uint32_t>(nr);
+      return;
+    }
+    flush(st, out, j0, nc, t);
+    columns(st, out, i0, nr, j0, nc, zero_words_);
+  }
+
+  // Appends the white rows pending on tile t to the stretches above the window of its columns.
+  static void flush(SweepState& st, LineCounts& out, std::size_t j0, std::size_t nc,
+                    std::size_t t) {
+    const std::uint32_t rows = st.pending[t];
+    if (rows == 0) return;
+    for (std::size_t p = 0; p < nc; ++p) append_white(st.upper[j0 + p], rows, out);
+    st.pending[t] = 0;
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
@@ -397,6 +440,7 @@ class Sweeper {
   const TileSource& source_;
   const std::size_t begin_, end_, tiles_;
   std::vector<SweepState> states_;
+  static constexpr std::uint64_t zero_words_[64] = {};
 };
 
 }  // namespace

@@ -42,13 +42,15 @@ inline std::size_t strip_count(const PlotShape& shape) {
 // Computes tiles for the sweep: for each of thresholds() plots, 64 column words of the tile
 // of rows [i0, i0 + nr) and columns [j0, j0 + nc) (set q at words + 64 q; bit b of word p for
 // cell (i0 + b, j0 + p)). Cells outside the plot or inside the window may hold anything: the
-// sweep masks them. `scratch` holds 64 x 64 doubles for the source's use.
+// sweep masks them. A source may set empty[q] (one flag per threshold, all 0 on entry) where
+// it knows the tile of threshold q to have no recurrent cell; the words of q are then taken
+// as 0 and need not be written. `scratch` holds 64 x 64 doubles for the source's use.
 class TileSource {
  public:
   virtual ~TileSource() = default;
   virtual std::size_t thresholds() const = 0;
   virtual void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-                    std::uint64_t* words, double* scratch) const = 0;
+                    std::uint64_t* words, double* scratch, std::uint8_t* empty) const = 0;
 };
 
 // The counts of a range of strips of one plot: the lines closed inside it and the runs at the

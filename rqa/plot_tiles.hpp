@@ -26,7 +26,7 @@ class RuleTiles : public TileSource {
         kernel_(best_recurrence_tile_kernel()) {}
   std::size_t thresholds() const override { return 1; }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
-            double*) const override {
+            double*, std::uint8_t*) const override {
     kernel_({&rows_, &cols_, i0, nr, j0, nc}, norm_, comparison_, threshold_, words);
   }
 
@@ -47,10 +47,10 @@ class JointTiles : public TileSource {
       : a_(a, a, rule_a), b_(b, b, rule_b) {}
   std::size_t thresholds() const override { return 1; }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
-            double* scratch) const override {
+            double* scratch, std::uint8_t* empty) const override {
     std::uint64_t other[kTileSide];
-    a_.fill(i0, nr, j0, nc, words, scratch);
-    b_.fill(i0, nr, j0, nc, other, scratch);
+    a_.fill(i0, nr, j0, nc, words, scratch, empty);
+    b_.fill(i0, nr, j0, nc, other, scratch, empty);
     for (std::size_t p = 0; p < kTileSide; ++p) words[p] &= other[p];
   }
 
@@ -68,13 +68,21 @@ class ThresholdTiles : public TileSource {
         comparison_(comparison),
         thresholds_(std::move(thresholds)),
         distances_(best_distance_tile_kernel()),
-        compare_(best_threshold_tile_kernel()) {}
+        compare_(best_threshold_tile_kernel()),
+        minimum_(best_tile_minimum_kernel()) {}
   std::size_t thresholds() const override { return thresholds_.size(); }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
-            double* scratch) const override {
+            double* scratch, std::uint8_t* empty) const override {
     distances_({&space_, &space_, i0, nr, j0, nc}, norm_, scratch);
+    // Far from the main diagonal most tiles lie beyond the smaller thresholds entirely: one
+    // look at the nearest cell settles them.
+    const double nearest = minimum_(scratch, nr, nc);
     for (std::size_t q = 0; q < thresholds_.size(); ++q) {
-      compare_(scratch, nr, nc, comparison_, thresholds_[q], words + kTileSide * q);
+      if (!within(nearest, thresholds_[q], comparison_)) {
+        empty[q] = 1;
+      } else {
+        compare_(scratch, nr, nc, comparison_, thresholds_[q], words + kTileSide * q);
+      }
     }
   }
 
@@ -85,6 +93,7 @@ class ThresholdTiles : public TileSource {
   std::vector<double> thresholds_;
   DistanceTileKernel distances_;
   ThresholdTileKernel compare_;
+  TileMinimumKernel minimum_;
 };
 
 }  // namespace rpcover::detail

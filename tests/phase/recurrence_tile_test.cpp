@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,6 +51,33 @@ TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
             ASSERT_EQ(d, plain_d);
           }
         }
+      }
+    }
+  }
+}
+
+// The nearest cell of a tile, with NaN cells (left out) and cells outside the tile (not read).
+TEST(RecurrenceTile, TileMinimumSkipsNaNAndCellsOutside) {
+  std::mt19937 engine(33);
+  std::uniform_real_distribution<double> value(0.0, 10.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [nr, nc] :
+       {std::array<std::size_t, 2>{64, 64}, {64, 1}, {64, 37}, {5, 64}, {1, 1}}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<double> d(64 * 64, -1.0);
+      double want = std::numeric_limits<double>::infinity();
+      for (std::size_t p = 0; p < nc; ++p) {
+        for (std::size_t b = 0; b < nr; ++b) {
+          // Trial 0 is all NaN; later trials a few NaN among the values.
+          const bool is_nan = trial == 0 || value(engine) < 1.0;
+          d[p * 64 + b] = is_nan ? nan : value(engine);
+          if (!is_nan) want = std::min(want, d[p * 64 + b]);
+        }
+      }
+      const std::string context = std::to_string(nr) + "x" + std::to_string(nc);
+      EXPECT_EQ(tile_minimum_plain(d.data(), nr, nc), want) << context;
+      if (tile_avx2_available()) {
+        EXPECT_EQ(tile_minimum_avx2(d.data(), nr, nc), want) << context;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/rqa/dense_reference.hpp"
@@ -176,6 +177,40 @@ TEST(Quantify, SeveralThresholdsMatchOneAtATime) {
         one.eps = eps[k];
         check::same(all[k], rpcover::rqa(space, one, options),
                     "n=" + std::to_string(n) + " eps=" + std::to_string(eps[k]), true);
+      }
+    }
+  }
+}
+
+// A random walk: far from the main diagonal whole tiles hold no recurrence at the smaller
+// thresholds while others in the same columns do, so empty tiles and recurrent ones alternate
+// along every column and diagonal.
+TEST(Quantify, SeveralThresholdsOfADriftingSeriesMatchTheDenseReference) {
+  std::mt19937 engine(80);
+  std::normal_distribution<double> step(0.0, 0.3);
+  std::vector<std::size_t> lengths = {130, 400};
+  if (!dense::kSanitized) lengths.push_back(700);
+  for (std::size_t n : lengths) {
+    std::vector<double> x(n + 2, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+    const PhaseSpace space = rpcover::embed(x, {2, 2});
+    const std::vector<double> eps = {0.1, 0.4, 1.5, 0.02, 6.0};
+    for (std::size_t w : {0, 1, 70}) {
+      for (Comparison c : {Comparison::less, Comparison::less_equal}) {
+        RqaOptions options;
+        options.theiler = w;
+        options.threads = 1 + static_cast<int>(w % 3);
+        const RecurrenceRule rule{Norm::maximum, c, 1.0};
+        const std::vector<RqaMeasures> all = rpcover::rqa_thresholds(space, rule, eps, options);
+        for (std::size_t k = 0; k < eps.size(); ++k) {
+          RecurrenceRule one = rule;
+          one.eps = eps[k];
+          const std::string context = "n=" + std::to_string(n) + " w=" + std::to_string(w) +
+                                      " eps=" + std::to_string(eps[k]);
+          const RqaMeasures want = dense::measures(dense::plot(space, space, one), w, 2, 2);
+          check::same(all[k], want, context);
+          check::same(rpcover::rqa(space, one, options), want, context + " one");
+        }
       }
     }
   }
