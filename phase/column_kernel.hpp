@@ -48,7 +48,7 @@ class SortedColumns {
   };
 
   // Returns the sorted positions of rows(j, rule): the rows recurrent with vector j are those at
-  // positions first .. last - 1. Two binary searches, O(log N).
+  // positions first .. last - 1. Three binary searches (the place of x_j and either end), O(log N).
   Run run(std::size_t j, const RecurrenceRule& rule) const;
 
   // Returns the sorted position of row i (i < N), O(log N): rows(j, rule) holds row i exactly
