@@ -39,15 +39,10 @@ std::int64_t TrialColumns::count_bits(std::span<const int> inputs, int target,
   const std::size_t bytes = packed_column_bytes(space_.size);
   workspace.target.resize(bytes);
   column(target, workspace.target);
-  // Each input is made in a packed column first: its bits land in a buffer small enough for the
-  // cache, and one strided copy writes every byte of its lane, so the lanes need no clearing.
+  // Every column is written whole, in place.
   workspace.inputs.reshape(inputs.size(), space_.size);
-  workspace.column.resize(bytes);
-  for (std::size_t k = 0; k < inputs.size(); ++k) {
-    column(inputs[k], workspace.column);
-    workspace.inputs.assign(k, workspace.column.data());
-  }
-  return interleaved_error_count(workspace.inputs, workspace.target.data(), workspace.count);
+  for (std::size_t k = 0; k < inputs.size(); ++k) column(inputs[k], workspace.inputs.column(k));
+  return packed_error_count(workspace.inputs, workspace.target.data(), workspace.count);
 }
 
 void count_trials(const TrialColumns& source, std::span<CoverTrial> trials, int threads,

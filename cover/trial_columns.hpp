@@ -20,9 +20,8 @@ namespace rpcover::detail {
 
 // The buffers of one worker: O(N * (k + 1)) bits, reused from trial to trial.
 struct TrialWorkspace {
-  InterleavedColumns inputs;
+  PackedInputs inputs;
   std::vector<unsigned char> target;  // packed
-  std::vector<unsigned char> column;  // packed, one input at a time
   ErrorCountWorkspace count;
 };
 

@@ -209,7 +209,7 @@ int count_wide(IsTrue is_true, const std::uint64_t* patterns, Shape shape, std::
 // Row bytes whose patterns are formed in one call.
 constexpr std::size_t kBlockBytes = 64;
 
-// Writes the patterns of rows 8p to 8p + 8 * count - 1 of narrow interleaved inputs (stride of
+// Writes the patterns of rows 8p to 8p + 8 * count - 1 of a tile of narrow inputs (stride of
 // at most 64), row 8p + r to out[r] (bit k is input k). Sixteen inputs go through one vector:
 // the sign bits of its bytes are row 8p + 7, and each doubling of the bytes moves the next lower
 // row into the sign bits.
@@ -269,13 +269,78 @@ BlockPatterns best_block_patterns() { return block_patterns_sse2; }
 
 #endif
 
-// count_narrow on interleaved inputs: the patterns are formed a block of rows at a time where
-// they are needed, so no per-row pattern array is kept. The table is sized by the distinct true
+// The lanes of a tile: the inputs rounded up to a multiple of 16, so that sixteen load as one
+// vector; the padding lanes hold 0.
+std::size_t tile_stride(std::size_t inputs) { return (inputs + 15) / 16 * 16; }
+
+#if defined(__SSE2__)
+
+// Transposes sixteen vectors of sixteen bytes by four rounds of interleaving: byte b of x[v]
+// moves to byte v of x[kReversed[b]], the vectors coming out in bit-reversed order.
+constexpr int kReversed[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+
+void transpose_bytes(__m128i* x) {
+  __m128i t[16];
+  for (int i = 0; i < 8; ++i) {
+    t[i] = _mm_unpacklo_epi8(x[2 * i], x[2 * i + 1]);
+    t[i + 8] = _mm_unpackhi_epi8(x[2 * i], x[2 * i + 1]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    x[i] = _mm_unpacklo_epi16(t[2 * i], t[2 * i + 1]);
+    x[i + 8] = _mm_unpackhi_epi16(t[2 * i], t[2 * i + 1]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    t[i] = _mm_unpacklo_epi32(x[2 * i], x[2 * i + 1]);
+    t[i + 8] = _mm_unpackhi_epi32(x[2 * i], x[2 * i + 1]);
+  }
+  for (int i = 0; i < 8; ++i) {
+    x[i] = _mm_unpacklo_epi64(t[2 * i], t[2 * i + 1]);
+    x[i + 8] = _mm_unpackhi_epi64(t[2 * i], t[2 * i + 1]);
+  }
+}
+
+#endif
+
+// Copies row bytes p0 .. p0 + count - 1 of every input into `tile`, row byte p0 + q of input k
+// to tile[q * stride + k], so that block_patterns reads them; the padding lanes get 0 or are
+// left alone. Sixteen inputs by sixteen row bytes go through one transpose.
+void load_tile(const rpcover::PackedInputs& inputs, std::size_t stride, std::size_t p0,
+               std::size_t count, unsigned char* tile) {
+  const unsigned char* columns = inputs.bytes.data();
+  const std::size_t step = inputs.column_bytes;
+  std::size_t q = 0;
+#if defined(__SSE2__)
+  for (; q + 16 <= count; q += 16) {
+    for (std::size_t k0 = 0; k0 < inputs.inputs; k0 += 16) {
+      __m128i x[16];
+      for (std::size_t i = 0; i < 16; ++i) {
+        x[i] = k0 + i < inputs.inputs ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                            columns + (k0 + i) * step + p0 + q))
+                                      : _mm_setzero_si128();
+      }
+      transpose_bytes(x);
+      for (int b = 0; b < 16; ++b) {
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(tile + (q + static_cast<std::size_t>(b)) * stride + k0),
+            x[kReversed[b]]);
+      }
+    }
+  }
+#endif
+  for (; q < count; ++q) {
+    for (std::size_t k = 0; k < inputs.inputs; ++k) {
+      tile[q * stride + k] = columns[k * step + p0 + q];
+    }
+  }
+}
+
+// count_narrow on packed inputs: a block of row bytes at a time is copied into a small tile of
+// every input's bytes, whose patterns are formed where they are needed, so no per-row pattern
+// array is kept and the columns are read in order. The table is sized by the distinct true
 // patterns, grown as they come, and the filter after it: true rows may be many more than their
 // patterns (a one-dimensional space has at most 2k + 3), and small tables stay in cache.
-std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
-                                      const unsigned char* target, std::size_t true_rows,
-                                      rpcover::detail::NarrowTables& tables) {
+std::int64_t count_packed_narrow(const rpcover::PackedInputs& inputs, const unsigned char* target,
+                                 std::size_t true_rows, rpcover::detail::NarrowTables& tables) {
   constexpr std::size_t kFirstSlots = 256;
   tables.keys.assign(std::min(table_size(true_rows), kFirstSlots), kEmptyKey);
   std::size_t mask = tables.keys.size() - 1;
@@ -301,13 +366,22 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
     }
   };
   const BlockPatterns block_patterns = best_block_patterns();
+  const std::size_t stride = tile_stride(inputs.inputs);
+  alignas(64) unsigned char tile[kBlockBytes * 64] = {};
   std::uint64_t patterns[8 * kBlockBytes];
 
   // True rows: the patterns of each row byte that holds one.
-  for (std::size_t p = 0; p < inputs.row_bytes; ++p) {
-    if (target[p] == 0) continue;
-    block_patterns(inputs.bytes.data() + p * inputs.stride, inputs.stride, 1, patterns);
-    for (unsigned t = target[p]; t != 0; t &= t - 1) insert(patterns[std::countr_zero(t)]);
+  for (std::size_t p0 = 0; p0 < inputs.row_bytes; p0 += kBlockBytes) {
+    const std::size_t count = std::min(kBlockBytes, inputs.row_bytes - p0);
+    unsigned any = 0;
+    for (std::size_t q = 0; q < count; ++q) any |= target[p0 + q];
+    if (any == 0) continue;
+    load_tile(inputs, stride, p0, count, tile);
+    for (std::size_t q = 0; q < count; ++q) {
+      if (target[p0 + q] == 0) continue;
+      block_patterns(tile + q * stride, stride, 1, patterns);
+      for (unsigned t = target[p0 + q]; t != 0; t &= t - 1) insert(patterns[std::countr_zero(t)]);
+    }
   }
   const int filter_bits = std::bit_width(std::bit_ceil(64 * distinct)) - 1;
   tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
@@ -334,7 +408,8 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
     unsigned any = 0;
     for (std::size_t q = 0; q < count; ++q) any |= ~static_cast<unsigned>(target[p0 + q]) & 0xFFu;
     if (any == 0) continue;
-    block_patterns(inputs.bytes.data() + p0 * inputs.stride, inputs.stride, count, patterns);
+    load_tile(inputs, stride, p0, count, tile);
+    block_patterns(tile, stride, count, patterns);
     for (std::size_t q = 0; q < count; ++q) {
       const unsigned falsity = ~static_cast<unsigned>(target[p0 + q]) & 0xFFu;
       const std::uint64_t* eight = patterns + 8 * q;
@@ -350,16 +425,17 @@ std::int64_t count_interleaved_narrow(const rpcover::InterleavedColumns& inputs,
   return errors;
 }
 
-// Spreads interleaved inputs into shape.words words per row, bit k of the row's pattern being
-// input k, for count_wide.
-void fill_interleaved_patterns(const rpcover::InterleavedColumns& inputs, Shape shape,
-                               std::vector<std::uint64_t>& patterns) {
+// Spreads packed inputs into shape.words words per row, bit k of the row's pattern being input
+// k, for count_wide.
+void fill_packed_patterns(const rpcover::PackedInputs& inputs, Shape shape,
+                          std::vector<std::uint64_t>& patterns) {
   patterns.assign(shape.words * shape.rows, 0);
-  for (std::size_t r = 0; r < shape.rows; ++r) {
-    const unsigned char* bytes = inputs.bytes.data() + (r / 8) * inputs.stride;
-    std::uint64_t* pattern = patterns.data() + r * shape.words;
-    for (std::size_t k = 0; k < inputs.inputs; ++k) {
-      pattern[k / 64] |= static_cast<std::uint64_t>((bytes[k] >> (r % 8)) & 1u) << (k % 64);
+  for (std::size_t k = 0; k < inputs.inputs; ++k) {
+    const unsigned char* column = inputs.bytes.data() + k * inputs.column_bytes;
+    std::uint64_t* word = patterns.data() + k / 64;
+    const unsigned shift = static_cast<unsigned>(k % 64);
+    for (std::size_t r = 0; r < shape.rows; ++r) {
+      word[r * shape.words] |= static_cast<std::uint64_t>((column[r / 8] >> (r % 8)) & 1u) << shift;
     }
   }
 }
@@ -393,47 +469,20 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
 
 namespace rpcover {
 
-void InterleavedColumns::reset(std::size_t input_count, std::size_t rows) {
+void PackedInputs::reset(std::size_t input_count, std::size_t rows) {
+  reshape(input_count, rows);
+  std::fill(bytes.begin(), bytes.end(), 0);
+}
+
+void PackedInputs::reshape(std::size_t input_count, std::size_t rows) {
   inputs = input_count;
-  stride = (input_count + 15) / 16 * 16;
   row_bytes = rows / 8;
-  bytes.assign(row_bytes * stride, 0);
+  column_bytes = (rows + 7) / 8;
+  bytes.resize(inputs * column_bytes);
 }
 
-void InterleavedColumns::set_rows(std::size_t k, std::span<const std::uint32_t> rows) {
-  // Locals, since byte stores may alias the members.
-  unsigned char* column = bytes.data() + k;
-  const std::size_t step = stride;
-  const std::size_t packed_rows = 8 * row_bytes;
-  for (std::uint32_t row : rows) {
-    if (row < packed_rows) column[(row / 8) * step] |= static_cast<unsigned char>(1u << (row % 8));
-  }
-}
-
-void InterleavedColumns::reshape(std::size_t input_count, std::size_t rows) {
-  const std::size_t new_stride = (input_count + 15) / 16 * 16;
-  const std::size_t new_row_bytes = rows / 8;
-  if (new_stride != stride || new_row_bytes != row_bytes || bytes.size() != stride * row_bytes) {
-    reset(input_count, rows);
-    return;
-  }
-  for (std::size_t p = 0; input_count < inputs && p < row_bytes; ++p) {
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(p * stride + input_count),
-              bytes.begin() + static_cast<std::ptrdiff_t>(p * stride + inputs), 0);
-  }
-  inputs = input_count;
-}
-
-void InterleavedColumns::assign(std::size_t k, const unsigned char* packed) {
-  // Locals, since byte stores may alias the members.
-  unsigned char* column = bytes.data() + k;
-  const std::size_t step = stride;
-  const std::size_t count = row_bytes;
-  for (std::size_t p = 0; p < count; ++p) column[p * step] = packed[p];
-}
-
-std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const unsigned char* target,
-                                     ErrorCountWorkspace& workspace) {
+std::int64_t packed_error_count(const PackedInputs& inputs, const unsigned char* target,
+                                ErrorCountWorkspace& workspace) {
   const Shape shape{8 * inputs.row_bytes, inputs.inputs / 64 + 1};
   std::size_t true_rows = 0;
   std::size_t p = 0;
@@ -447,9 +496,9 @@ std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const uns
   }
   if (true_rows == 0 || true_rows == shape.rows) return 0;
   if (inputs.inputs <= kNarrowInputs) {
-    return count_interleaved_narrow(inputs, target, true_rows, workspace.narrow);
+    return count_packed_narrow(inputs, target, true_rows, workspace.narrow);
   }
-  fill_interleaved_patterns(inputs, shape, workspace.patterns);
+  fill_packed_patterns(inputs, shape, workspace.patterns);
   return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1u) != 0; },
                     workspace.patterns.data(), shape, true_rows, workspace.row_table);
 }

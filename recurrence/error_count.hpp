@@ -19,7 +19,7 @@ struct NarrowTables {
 }  // namespace rpcover::detail
 
 // Work buffers of the count-only search, kept between calls so that repeated
-// counts on matrices (or interleaved columns) of one size do not allocate.
+// counts on matrices (or packed inputs) of one size do not allocate.
 struct ErrorCountWorkspace {
   std::vector<std::uint64_t> groups;     // eight inputs' bits per row byte, one run per group
   std::vector<std::uint64_t> patterns;   // input pattern of every packed row
@@ -41,43 +41,39 @@ int search_error_count(const RecurrenceMatrix& matrix, const std::vector<int>& i
 
 namespace rpcover {
 
-// The input columns of one count, interleaved by row byte: byte p * stride + k holds rows 8p to
-// 8p + 7 of input k (row 8p + b in bit b). stride is the input count rounded up to a multiple of
-// 16, and the bytes of the padding inputs stay 0, so that sixteen inputs load as one vector.
-// Only the packed rows, the first 8 * (rows / 8), are kept.
-struct InterleavedColumns {
+// The input columns of one count, packed one after another: byte p of input k, at
+// bytes[k * column_bytes + p], holds its rows 8p to 8p + 7 (row 8p + b in bit b), so that a
+// packed column is written in place. Only the packed rows, the first 8 * (rows / 8), take part
+// in a count.
+struct PackedInputs {
   std::size_t inputs = 0;
-  std::size_t stride = 0;
-  std::size_t row_bytes = 0;  // rows / 8
+  std::size_t row_bytes = 0;     // rows / 8
+  std::size_t column_bytes = 0;  // (rows + 7) / 8
   std::vector<unsigned char> bytes;
 
   // Makes `inputs` all-false columns of `rows` rows.
   void reset(std::size_t inputs, std::size_t rows);
 
-  // Makes `inputs` columns of `rows` rows without clearing them where the shape repeats: the
-  // bytes of inputs 0 .. inputs - 1 are left as an earlier use wrote them (so every input must be
-  // assigned), those of the padding inputs are 0.
+  // Makes `inputs` columns of `rows` rows without clearing them: their bytes are whatever an
+  // earlier use left, so every column must then be written whole.
   void reshape(std::size_t inputs, std::size_t rows);
 
-  // Sets row `row` of input k; rows past the packed ones are ignored.
+  // Sets row `row` (below rows) of input k.
   void set(std::size_t k, std::size_t row) {
-    if (row < 8 * row_bytes)
-      bytes[(row / 8) * stride + k] |= static_cast<unsigned char>(1u << (row % 8));
+    bytes[k * column_bytes + row / 8] |= static_cast<unsigned char>(1u << (row % 8));
   }
 
-  // Sets the given rows of input k, as set does for each.
-  void set_rows(std::size_t k, std::span<const std::uint32_t> rows);
-
-  // Copies input k from a packed column (row 8p + b in bit b of byte p, at least row_bytes
-  // bytes).
-  void assign(std::size_t k, const unsigned char* packed);
+  // Returns the column_bytes bytes of input k.
+  std::span<unsigned char> column(std::size_t k) {
+    return {bytes.data() + k * column_bytes, column_bytes};
+  }
 };
 
-// Returns the error count of search_error_count on interleaved inputs and a packed target column
+// Returns the error count of search_error_count on packed inputs and a packed target column
 // (at least inputs.row_bytes bytes): the packed rows that are false in the target but share
 // their input pattern with some true target row. Columns are compared by content, so a target
 // equal to an input counts 0, as a target among the inputs does in search_error_count.
-std::int64_t interleaved_error_count(const InterleavedColumns& inputs, const unsigned char* target,
-                                     ErrorCountWorkspace& workspace);
+std::int64_t packed_error_count(const PackedInputs& inputs, const unsigned char* target,
+                                ErrorCountWorkspace& workspace);
 
 }  // namespace rpcover

@@ -231,6 +231,14 @@ class Sweeper {
       out.recurrent += total;
     }
 
+    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    if (total == 0 && worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
+      // Nothing recurrent in or just before the tile: no line starts or ends here.
+      worker.carry_row[q] = 0;
+      if (nr == 64) st.last_row[s & 1][t] = 0;
+      columns(st, out, i0, nr, j0, nc, col);
+      return;
+    }
     if (shape_.symmetric) rows(worker, q, j0, nc, col, worker.carry_col[q], out);
     diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
     columns(st, out, i0, nr, j0, nc, col);

@@ -13,13 +13,17 @@
 
 namespace rpcover {
 
-// Returns the measures of the recurrence plot of `space` under `rule`.
+// Returns the measures of the recurrence plot of `space` under `rule`. Throws
+// std::invalid_argument naming the parameter for an empty space, an eps that is not finite and
+// above 0, lmin or vmin of 0, and negative threads. The result is the same, bit for bit, for
+// every thread count; options.progress is called after each strip of 64 rows.
 RqaMeasures rqa(const PhaseSpace& space, const RecurrenceRule& rule,
                 const RqaOptions& options = {});
 
 // Returns the measures of the cross plot: cell (i, j) compares vector i of `a` with vector j
 // of `b`; all diagonals count unless options.theiler says otherwise (pass theiler = 0 for the
-// usual cross-plot convention). Both spaces must have the same dimension.
+// usual cross-plot convention). Both spaces must have the same dimension; their sizes may
+// differ (the plot has a.size rows and b.size columns, measures.n = a.size).
 RqaMeasures cross_rqa(const PhaseSpace& a, const PhaseSpace& b, const RecurrenceRule& rule,
                       const RqaOptions& options);
 
@@ -28,8 +32,9 @@ RqaMeasures cross_rqa(const PhaseSpace& a, const PhaseSpace& b, const Recurrence
 RqaMeasures joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
                       const RecurrenceRule& rule_b, const RqaOptions& options = {});
 
-// Returns the measures for every eps of `eps` (same norm and comparison as `rule`), computing
-// every cell's distance once.
+// Returns the measures for every eps of `eps` (same norm and comparison as `rule`; rule.eps
+// is not used), computing every cell's distance once; each result equals rqa() with that eps.
+// The state of the sweep grows with the number of thresholds.
 std::vector<RqaMeasures> rqa_thresholds(const PhaseSpace& space, const RecurrenceRule& rule,
                                         std::span<const double> eps,
                                         const RqaOptions& options = {});

@@ -11,7 +11,16 @@
 
 namespace rpcover {
 
-// Line-length histograms: entry l counts the lines of length l (entry 0 is always 0).
+// Line-length histograms: entry l counts the lines of length l (entry 0 is always 0); each
+// vector ends at the longest line (a single 0 when there is none). Conventions, with the Theiler
+// window w removing every cell with |i - j| < w:
+// - diagonal: maximal runs of recurrent cells along each diagonal j - i = k, |k| >= w, in both
+//   triangles, at full length up to the border;
+// - vertical: maximal runs of recurrent cells in each column, the column split where it crosses
+//   the window;
+// - white: runs of non-recurrent cells in each column with a recurrent cell at both ends, the
+//   window's cells counting as recurrent (so the main diagonal does at w = 1); runs that touch
+//   the top or bottom border are not counted.
 struct LineHistograms {
   std::vector<std::uint64_t> diagonal;  // P(l), diagonal lines
   std::vector<std::uint64_t> vertical;  // P(v), vertical lines

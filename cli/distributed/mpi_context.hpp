@@ -25,8 +25,9 @@ class MpiContext {
   // parts directly), one that stands for this process alone.
   static MpiContext& current();
 
-  // Makes rank 0 work on alone from here on, as the single process would: for the steps that
-  // are not spread over ranks (the other ranks have left). Call it on rank 0 only.
+  // Makes rank 0 work alone from here on, as the single process would, with all the cores of
+  // its binding: for the subcommands that are not spread over ranks (the other ranks have
+  // left). Call it on rank 0 only.
   void work_alone();
 
   // While it lives, this rank works as a process of its own (rank 0 of 1, its thread share
@@ -65,7 +66,7 @@ class MpiContext {
   // Returns the thread count for the library's `threads` option: `requested` when it is not 0;
   // for 0 (all cores) in a job, this rank's share of the cores it may run on (the cores of its
   // binding divided among the ranks of the node bound to the same cores, at least 1); for 0
-  // alone, 0.
+  // without a launcher, 0 (the library's all cores).
   int threads(int requested) const;
 
   // The collective steps below must be called by every rank in the same order.

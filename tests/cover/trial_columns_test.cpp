@@ -53,12 +53,13 @@ PhaseSpace scalar_space(std::size_t n, bool grid, std::mt19937& engine) {
   return space;
 }
 
-// Inputs of every size up to 66 (past the run count's 64, where it falls back to bits), some
-// repeated, and targets among them or with a copy of an input's values.
+// Inputs of every size up to 66 (past the run count's 64, where it falls back to bits), in an
+// order where a reused workspace shrinks within one lane stride (8 to 3, 31 to 17) and across
+// strides, some repeated, and targets among them or with a copy of an input's values.
 std::vector<std::pair<std::vector<int>, int>> trials_for(std::size_t n, std::mt19937& engine) {
   std::uniform_int_distribution<int> column(0, static_cast<int>(n) - 1);
   std::vector<std::pair<std::vector<int>, int>> trials;
-  for (int k : {0, 1, 2, 5, 8, 31, 63, 64, 65, 66}) {
+  for (int k : {0, 1, 2, 5, 8, 3, 31, 17, 63, 64, 65, 66, 50}) {
     std::vector<int> inputs(static_cast<std::size_t>(k));
     for (int& c : inputs) c = column(engine);
     trials.emplace_back(inputs, column(engine));

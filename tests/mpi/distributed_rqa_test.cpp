@@ -76,6 +76,19 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
       {"rqa", "series.txt", "-e", "0.3", "--window", "2500", "-f", "json"},  // one window
   };
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
+
+  // The histograms file too is written by rank 0 alone, whole.
+  const std::vector<std::string> histograms = {
+      rpcover_command(), "rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "-f", "json",
+      "--histograms"};
+  const auto single = run(0, joined(histograms, {"single.json"}), scratch.path());
+  ASSERT_EQ(single.status, 0) << single.err;
+  const auto job = run(3, joined(histograms, {"job.json"}), scratch.path());
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_EQ(job.out, single.out);
+  EXPECT_EQ(read_all(scratch.path() / "job.json"), read_all(scratch.path() / "single.json"));
+  EXPECT_EQ(files_in(scratch.path()),
+            (std::vector<std::string>{"job.json", "series.txt", "single.json"}));
 }
 
 #else

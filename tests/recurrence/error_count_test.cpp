@@ -83,15 +83,15 @@ TEST(ErrorCount, WidePatternsMatchTheLiteralSearch) {
   EXPECT_GT(nonzero, 20);
 }
 
-// The inputs and target of a search as the interleaved kernel takes them, copied from the
-// matrix cell by cell.
-struct Interleaved {
-  rpcover::InterleavedColumns inputs;
+// The inputs and target of a search as the packed count takes them, copied from the matrix cell
+// by cell.
+struct Packed {
+  rpcover::PackedInputs inputs;
   std::vector<unsigned char> target;
 };
 
-Interleaved interleave(const RecurrenceMatrix& m, const std::vector<int>& inputs, int target) {
-  Interleaved out;
+Packed pack(const RecurrenceMatrix& m, const std::vector<int>& inputs, int target) {
+  Packed out;
   out.inputs.reset(inputs.size(), static_cast<std::size_t>(m.rows()));
   out.target.assign(static_cast<std::size_t>(m.rows() / 8), 0);
   for (Eigen::Index r = 0; r < m.rows(); ++r) {
@@ -104,11 +104,11 @@ Interleaved interleave(const RecurrenceMatrix& m, const std::vector<int>& inputs
   return out;
 }
 
-TEST(ErrorCount, InterleavedColumnsCountAsTheMatrix) {
+TEST(ErrorCount, PackedInputsCountAsTheMatrix) {
   std::mt19937 engine(808);
   ErrorCountWorkspace reused;
   int nonzero = 0;
-  for (int rows : {1, 8, 15, 64, 129, 300}) {
+  for (int rows : {1, 8, 15, 64, 129, 300, 1100}) {
     const RecurrenceMatrix m = random_matrix(rows, 80, 0.3, engine);
     const RecurrenceMatrix blocky = blocky_matrix(rows, 80, engine);
     for (int count : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 48, 62, 63, 64, 65, 70, 79}) {
@@ -116,9 +116,9 @@ TEST(ErrorCount, InterleavedColumnsCountAsTheMatrix) {
         // Few distinct inputs on the blocky matrix, so that wide patterns collide too.
         const std::vector<int> inputs = random_inputs(count, matrix == &m ? 79 : 5, engine);
         const int target = 79;
-        const Interleaved in = interleave(*matrix, inputs, target);
+        const Packed in = pack(*matrix, inputs, target);
         const int expected = search_error_count(*matrix, inputs, target);
-        ASSERT_EQ(rpcover::interleaved_error_count(in.inputs, in.target.data(), reused), expected)
+        ASSERT_EQ(rpcover::packed_error_count(in.inputs, in.target.data(), reused), expected)
             << rows << " rows, inputs " << count;
         nonzero += expected != 0;
       }
