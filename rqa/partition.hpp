@@ -18,27 +18,34 @@
 namespace rpcover {
 
 // The integer counts of a range of work units, with what is needed to join lines that cross
-// into the neighbouring ranges. Plain data: it can be sent between processes as the vectors
-// of words returned by serialize().
+// into the neighbouring ranges. Plain data: `words` can be sent between processes as is and
+// wrapped again on the other side. Its size is O(n) (about 7 words per vector), whatever the
+// range.
 struct RqaPartial {
   std::vector<std::uint64_t> words;
 };
 
-// Returns the number of work units of the plot of `n` vectors.
+// Returns the number of work units of the plot of `n` vectors: one per strip of 64 rows.
 std::size_t rqa_work_units(std::size_t n, const RqaOptions& options);
 
-// Returns the cost (cells) of units [0, unit) so callers can balance ranges; non-decreasing,
-// cost(0) = 0.
+// Returns the cost (cells) of units [0, unit) so callers can balance ranges: the cells of the
+// upper triangle j - i >= theiler in the first unit * 64 rows (the rows shorten down the plot);
+// non-decreasing, cost(0) = 0.
 std::uint64_t rqa_work_cost(std::size_t n, std::size_t unit, const RqaOptions& options);
 
-// Returns the counts of units [begin, end) of the recurrence plot of `space`.
+// Returns the counts of units [begin, end) of the recurrence plot of `space` (on
+// options.threads threads). Throws std::invalid_argument as rqa() does, and naming "end" or
+// "begin" for a range outside the units.
 RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,
                        std::size_t end, const RqaOptions& options);
 
 // Returns the counts of `first` joined with those of `second`, the range right after it.
+// Throws std::invalid_argument for words that are no partial, partials of different plots
+// (size or Theiler window) or ranges that do not meet.
 RqaPartial merge_partials(const RqaPartial& first, const RqaPartial& second);
 
-// Returns the measures of the counts of all units.
+// Returns the measures of the counts of all units (lmin, vmin and theiler from `options`,
+// which must match the partials'); throws std::invalid_argument otherwise.
 RqaMeasures finish_partial(const RqaPartial& all, std::size_t n, const RqaOptions& options);
 
 }  // namespace rpcover
