@@ -6,100 +6,17 @@
 #include <fast_float/fast_float.h>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 
 #include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
-#include "signals/deterministic_series.hpp"
-#include "signals/random_source.hpp"
-#include "signals/stochastic_series.hpp"
+#include "signals/named_generators.hpp"
 
 namespace rpcover::cli {
 
 namespace {
-
-struct Parameter {
-  const char* key;
-  double value;
-  const char* meaning;
-};
-
-using Values = std::map<std::string, double>;
-
-struct Generator {
-  const char* name;
-  const char* description;
-  std::vector<Parameter> parameters;
-  std::function<Series(int n, const Values& p)> make;
-};
-
-const std::vector<Generator>& generators() {
-  static const std::vector<Generator> list = {
-      {"logistic",
-       "logistic map x' = r x (1 - x)",
-       {{"r", 3.8, "growth rate"}, {"x0", 0.1, "start"}},
-       [](int n, const Values& p) { return setchaos_logistic(n, p.at("r"), p.at("x0")); }},
-      {"henon",
-       "x of the Henon map x' = 1 - a x^2 + b y, y' = x",
-       {{"a", 1.4, ""}, {"b", 0.3, ""}, {"x0", 0.1, "start"}, {"y0", 0.1, "start"}},
-       [](int n, const Values& p) {
-         return setchaos_henon(n, p.at("a"), p.at("b"), p.at("x0"), p.at("y0"));
-       }},
-      {"lorenz",
-       "x of the Lorenz system, forward-Euler steps of dt",
-       {{"sigma", 10, ""},
-        {"rho", 28, ""},
-        {"beta", 8.0 / 3.0, ""},
-        {"dt", 0.01, "step"},
-        {"x0", 1, "start"},
-        {"y0", 1, "start"},
-        {"z0", 1, "start"}},
-       [](int n, const Values& p) {
-         return setchaos_lorentz(n, p.at("sigma"), p.at("rho"), p.at("beta"), p.at("dt"),
-                                 p.at("x0"), p.at("y0"), p.at("z0"));
-       }},
-      {"roessler",
-       "x of the Roessler system, forward-Euler steps of dt",
-       {{"a", 0.2, ""},
-        {"b", 0.2, ""},
-        {"c", 5.7, ""},
-        {"dt", 0.05, "step"},
-        {"x0", 1, "start"},
-        {"y0", 1, "start"},
-        {"z0", 1, "start"}},
-       [](int n, const Values& p) {
-         return setchaos_rossler(n, p.at("a"), p.at("b"), p.at("c"), p.at("dt"), p.at("x0"),
-                                 p.at("y0"), p.at("z0"));
-       }},
-      {"sine",
-       "sin of a phase growing by step per sample (default: period 40)",
-       {{"step", 0.15707963267948966, "phase step"}},
-       [](int n, const Values& p) { return setlinear_sine(n, p.at("step")); }},
-      {"ar",
-       "AR(1) x' = a x + N(0, sigma), seeded by --seed",
-       {{"a", -0.8, ""}, {"sigma", 0.5, "noise deviation"}, {"x0", 0.1, "start"}},
-       [](int n, const Values& p) {
-         return setlinear_ar_simple(n, p.at("a"), p.at("sigma"), p.at("x0"));
-       }},
-      {"random",
-       "uniform noise on [0, 1), seeded by --seed",
-       {},
-       [](int n, const Values&) { return setrandom(n); }},
-  };
-  return list;
-}
-
-const Generator& find_generator(const std::string& name) {
-  for (const Generator& g : generators()) {
-    if (name == g.name) return g;
-  }
-  std::vector<std::string> names;
-  for (const Generator& g : generators()) names.emplace_back(g.name);
-  throw UsageError(
-      fmt::format("no generator named \"{}\" (generators: {})", name, fmt::join(names, ", ")));
-}
 
 double parse_parameter_value(const std::string& assignment, std::string_view text) {
   double value = 0;
@@ -114,55 +31,54 @@ double parse_parameter_value(const std::string& assignment, std::string_view tex
 }  // namespace
 
 std::vector<double> generate_series(const GenerateSettings& settings) {
-  const Generator& generator = find_generator(settings.name);
-  Values values;
-  for (const Parameter& p : generator.parameters) values[p.key] = p.value;
-  values["skip"] = 0;
+  const NamedGenerator* generator = nullptr;
+  try {
+    generator = &find_named_generator(settings.name);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+  std::map<std::string, double> values;
   for (const std::string& assignment : settings.parameters) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
       throw UsageError(fmt::format("--param {}: expected KEY=VALUE", assignment));
     }
     const std::string key = assignment.substr(0, equals);
-    if (values.count(key) == 0) {
-      std::vector<std::string> keys;
-      for (const Parameter& p : generator.parameters) keys.emplace_back(p.key);
-      keys.emplace_back("skip");
-      throw UsageError(fmt::format("--param {}: {} has no parameter \"{}\" (parameters: {})",
-                                   assignment, generator.name, key, fmt::join(keys, ", ")));
+    try {
+      check_generator_parameter(*generator, key);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(fmt::format("--param {}: {}", assignment, e.what()));
     }
     values[key] =
         parse_parameter_value(assignment, std::string_view(assignment).substr(equals + 1));
   }
-  const double skip = values["skip"];
-  if (skip < 0 || skip != std::floor(skip)) {
-    throw UsageError(fmt::format("--param skip: {} is not a whole number of samples", skip));
+  const double skip = values.count("skip") != 0 ? values.at("skip") : 0.0;
+  try {
+    check_generator_skip(skip);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(fmt::format("--param {}", e.what()));
   }
+  // The library's checks of n, in the words of this command's argument N.
   if (settings.length < 1) throw UsageError("N must be 1 or more");
   if (static_cast<double>(settings.length) + skip > INT_MAX) {
     throw UsageError(fmt::format("N + skip must be at most {}", INT_MAX));
   }
-  mt.seed(settings.seed);
-  const int total = static_cast<int>(settings.length + static_cast<long long>(skip));
-  Series series = generator.make(total, values);
-  series.erase(series.begin(), series.begin() + static_cast<std::ptrdiff_t>(skip));
-  for (std::size_t i = 0; i < series.size(); ++i) {
-    if (!std::isfinite(series[i])) {
-      throw DataError(fmt::format("{}: sample {} is not finite ({}); choose other parameters",
-                                  generator.name, i, series[i]));
-    }
+  try {
+    return generate_named_series(settings.name, settings.length, values, settings.seed);
+  } catch (const std::domain_error& e) {
+    throw DataError(e.what());
   }
-  return series;
 }
 
 std::string generator_list() {
   std::string text =
       "Generators (parameters with their defaults; every one also takes skip=0, "
       "the samples dropped from the start):\n";
-  for (const Generator& g : generators()) {
+  for (const NamedGenerator& g : named_generators()) {
     std::vector<std::string> defaults;
-    for (const Parameter& p : g.parameters)
-      defaults.push_back(fmt::format("{}={}", p.key, p.value));
+    for (const GeneratorParameter& p : g.parameters) {
+      defaults.push_back(fmt::format("{}={}", p.name, p.default_value));
+    }
     text += fmt::format("  {:<9} {}\n", g.name, g.description);
     if (!defaults.empty()) text += fmt::format("  {:<9} {}\n", "", fmt::join(defaults, " "));
   }

@@ -77,10 +77,10 @@ std::int64_t cover_error_count(const PhaseSpace& space, const RecurrenceRule& ru
 // do not depend on the number of threads. options.progress is called after each trial with
 // (trials counted, trials) and may cancel (Cancelled is thrown; counts already made stay). When
 // the trials hold 64 columns or more, a one-dimensional space without NaN is sorted once
-// (O(N log N), 20 bytes per vector) and every column is a run of the sorted order: a trial of up
-// to 64 inputs counts from the ends of its runs alone, O(k log N) and no bits; a trial of more
-// inputs sets its columns' bits from the runs. Otherwise each column takes O(N * m) from the dense
-// kernel. Memory of the bit methods: per worker O(N * (k + 1)) bits. Throws as
+// (a radix sort, O(N), 20 bytes per vector) and every column is a run of the sorted order: a trial
+// of up to 64 inputs counts from the ends of its runs alone, O(k log N) and no bits; a trial of
+// more inputs sets its columns' bits from the runs. Otherwise each column takes O(N * m) from the
+// dense kernel. Memory of the bit methods: per worker O(N * (k + 1)) bits. Throws as
 // cover_error_count for a bad rule or index.
 void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
                         std::span<CoverTrial> trials, const CoverOptions& options);

@@ -193,6 +193,29 @@ SortedColumns::SortedColumns(const PhaseSpace& space)
   sort_by_value(x_, order_, sorted_);
 }
 
+namespace {
+
+// Returns the first of `count` values where `holds` is false, holds being true on a prefix: a
+// binary search whose steps select rather than branch, since the outcome of each is a coin
+// toss.
+template <class Holds>
+std::size_t partition_point_of(const double* values, std::size_t count, Holds holds) {
+  if (count == 0) return 0;
+  const double* first = values;
+  // The answer stays in [first, first + count].
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    // Either next probe, fetched while this one is decided.
+    __builtin_prefetch(first + half / 2);
+    __builtin_prefetch(first + half + half / 2);
+    first = holds(first[half]) ? first + half : first;
+    count -= half;
+  }
+  return static_cast<std::size_t>(first - values) + (holds(*first) ? 1 : 0);
+}
+
+}  // namespace
+
 SortedColumns::Run SortedColumns::run(std::size_t j, const RecurrenceRule& rule) const {
   const double xj = x_[j];
   const double threshold = compared_threshold(rule);
@@ -205,11 +228,14 @@ SortedColumns::Run SortedColumns::run(std::size_t j, const RecurrenceRule& rule)
                                                   : std::fabs(diff);
     return within(d, threshold, rule.comparison);
   };
-  const auto begin = sorted_.begin();
-  const auto middle = std::lower_bound(begin, sorted_.end(), xj);
-  const auto low = std::partition_point(begin, middle, [&](double v) { return !recurrent(v); });
-  const auto high = std::partition_point(middle, sorted_.end(), recurrent);
-  return {static_cast<std::size_t>(low - begin), static_cast<std::size_t>(high - begin)};
+  const double* values = sorted_.data();
+  const std::size_t middle =
+      partition_point_of(values, sorted_.size(), [xj](double v) { return v < xj; });
+  const std::size_t low =
+      partition_point_of(values, middle, [&](double v) { return !recurrent(v); });
+  const std::size_t high =
+      middle + partition_point_of(values + middle, sorted_.size() - middle, recurrent);
+  return {low, high};
 }
 
 std::span<const std::uint32_t> SortedColumns::rows(std::size_t j,

@@ -27,8 +27,9 @@ void recurrence_column(const PhaseSpace& space, std::size_t j, const RecurrenceR
 // The rows of every column of a one-dimensional phase space, found by two binary searches in the
 // vectors sorted by value: for one coordinate, d(x_i, x_j) is monotone in x_i on either side of
 // x_j (rounded subtraction is monotone), so the recurrent rows of column j are one run of the
-// sorted order. Exact: the runs hold exactly the rows is_recurrent accepts. Built in O(N log N),
-// it holds 12 bytes per vector; read-only and safe to share between threads once built.
+// sorted order. Exact: the runs hold exactly the rows is_recurrent accepts. Built by a radix sort
+// in O(N) (20 bytes more per vector while it sorts), it holds 20 bytes per vector; read-only and
+// safe to share between threads once built.
 class SortedColumns {
  public:
   // Returns whether `space` can be indexed: one coordinate, no NaN, fewer than 2^32 vectors.
@@ -48,7 +49,7 @@ class SortedColumns {
   };
 
   // Returns the sorted positions of rows(j, rule): the rows recurrent with vector j are those at
-  // positions first .. last - 1. Two binary searches, O(log N).
+  // positions first .. last - 1. Three binary searches (the place of x_j and either end), O(log N).
   Run run(std::size_t j, const RecurrenceRule& rule) const;
 
   // Returns the sorted position of row i (i < N), O(log N): rows(j, rule) holds row i exactly

@@ -2,7 +2,8 @@
 # The main job: set-up if needed, a Release build, then the four experiment
 # programs run in results/data (the snapshot program writes its picture one
 # level up, into results/), then the figures drawn from the sweeps' files, and
-# a short walk of the rpcover command through a series of its own.
+# a short walk of the rpcover command through a series of its own and a figure
+# drawn from the Python package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -49,3 +50,11 @@ echo "   windowed measures: $data/own-lorenz-windows.csv"
 "$rp" sweep "$series" -m 3 -t 8 --eps 0.5:10:16 --log -f csv -q \
   -o "$data/own-lorenz-eps-sweep.csv" --plot "$figures/own-lorenz-eps-sweep.png"
 echo "   pictures: $figures/own-lorenz-plot.png, $figures/own-lorenz-eps-sweep.png"
+
+# The Python package is built by the release preset wherever pybind11 and a numpy are found.
+echo "== windowed measures from Python"
+if compgen -G "$root/build/release/python/rpcover/_core*.so" > /dev/null; then
+  PYTHONPATH="$root/build/release/python" /usr/bin/python3 "$root/python/examples/windowed_figure.py" "$root/results/figures/windowed_rqa.png"
+else
+  echo "   skipped: the Python package was not built (see the CMake output of build/release)"
+fi

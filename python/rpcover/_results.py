@@ -103,7 +103,19 @@ class Histograms(_Result):
         return f"Histograms({shown})"
 
 
-class RqaResult(_Result):
+class _ThresholdResult(_Result):
+    """A result of one threshold: its field ``rate`` is only present when a rate was asked,
+    and None as an attribute otherwise."""
+
+    __slots__ = ()
+
+    def __getattr__(self, name):
+        if name == "rate" and "rate" not in self._fields:
+            return None
+        return super().__getattr__(name)
+
+
+class RqaResult(_ThresholdResult):
     """The measures of one recurrence plot.
 
     Keys and attributes: ``n`` (vectors), ``eps`` (the threshold used), ``rate`` (the rate
@@ -118,11 +130,6 @@ class RqaResult(_Result):
     def __init__(self, fields, histograms, parameters):
         super().__init__(fields, parameters)
         object.__setattr__(self, "histograms", Histograms(histograms))
-
-    def __getattr__(self, name):
-        if name == "rate" and "rate" not in self._fields:
-            return None
-        return super().__getattr__(name)
 
     def to_dict(self):
         out = super().to_dict()
@@ -162,14 +169,15 @@ class WindowedRqaResult(_Result):
         return out
 
 
-class CoverResult(_Result):
+class CoverResult(_ThresholdResult):
     """A logic-cover error estimate.
 
     Keys and attributes: ``n`` (vectors), ``eps``, ``rate`` (as for RqaResult),
     ``mean_error`` (the mean error count over the trials), ``mean_error_over_n``,
     ``standard_error`` (of the mean, over the trials), ``trials``, ``inputs`` and ``seed``;
-    ``parameters`` names the settings (exclude_target among them). ``details`` is None, or with details=True a dict of arrays, one row per
-    trial: ``inputs`` (trials x k column indices), ``target`` and ``error_count``.
+    ``parameters`` names the settings (exclude_target among them). ``details`` is None, or
+    with details=True a dict of arrays, one row per trial: ``inputs`` (trials x k column
+    indices), ``target`` and ``error_count``.
     """
 
     __slots__ = ("details",)
@@ -177,11 +185,6 @@ class CoverResult(_Result):
     def __init__(self, fields, details, parameters):
         super().__init__(fields, parameters)
         object.__setattr__(self, "details", details)
-
-    def __getattr__(self, name):
-        if name == "rate" and "rate" not in self._fields:
-            return None
-        return super().__getattr__(name)
 
     def to_dict(self):
         out = super().to_dict()

@@ -18,13 +18,13 @@
 
 #include "arrays.hpp"
 #include "cover/cover_estimate.hpp"
-#include "generators.hpp"
 #include "interruptible.hpp"
 #include "plots.hpp"
 #include "results.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
+#include "signals/named_generators.hpp"
 
 namespace py = pybind11;
 
@@ -214,10 +214,23 @@ py::tuple joint_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings&
 
 py::array_t<double> generate_call(const std::string& name, long long n,
                                   const std::map<std::string, double>& params, std::uint32_t seed) {
-  const std::vector<double> series = generate_series(name, n, params, seed);
+  const std::vector<double> series = generate_named_series(name, n, params, seed);
   py::array_t<double> array(static_cast<py::ssize_t>(series.size()));
   std::copy(series.begin(), series.end(), array.mutable_data());
   return array;
+}
+
+// Returns [(name, [(parameter, default), ...]), ...] in the order of the library's table.
+py::list generator_defaults() {
+  py::list list;
+  for (const NamedGenerator& g : named_generators()) {
+    py::list defaults;
+    for (const GeneratorParameter& p : g.parameters) {
+      defaults.append(py::make_tuple(p.name, p.default_value));
+    }
+    list.append(py::make_tuple(g.name, defaults));
+  }
+  return list;
 }
 
 py::list measure_names() {

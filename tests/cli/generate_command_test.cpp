@@ -5,8 +5,7 @@
 #include "cli/errors.hpp"
 #include "cli/input_reader.hpp"
 #include "signals/deterministic_series.hpp"
-#include "signals/random_source.hpp"
-#include "signals/stochastic_series.hpp"
+#include "signals/named_generators.hpp"
 #include "tests/cli/run_cli.hpp"
 
 namespace rpcover::cli {
@@ -22,39 +21,43 @@ GenerateSettings settings(std::string name, long long n, std::vector<std::string
   return s;
 }
 
-TEST(Generate, EqualsTheLibraryGenerators) {
-  EXPECT_EQ(generate_series(settings("logistic", 500)), setchaos_logistic(500, 3.8, 0.1));
-  EXPECT_EQ(generate_series(settings("logistic", 50, {"r=3.9", "x0=0.2"})),
-            setchaos_logistic(50, 3.9, 0.2));
-  EXPECT_EQ(generate_series(settings("henon", 300)), setchaos_henon(300, 1.4, 0.3, 0.1, 0.1));
-  EXPECT_EQ(generate_series(settings("lorenz", 300)),
-            setchaos_lorentz(300, 10, 28, 8.0 / 3.0, 0.01, 1, 1, 1));
-  EXPECT_EQ(generate_series(settings("roessler", 300, {"a=0.25", "b=0.25", "c=4"})),
-            setchaos_rossler(300, 0.25, 0.25, 4, 0.05, 1, 1, 1));
-  EXPECT_EQ(generate_series(settings("sine", 80)), setlinear_sine(80, 0.15707963267948966));
-  mt.seed(9);
-  const Series ar = setlinear_ar_simple(400, -0.8, 0.5, 0.1);
-  EXPECT_EQ(generate_series(settings("ar", 400, {}, 9)), ar);
-  mt.seed(9);
-  const Series noise = setrandom(400);
-  EXPECT_EQ(generate_series(settings("random", 400, {}, 9)), noise);
-  EXPECT_NE(generate_series(settings("random", 400, {}, 10)), noise);
+TEST(Generate, PassesParametersSkipAndSeedToTheLibrary) {
+  EXPECT_EQ(generate_series(settings("ar", 200, {"a=0.5", "skip=20"}, 9)),
+            generate_named_series("ar", 200, {{"a", 0.5}, {"skip", 20}}, 9));
 }
 
-TEST(Generate, SkipDropsTheFirstSamples) {
-  const Series full = setchaos_logistic(130, 3.8, 0.1);
-  EXPECT_EQ(generate_series(settings("logistic", 100, {"skip=30"})),
-            Series(full.begin() + 30, full.end()));
-}
-
-TEST(Generate, RejectsBadRequests) {
-  EXPECT_THROW(generate_series(settings("nosuch", 10)), UsageError);
-  EXPECT_THROW(generate_series(settings("sine", 0)), UsageError);
-  EXPECT_THROW(generate_series(settings("sine", 10, {"period=3"})), UsageError);
-  EXPECT_THROW(generate_series(settings("sine", 10, {"step"})), UsageError);
-  EXPECT_THROW(generate_series(settings("sine", 10, {"step=1x"})), UsageError);
-  EXPECT_THROW(generate_series(settings("sine", 10, {"skip=1.5"})), UsageError);
-  EXPECT_THROW(generate_series(settings("logistic", 100, {"r=5"})), DataError);
+TEST(Generate, RejectsBadRequestsInTheCommandsWords) {
+  struct Case {
+    GenerateSettings settings;
+    std::string message;
+  };
+  const std::vector<Case> usage = {
+      {settings("nosuch", 10),
+       "no generator named \"nosuch\" (generators: logistic, henon, "
+       "lorenz, roessler, sine, ar, random)"},
+      {settings("sine", 0), "N must be 1 or more"},
+      {settings("sine", 10, {"period=3"}),
+       "--param period=3: sine has no parameter \"period\" (parameters: step, skip)"},
+      {settings("sine", 10, {"step"}), "--param step: expected KEY=VALUE"},
+      {settings("sine", 10, {"step=1x"}), "--param step=1x: \"1x\" is not a finite number"},
+      {settings("sine", 10, {"skip=1.5"}), "--param skip: 1.5 is not a whole number of samples"},
+      {settings("sine", 2147483647, {"skip=1"}), "N + skip must be at most 2147483647"},
+  };
+  for (const Case& c : usage) {
+    try {
+      generate_series(c.settings);
+      ADD_FAILURE() << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  try {
+    generate_series(settings("logistic", 100, {"r=5"}));
+    ADD_FAILURE() << "r=5";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "logistic: sample 12 is not finite (-inf); choose other parameters");
+  }
 }
 
 TEST(Generate, ProgramWritesValuesThatReadBackExactly) {
