@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_TILES 1
@@ -49,15 +48,20 @@ void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t n
   }
 }
 
-double tile_minimum_plain(const double* distances, std::size_t nr, std::size_t nc) {
-  double least = std::numeric_limits<double>::infinity();
-  for (std::size_t p = 0; p < nc; ++p) {
-    for (std::size_t b = 0; b < nr; ++b) {
-      const double d = distances[p * kTileSide + b];
-      if (d < least) least = d;
-    }
+std::size_t thresholds_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
+                                  Comparison comparison, std::span<const double> ascending,
+                                  const std::size_t* slots, std::uint64_t* words) {
+  std::size_t empty = 0;
+  bool leading = true;
+  for (std::size_t k = 0; k < ascending.size(); ++k) {
+    std::uint64_t* out = words + kTileSide * slots[k];
+    threshold_tile_plain(distances, nr, nc, comparison, ascending[k], out);
+    std::uint64_t any = 0;
+    for (std::size_t p = 0; p < kTileSide; ++p) any |= out[p];
+    leading = leading && any == 0;
+    if (leading) ++empty;
   }
-  return least;
+  return empty;
 }
 
 #if defined(RPCOVER_X86_TILES)
@@ -228,23 +232,58 @@ __attribute__((target("avx2"))) void threshold_words(const double* distances, st
 
 }  // namespace
 
-__attribute__((target("avx2"))) double tile_minimum_avx2(const double* distances, std::size_t nr,
-                                                         std::size_t nc) {
-  if (nr != kTileSide) return tile_minimum_plain(distances, nr, nc);
-  // minpd returns its second operand where either is NaN: the NaN cells are passed over.
-  __m256d least[4];
-  for (__m256d& l : least) l = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+namespace {
+
+// The words of every threshold at once. The plots are nested (a cell within a threshold is
+// within every larger one), so four cells outside the largest threshold, most of them far
+// from the main diagonal, take one comparison for all; the others walk up the thresholds
+// until the four are within.
+template <Comparison kCmp>
+__attribute__((target("avx2"))) std::size_t nested_words(const double* distances, std::size_t nc,
+                                                         std::span<const double> ascending,
+                                                         const std::size_t* slots,
+                                                         std::uint64_t* words) {
+  const std::size_t count = ascending.size();
+  const __m256d largest = _mm256_set1_pd(ascending[count - 1]);
+  std::size_t first_within = count;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint64_t* out = words + kTileSide * slots[k];
+    for (std::size_t p = 0; p < kTileSide; ++p) out[p] = 0;
+  }
   for (std::size_t p = 0; p < nc; ++p) {
     for (std::size_t g = 0; g < 16; ++g) {
       const __m256d d = _mm256_loadu_pd(distances + p * kTileSide + 4 * g);
-      least[g & 3] = _mm256_min_pd(d, least[g & 3]);
+      if (compare4<kCmp>(d, largest) == 0) continue;
+      for (std::size_t k = 0; k < count; ++k) {
+        const unsigned m = compare4<kCmp>(d, _mm256_set1_pd(ascending[k]));
+        if (m == 0) continue;
+        first_within = std::min(first_within, k);
+        if (m != 0xF) {
+          words[kTileSide * slots[k] + p] |= static_cast<std::uint64_t>(m) << (4 * g);
+          continue;
+        }
+        for (std::size_t r = k; r < count; ++r) {
+          words[kTileSide * slots[r] + p] |= std::uint64_t{0xF} << (4 * g);
+        }
+        break;
+      }
     }
   }
-  const __m256d all =
-      _mm256_min_pd(_mm256_min_pd(least[0], least[1]), _mm256_min_pd(least[2], least[3]));
-  alignas(32) double lanes[4];
-  _mm256_store_pd(lanes, all);
-  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+  return first_within;
+}
+
+}  // namespace
+
+std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                                 Comparison comparison, std::span<const double> ascending,
+                                 const std::size_t* slots, std::uint64_t* words) {
+  if (nr != kTileSide || ascending.empty()) {
+    return thresholds_tile_plain(distances, nr, nc, comparison, ascending, slots, words);
+  }
+  if (comparison == Comparison::less) {
+    return nested_words<Comparison::less>(distances, nc, ascending, slots, words);
+  }
+  return nested_words<Comparison::less_equal>(distances, nc, ascending, slots, words);
 }
 
 void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
@@ -275,8 +314,10 @@ void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc
   threshold_tile_plain(distances, nr, nc, comparison, threshold, words);
 }
 
-double tile_minimum_avx2(const double* distances, std::size_t nr, std::size_t nc) {
-  return tile_minimum_plain(distances, nr, nc);
+std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                                 Comparison comparison, std::span<const double> ascending,
+                                 const std::size_t* slots, std::uint64_t* words) {
+  return thresholds_tile_plain(distances, nr, nc, comparison, ascending, slots, words);
 }
 
 bool tile_avx2_available() { return false; }
@@ -301,9 +342,9 @@ ThresholdTileKernel best_threshold_tile_kernel() {
   return kernel;
 }
 
-TileMinimumKernel best_tile_minimum_kernel() {
-  static const TileMinimumKernel kernel =
-      tile_avx2_available() ? tile_minimum_avx2 : tile_minimum_plain;
+ThresholdsTileKernel best_thresholds_tile_kernel() {
+  static const ThresholdsTileKernel kernel =
+      tile_avx2_available() ? thresholds_tile_avx2 : thresholds_tile_plain;
   return kernel;
 }
 

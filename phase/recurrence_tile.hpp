@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -37,9 +38,13 @@ using DistanceTileKernel = void (*)(const TileSpan& tile, Norm norm, double* dis
 using ThresholdTileKernel = void (*)(const double* distances, std::size_t nr, std::size_t nc,
                                      Comparison comparison, double threshold, std::uint64_t* words);
 
-// Returns the smallest of the distances of rows < nr and columns < nc of a tile (layout as
-// above), NaN distances left out; +infinity when there is none.
-using TileMinimumKernel = double (*)(const double* distances, std::size_t nr, std::size_t nc);
+// Writes the words of several thresholds from one tile of distances: those of ascending[k]
+// (sorted ascending, in compared form) at words + 64 slots[k]. Returns the number of the
+// smallest thresholds whose tile has no cell within them.
+using ThresholdsTileKernel = std::size_t (*)(const double* distances, std::size_t nr,
+                                             std::size_t nc, Comparison comparison,
+                                             std::span<const double> ascending,
+                                             const std::size_t* slots, std::uint64_t* words);
 
 // One cell at a time; runs everywhere.
 void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -47,7 +52,9 @@ void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison compariso
 void distance_tile_plain(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
                           Comparison comparison, double threshold, std::uint64_t* words);
-double tile_minimum_plain(const double* distances, std::size_t nr, std::size_t nc);
+std::size_t thresholds_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
+                                  Comparison comparison, std::span<const double> ascending,
+                                  const std::size_t* slots, std::uint64_t* words);
 
 // Four rows per instruction with AVX2; only valid where tile_avx2_available().
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -55,7 +62,9 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                          Comparison comparison, double threshold, std::uint64_t* words);
-double tile_minimum_avx2(const double* distances, std::size_t nr, std::size_t nc);
+std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
+                                 Comparison comparison, std::span<const double> ascending,
+                                 const std::size_t* slots, std::uint64_t* words);
 
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
@@ -64,6 +73,6 @@ bool tile_avx2_available();
 RecurrenceTileKernel best_recurrence_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();
 ThresholdTileKernel best_threshold_tile_kernel();
-TileMinimumKernel best_tile_minimum_kernel();
+ThresholdsTileKernel best_thresholds_tile_kernel();
 
 }  // namespace rpcover::detail

@@ -2,8 +2,10 @@
 
 // The tile sources of the recurrence, cross, joint and several-threshold plots.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -58,42 +60,40 @@ class JointTiles : public TileSource {
   RuleTiles a_, b_;
 };
 
-// One recurrence plot per threshold (in compared form), each cell's distance computed once.
+// One recurrence plot per threshold (in compared form), each cell's distance computed once and
+// compared with all thresholds in one pass.
 class ThresholdTiles : public TileSource {
  public:
   ThresholdTiles(const PhaseSpace& space, Norm norm, Comparison comparison,
-                 std::vector<double> thresholds)
+                 const std::vector<double>& thresholds)
       : space_(space),
         norm_(norm),
         comparison_(comparison),
-        thresholds_(std::move(thresholds)),
+        slots_(thresholds.size()),
         distances_(best_distance_tile_kernel()),
-        compare_(best_threshold_tile_kernel()),
-        minimum_(best_tile_minimum_kernel()) {}
-  std::size_t thresholds() const override { return thresholds_.size(); }
+        compare_(best_thresholds_tile_kernel()) {
+    std::iota(slots_.begin(), slots_.end(), std::size_t{0});
+    std::stable_sort(slots_.begin(), slots_.end(),
+                     [&](std::size_t a, std::size_t b) { return thresholds[a] < thresholds[b]; });
+    for (std::size_t slot : slots_) ascending_.push_back(thresholds[slot]);
+  }
+  std::size_t thresholds() const override { return slots_.size(); }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
             double* scratch, std::uint8_t* empty) const override {
     distances_({&space_, &space_, i0, nr, j0, nc}, norm_, scratch);
-    // Far from the main diagonal most tiles lie beyond the smaller thresholds entirely: one
-    // look at the nearest cell settles them.
-    const double nearest = minimum_(scratch, nr, nc);
-    for (std::size_t q = 0; q < thresholds_.size(); ++q) {
-      if (!within(nearest, thresholds_[q], comparison_)) {
-        empty[q] = 1;
-      } else {
-        compare_(scratch, nr, nc, comparison_, thresholds_[q], words + kTileSide * q);
-      }
-    }
+    const std::size_t none =
+        compare_(scratch, nr, nc, comparison_, ascending_, slots_.data(), words);
+    for (std::size_t k = 0; k < none; ++k) empty[slots_[k]] = 1;
   }
 
  private:
   const PhaseSpace& space_;
   Norm norm_;
   Comparison comparison_;
-  std::vector<double> thresholds_;
+  std::vector<std::size_t> slots_;  // the thresholds' places, by increasing threshold
+  std::vector<double> ascending_;
   DistanceTileKernel distances_;
-  ThresholdTileKernel compare_;
-  TileMinimumKernel minimum_;
+  ThresholdsTileKernel compare_;
 };
 
 }  // namespace rpcover::detail

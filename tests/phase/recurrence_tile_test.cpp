@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,28 +58,59 @@ TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
   }
 }
 
-// The nearest cell of a tile, with NaN cells (left out) and cells outside the tile (not read).
-TEST(RecurrenceTile, TileMinimumSkipsNaNAndCellsOutside) {
+// Several thresholds from one tile of distances, each plot in its own slot: ties on a grid,
+// NaN cells, repeated thresholds, tiles cut short, and thresholds below every cell.
+TEST(RecurrenceTile, SeveralThresholdsGiveEachThresholdsBits) {
   std::mt19937 engine(33);
-  std::uniform_real_distribution<double> value(0.0, 10.0);
+  std::uniform_int_distribution<int> grid(0, 40);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const auto& [nr, nc] :
        {std::array<std::size_t, 2>{64, 64}, {64, 1}, {64, 37}, {5, 64}, {1, 1}}) {
-    for (int trial = 0; trial < 20; ++trial) {
+    for (int trial = 0; trial < 12; ++trial) {
+      // Trial 0 far away (every threshold empty), trial 1 all NaN, then mixed.
       std::vector<double> d(64 * 64, -1.0);
-      double want = std::numeric_limits<double>::infinity();
       for (std::size_t p = 0; p < nc; ++p) {
         for (std::size_t b = 0; b < nr; ++b) {
-          // Trial 0 is all NaN; later trials a few NaN among the values.
-          const bool is_nan = trial == 0 || value(engine) < 1.0;
-          d[p * 64 + b] = is_nan ? nan : value(engine);
-          if (!is_nan) want = std::min(want, d[p * 64 + b]);
+          const int v = grid(engine);
+          d[p * 64 + b] = trial == 0 ? 100.0 : trial == 1 || v == 0 ? nan : 0.25 * v;
         }
       }
-      const std::string context = std::to_string(nr) + "x" + std::to_string(nc);
-      EXPECT_EQ(tile_minimum_plain(d.data(), nr, nc), want) << context;
-      if (tile_avx2_available()) {
-        EXPECT_EQ(tile_minimum_avx2(d.data(), nr, nc), want) << context;
+      std::vector<double> ascending;
+      const std::size_t count = 1 + engine() % 20;
+      for (std::size_t k = 0; k < count; ++k) ascending.push_back(0.25 * grid(engine) - 0.5);
+      std::sort(ascending.begin(), ascending.end());
+      std::vector<std::size_t> slots(count);
+      std::iota(slots.begin(), slots.end(), std::size_t{0});
+      std::shuffle(slots.begin(), slots.end(), engine);
+      for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        std::size_t want_empty = 0;
+        std::vector<std::uint64_t> want(64 * count, 0);
+        for (std::size_t k = 0; k < count; ++k) {
+          bool any = false;
+          for (std::size_t p = 0; p < nc; ++p) {
+            for (std::size_t b = 0; b < nr; ++b) {
+              const bool in = within(d[p * 64 + b], ascending[k], cmp);
+              want[64 * slots[k] + p] |= static_cast<std::uint64_t>(in) << b;
+              any = any || in;
+            }
+          }
+          if (!any && want_empty == k) ++want_empty;
+        }
+        const std::string context =
+            std::to_string(nr) + "x" + std::to_string(nc) + " trial " + std::to_string(trial);
+        std::vector<std::uint64_t> got(64 * count, 7);
+        EXPECT_EQ(thresholds_tile_plain(d.data(), nr, nc, cmp, ascending, slots.data(), got.data()),
+                  want_empty)
+            << context;
+        EXPECT_EQ(got, want) << context;
+        if (tile_avx2_available()) {
+          std::fill(got.begin(), got.end(), 7);
+          EXPECT_EQ(
+              thresholds_tile_avx2(d.data(), nr, nc, cmp, ascending, slots.data(), got.data()),
+              want_empty)
+              << context;
+          EXPECT_EQ(got, want) << context;
+        }
       }
     }
   }
