@@ -69,4 +69,21 @@ PhaseSpace embed(std::span<const std::span<const double>> columns,
   return space;
 }
 
+PhaseSpace vector_range(const PhaseSpace& space, std::size_t first, std::size_t count) {
+  if (first > space.size || count > space.size - first) {
+    throw std::out_of_range("vectors " + std::to_string(first) + " to " +
+                            std::to_string(first + count) + " lie outside the " +
+                            std::to_string(space.size) + " vectors of the space");
+  }
+  PhaseSpace part;
+  part.size = count;
+  part.dimension = space.dimension;
+  part.coordinates.reserve(count * space.dimension);
+  for (std::size_t c = 0; c < space.dimension; ++c) {
+    const auto coordinate = space.coordinate(c).subspan(first, count);
+    part.coordinates.insert(part.coordinates.end(), coordinate.begin(), coordinate.end());
+  }
+  return part;
+}
+
 }  // namespace rpcover

@@ -39,4 +39,8 @@ PhaseSpace embed(std::span<const double> series, const EmbeddingOptions& options
 PhaseSpace embed(std::span<const std::span<const double>> columns,
                  const EmbeddingOptions& options = {});
 
+// Returns vectors [first, first + count) of `space` as a space of their own. A range that
+// does not lie inside the space throws std::out_of_range.
+PhaseSpace vector_range(const PhaseSpace& space, std::size_t first, std::size_t count);
+
 }  // namespace rpcover

@@ -8,23 +8,6 @@
 
 namespace rpcover {
 
-namespace {
-
-// Returns vectors [start, start + count) of `space`.
-PhaseSpace window_of(const PhaseSpace& space, std::size_t start, std::size_t count) {
-  PhaseSpace out;
-  out.size = count;
-  out.dimension = space.dimension;
-  out.coordinates.reserve(count * space.dimension);
-  for (std::size_t c = 0; c < space.dimension; ++c) {
-    const auto column = space.coordinate(c).subspan(start, count);
-    out.coordinates.insert(out.coordinates.end(), column.begin(), column.end());
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
                                          std::size_t window, std::size_t step,
                                          const RqaOptions& options) {
@@ -47,14 +30,14 @@ std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const Recurren
     parallel_for(
         count, threads,
         [&](std::size_t k, int) {
-          out[k] = {k * step, rqa(window_of(space, k * step, window), rule, inner)};
+          out[k] = {k * step, rqa(vector_range(space, k * step, window), rule, inner)};
         },
         options.progress);
   } else {
     RqaOptions inner = options;
     inner.progress = nullptr;
     for (std::size_t k = 0; k < count; ++k) {
-      out[k] = {k * step, rqa(window_of(space, k * step, window), rule, inner)};
+      out[k] = {k * step, rqa(vector_range(space, k * step, window), rule, inner)};
       if (options.progress && !options.progress(k + 1, count)) throw Cancelled();
     }
   }

@@ -93,18 +93,6 @@ std::optional<RqaMeasures> distributed_rqa(const MpiContext& context, const Phas
   });
 }
 
-PhaseSpace vector_range(const PhaseSpace& space, std::size_t first, std::size_t count) {
-  PhaseSpace part;
-  part.size = count;
-  part.dimension = space.dimension;
-  part.coordinates.reserve(count * space.dimension);
-  for (std::size_t c = 0; c < space.dimension; ++c) {
-    const auto coordinate = space.coordinate(c).subspan(first, count);
-    part.coordinates.insert(part.coordinates.end(), coordinate.begin(), coordinate.end());
-  }
-  return part;
-}
-
 std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(
     const MpiContext& context, const PhaseSpace& space, const RecurrenceRule& rule,
     std::size_t window, std::size_t step, const RqaOptions& options) {

@@ -36,7 +36,4 @@ std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(
     const MpiContext& context, const PhaseSpace& space, const RecurrenceRule& rule,
     std::size_t window, std::size_t step, const RqaOptions& options);
 
-// Returns the vectors [first, first + count) of `space`.
-PhaseSpace vector_range(const PhaseSpace& space, std::size_t first, std::size_t count);
-
 }  // namespace rpcover::cli

@@ -15,6 +15,8 @@
 #include "recurrence/embedding.hpp"
 #include "recurrence/error_count.hpp"
 #include "recurrence/search.hpp"
+#include "tests/support/dense_plot.hpp"
+#include "tests/support/sanitized.hpp"
 
 namespace {
 
@@ -25,24 +27,8 @@ using rpcover::Norm;
 using rpcover::PhaseSpace;
 using rpcover::RecurrenceRule;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The plot of `space` under `rule`, dense, cell by cell from is_recurrent.
-RecurrenceMatrix dense_plot(const PhaseSpace& space, const RecurrenceRule& rule) {
-  const auto n = static_cast<Eigen::Index>(space.size);
-  RecurrenceMatrix m(n, n);
-  for (Eigen::Index j = 0; j < n; ++j) {
-    for (Eigen::Index i = 0; i < n; ++i) {
-      m(i, j) = rpcover::is_recurrent(space, static_cast<std::size_t>(i), space,
-                                      static_cast<std::size_t>(j), rule);
-    }
-  }
-  return m;
-}
+using test_support::dense_plot;
+using test_support::kSanitized;
 
 // Samples on a grid of 1/64 in [0, 1]: distances and their squares are exact, so the squared
 // compare of the Euclidean norm agrees with |x_i - x_j| < eps, ties with eps included.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "recurrence/error_count.hpp"
+#include "tests/support/dense_plot.hpp"
+#include "tests/support/sanitized.hpp"
 
 namespace {
 
@@ -18,23 +20,8 @@ using rpcover::PhaseSpace;
 using rpcover::RecurrenceRule;
 using rpcover::detail::TrialMethod;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-RecurrenceMatrix dense_plot(const PhaseSpace& space, const RecurrenceRule& rule) {
-  const auto n = static_cast<Eigen::Index>(space.size);
-  RecurrenceMatrix m(n, n);
-  for (Eigen::Index j = 0; j < n; ++j) {
-    for (Eigen::Index i = 0; i < n; ++i) {
-      m(i, j) = rpcover::is_recurrent(space, static_cast<std::size_t>(i), space,
-                                      static_cast<std::size_t>(j), rule);
-    }
-  }
-  return m;
-}
+using test_support::dense_plot;
+using test_support::kSanitized;
 
 // One coordinate: values on a coarse grid (many ties, with eps too), or uniform ones, with
 // infinities and signed zeros mixed in.

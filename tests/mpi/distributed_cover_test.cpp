@@ -16,11 +16,6 @@ namespace {
 
 using namespace mpi_test;
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(DistributedCover, SameJsonAsOneProcessForEveryRankCount) {
   Scratch scratch;
   const auto series = run(0, {rpcover_command(), "generate", "logistic", "2000"}, scratch.path());

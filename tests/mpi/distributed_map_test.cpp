@@ -16,11 +16,6 @@ namespace {
 
 using namespace mpi_test;
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(DistributedSweep, EveryKindOfSweepGivesTheSingleProcessTable) {
   Scratch scratch;
   const auto series = run(0, {rpcover_command(), "generate", "roessler", "1500"}, scratch.path());

@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sanitized.hpp"
+
 namespace mpi_test {
 
 // True in a build under AddressSanitizer, where the runs are kept shorter.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool sanitized = true;
-#else
-inline constexpr bool sanitized = false;
-#endif
+inline constexpr bool sanitized = test_support::kSanitized;
 
 // The seconds after which a run counts as hung and is killed.
 inline constexpr int kTimeoutSeconds = 120;
@@ -108,5 +106,11 @@ class Scratch {
  private:
   std::filesystem::path path_;
 };
+
+// Returns the arguments of `a` followed by those of `b`.
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 }  // namespace mpi_test

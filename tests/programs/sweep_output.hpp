@@ -4,6 +4,7 @@
 
 #include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
+#include "tests/support/sanitized.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,7 @@ namespace sweep_output {
 // True in a build under AddressSanitizer, where the full sweeps over 10^8-cell
 // matrices take minutes instead of seconds; those runs are left to the plain
 // build and the sanitized one covers the fast paths.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool sanitized = true;
-#else
-inline constexpr bool sanitized = false;
-#endif
+inline constexpr bool sanitized = test_support::kSanitized;
 
 // One line of a result file: the parameter and the measured value, as text.
 struct Line {
