@@ -57,9 +57,10 @@ struct SweepState {
   std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
   std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
-  // Per tile: rows without a recurrent cell not yet appended to the stretches above the window
-  // of the tile's columns (empty tiles clear of the window only add to this).
-  std::vector<std::uint32_t> pending;
+  // Per column: the end of the rows appended to its stretch above the window. The rows after it
+  // down to the next recurrent cell are white and appended only then (or at the end), so that
+  // a tile clear of the window spends nothing on its columns without a recurrent cell.
+  std::vector<std::uint32_t> synced;
 };
 
 // A row of a symmetric strip (the lower half of the column of the same index), followed
@@ -123,7 +124,7 @@ class Sweeper {
       s.top.assign(diagonal_count(shape), 0);
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
-      s.pending.assign(tiles_, 0);
+      s.synced.assign(shape.cols, static_cast<std::uint32_t>(begin * kStrip));
     }
   }
 
@@ -195,9 +196,8 @@ class Sweeper {
       SweepState& st = states_[q];
       SweepCounts& r = out[q];
       for (Worker& w : workers) r.counts.add(w.counts[q]);
-      for (std::size_t t = 0; t < tiles_; ++t) {
-        flush(st, r.counts, t * 64, std::min<std::size_t>(64, shape_.cols - t * 64), t);
-      }
+      for (std::size_t j = 0; j < shape_.cols; ++j)
+        catch_up(st, r.counts, j, stretch_end(j, end_row));
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.start.size());
@@ -238,8 +238,11 @@ class Sweeper {
       mask(col, i0, nr, j0, nc, row_mask);
     }
 
-    std::uint64_t total = 0;
-    for (std::size_t p = 0; p < nc; ++p) total += static_cast<std::uint64_t>(std::popcount(col[p]));
+    std::uint64_t total = 0, occupied = 0;  // bit p of `occupied`: word p has a recurrent cell
+    for (std::size_t p = 0; p < nc; ++p) {
+      total += static_cast<std::uint64_t>(std::popcount(col[p]));
+      occupied |= static_cast<std::uint64_t>(col[p] != 0) << p;
+    }
     if (shape_.symmetric) {
       std::uint64_t on_diagonal = 0;
       if (t == s) {
@@ -254,10 +257,39 @@ class Sweeper {
       empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
       return;
     }
-    flush(st, out, j0, nc, t);
-    if (shape_.symmetric) rows(worker, q, j0, nc, col, worker.carry_col[q], out);
-    diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask);
-    columns(st, out, i0, nr, j0, nc, col);
+    if (shape_.symmetric) rows(worker, q, j0, nc, col, occupied, worker.carry_col[q], out);
+    diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask, occupied);
+    if (clear(i0, nr, j0)) {
+      clear_columns(st, out, i0, nr, j0, col, occupied);
+    } else {
+      columns(st, out, i0, nr, j0, nc, col);
+    }
+  }
+
+  // True when every cell of the tile lies above the window (or the plot has no window).
+  bool clear(std::size_t i0, std::size_t nr, std::size_t j0) const {
+    if (!shape_.symmetric && shape_.theiler == 0) return true;
+    const std::size_t gap =
+        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
+    return j0 + 1 >= i0 + gap + nr;
+  }
+
+  // The end of the rows of column j's stretch above the window within rows before `end_row`.
+  std::uint32_t stretch_end(std::size_t j, std::size_t end_row) const {
+    if (!shape_.symmetric && shape_.theiler == 0) return static_cast<std::uint32_t>(end_row);
+    const std::size_t gap =
+        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
+    const std::size_t first_row = begin_ * kStrip;
+    return static_cast<std::uint32_t>(j + 1 >= gap ? std::clamp(j + 1 - gap, first_row, end_row)
+                                                   : first_row);
+  }
+
+  // Appends the white rows of column j's stretch from where it was left up to row `to`.
+  static void catch_up(SweepState& st, LineCounts& out, std::size_t j, std::uint32_t to) {
+    if (st.synced[j] < to) {
+      append_white(st.upper[j], to - st.synced[j], out);
+      st.synced[j] = to;
+    }
   }
 
   // A tile without a recurrent cell, with none just before it: no line starts or ends here, and
@@ -266,25 +298,8 @@ class Sweeper {
                   std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t& carry_row) {
     carry_row = 0;
     if (nr == 64) st.last_row[s & 1][t] = 0;
-    const std::size_t gap =
-        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
-    // Clear of the window, every column grows by nr white cells above it: the growth waits
-    // until the next tile with a recurrent cell (or the end) and is then appended at once.
-    if ((!shape_.symmetric && shape_.theiler == 0) || j0 + 1 >= i0 + gap + nr) {
-      st.pending[t] += static_cast<std::uint32_t>(nr);
-      return;
-    }
-    flush(st, out, j0, nc, t);
-    columns(st, out, i0, nr, j0, nc, zero_words_);
-  }
-
-  // Appends the white rows pending on tile t to the stretches above the window of its columns.
-  static void flush(SweepState& st, LineCounts& out, std::size_t j0, std::size_t nc,
-                    std::size_t t) {
-    const std::uint32_t rows = st.pending[t];
-    if (rows == 0) return;
-    for (std::size_t p = 0; p < nc; ++p) append_white(st.upper[j0 + p], rows, out);
-    st.pending[t] = 0;
+    // Clear of the window, the columns' white rows wait for their next recurrent cell.
+    if (!clear(i0, nr, j0)) columns(st, out, i0, nr, j0, nc, zero_words_);
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
@@ -295,7 +310,9 @@ class Sweeper {
     // The window meets the tile where some cell has |i - j| < w.
     const bool near = w > 0 && j0 < i_last + w && (shape_.symmetric || i0 < j0 + nc - 1 + w);
     const bool below = shape_.symmetric && j0 < i_last;  // cells with j < i present
-    for (std::size_t p = 0; p < nc; ++p) {
+    // Most tiles lie wholly in the plot and off the window: nothing to clear but past nc.
+    const bool whole = !near && !below && nr == kStrip;
+    for (std::size_t p = 0; p < (whole ? 0 : nc); ++p) {
       std::uint64_t m = row_mask;
       if (near || below) {
         const std::size_t j = j0 + p;
@@ -316,19 +333,24 @@ class Sweeper {
   // Follows the diagonals through the tile: a rising edge opens a run, a falling edge closes it.
   void diagonals(SweepState& st, Worker& worker, std::size_t q, std::size_t s, std::size_t t,
                  std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-                 std::uint64_t row_mask) {
+                 std::uint64_t row_mask, std::uint64_t occupied) {
     LineCounts& out = worker.counts[q];
     const std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
     const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[q];
     worker.carry_row[q] = prev_row >> 63;
-    std::uint64_t left = worker.carry_col[q];
+    const std::uint64_t carry_col = worker.carry_col[q];
     const std::size_t offset = diagonal_offset(shape_);
     const std::size_t first_row = begin_ * kStrip;
-    for (std::size_t p = 0; p < nc; ++p) {
+    // Runs start or end only in a recurrent word or right after a recurrent cell.
+    std::uint64_t active =
+        (occupied | (occupied << 1) | shifted_row | std::uint64_t{carry_col != 0}) & low_bits(nc);
+    while (active) {
+      const std::size_t p = static_cast<std::size_t>(std::countr_zero(active));
+      active &= active - 1;
+      const std::uint64_t left = p == 0 ? carry_col : col[p - 1];
       const std::uint64_t before = (left << 1) | ((shifted_row >> p) & 1);
       const std::uint64_t cur = col[p];
-      left = cur;
       std::uint64_t fall = before & ~cur & row_mask;
       std::uint64_t rise = cur & ~before;
       const std::size_t j = j0 + p;
@@ -351,10 +373,13 @@ class Sweeper {
         st.start[j + offset - (i0 + b)] = static_cast<std::uint32_t>(i0 + b);
       }
     }
-    worker.carry_col[q] = left;
+    worker.carry_col[q] = col[nc - 1];
     if (nr == 64) {
       std::uint64_t bottom = 0;
-      for (std::size_t p = 0; p < nc; ++p) bottom |= (col[p] >> 63) << p;
+      for (std::uint64_t o = occupied; o; o &= o - 1) {
+        const int p = std::countr_zero(o);
+        bottom |= (col[p] >> 63) << p;
+      }
       st.last_row[s & 1][t] = bottom;
     }
   }
@@ -375,6 +400,8 @@ class Sweeper {
     const std::size_t gap = shape_.symmetric ? std::max<std::size_t>(w, 1) : w;
     for (std::size_t p = 0; p < nc; ++p) {
       const std::size_t j = j0 + p;
+      catch_up(st, out, j, stretch_end(j, i0));
+      st.synced[j] = std::max(st.synced[j], static_cast<std::uint32_t>(i0 + nr));
       if (!shape_.symmetric && w == 0) {
         add_piece(st.upper[j], col[p], nr, out);
         continue;
@@ -392,14 +419,31 @@ class Sweeper {
     }
   }
 
+  // Appends the recurrent words of a tile clear of the window to their columns' stretches.
+  static void clear_columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr,
+                            std::size_t j0, const std::uint64_t* col, std::uint64_t occupied) {
+    for (; occupied; occupied &= occupied - 1) {
+      const std::size_t p = static_cast<std::size_t>(std::countr_zero(occupied));
+      const std::size_t j = j0 + p;
+      catch_up(st, out, j, static_cast<std::uint32_t>(i0));
+      append(st.upper[j], word_run(col[p], static_cast<unsigned>(nr), out), out);
+      st.synced[j] = static_cast<std::uint32_t>(i0 + nr);
+    }
+  }
+
   // Appends each row of the tile to the lower half of the column of the same index.
   void rows(Worker& worker, std::size_t q, std::size_t j0, std::size_t nc, const std::uint64_t* col,
-            std::uint64_t left, LineCounts& out) {
+            std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
     RowState* rows = worker.rows.data() + 64 * q;
-    for (std::size_t p = 0; p < nc; ++p) {
+    // A row's run starts or ends only in a recurrent word or right after one.
+    std::uint64_t active =
+        (occupied | (occupied << 1) | std::uint64_t{carry_col != 0}) & low_bits(nc);
+    while (active) {
+      const std::size_t p = static_cast<std::size_t>(std::countr_zero(active));
+      active &= active - 1;
+      const std::uint64_t left = p == 0 ? carry_col : col[p - 1];
       const std::uint64_t cur = col[p];
       std::uint64_t rise = cur & ~left, fall = left & ~cur;
-      left = cur;
       const std::uint32_t j = static_cast<std::uint32_t>(j0 + p);
       while (fall) {
         RowState& row = rows[std::countr_zero(fall)];
