@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,21 +119,18 @@ BENCHMARK(BM_DistanceFloor)
     ->Iterations(1)
     ->UseRealTime();
 
-// Sixteen thresholds around the protocol's eps in one pass, against one threshold.
+// Sixteen thresholds around the protocol's eps in one pass, against one threshold run right
+// after it (counter x_one, read as a median with --benchmark_repetitions).
 void BM_RqaThresholds16(benchmark::State& state) {
   const PhaseSpace space = protocol_space(static_cast<std::size_t>(state.range(0)));
   std::vector<double> eps;
   for (int k = 0; k < 16; ++k) eps.push_back(0.5 + 0.1 * k);
   const RqaOptions options = protocol_options(1);
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(rqa_thresholds(space, kRule, eps, options));
-  const double many = std::chrono::duration<double>(Clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  const auto one_start = Clock::now();
-  benchmark::DoNotOptimize(rqa(space, kRule, options));
-  const double one = std::chrono::duration<double>(Clock::now() - one_start).count();
-  state.counters["x_one"] = many / one;
+  rpcover_bench::run_against_floor(
+      state, [&] { benchmark::DoNotOptimize(rqa_thresholds(space, kRule, eps, options)); },
+      [&] { benchmark::DoNotOptimize(rqa(space, kRule, options)); });
+  state.counters["x_one"] = state.counters["x_floor"];
+  state.counters.erase("x_floor");
 }
 BENCHMARK(BM_RqaThresholds16)
     ->Arg(20000)

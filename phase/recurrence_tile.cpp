@@ -134,13 +134,32 @@ __attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, st
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
 
-template <Norm kNorm>
-__attribute__((target("avx2"))) void full_tile_distances(const TilePointers& ptr, std::size_t dim,
-                                                         std::size_t nc, double* distances) {
+template <Norm kNorm, int kDim>
+__attribute__((target("avx2"))) void distances_of_dimension(const TilePointers& ptr,
+                                                            std::size_t dim, std::size_t nc,
+                                                            double* distances) {
   for (std::size_t p = 0; p < nc; ++p) {
     __m256d d[16];
-    column_distances<kNorm, 0>(ptr, dim, p, d);
+    column_distances<kNorm, kDim>(ptr, dim, p, d);
     for (std::size_t g = 0; g < 16; ++g) _mm256_storeu_pd(distances + p * kTileSide + 4 * g, d[g]);
+  }
+}
+
+// The usual small dimensions get their own unrolled loops, as for the words.
+template <Norm kNorm>
+void full_tile_distances(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                         double* distances) {
+  switch (dim) {
+    case 1:
+      return distances_of_dimension<kNorm, 1>(ptr, dim, nc, distances);
+    case 2:
+      return distances_of_dimension<kNorm, 2>(ptr, dim, nc, distances);
+    case 3:
+      return distances_of_dimension<kNorm, 3>(ptr, dim, nc, distances);
+    case 4:
+      return distances_of_dimension<kNorm, 4>(ptr, dim, nc, distances);
+    default:
+      return distances_of_dimension<kNorm, 0>(ptr, dim, nc, distances);
   }
 }
 
