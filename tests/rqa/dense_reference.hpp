@@ -12,14 +12,11 @@
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "rqa/rqa_measures.hpp"
+#include "tests/support/sanitized.hpp"
 
 namespace dense {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
+using test_support::kSanitized;
 
 struct Matrix {
   std::size_t rows = 0, cols = 0;
