@@ -1,9 +1,14 @@
 include(CMakePackageConfigHelpers)
 
-foreach(dir cover phase recurrence rqa signals statistics toolbox)
+foreach(dir cover embedding network phase recurrence rqa signals statistics surrogates
+    toolbox)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir})
+    continue()
+  endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/rpcover
-    FILES_MATCHING PATTERN "*.hpp")
+    FILES_MATCHING PATTERN "*.hpp"
+    PATTERN detail EXCLUDE)
 endforeach()
 
 install(TARGETS rpcover EXPORT rpcoverTargets

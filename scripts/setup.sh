@@ -13,6 +13,7 @@ packages=(
   libcli11-dev libfmt-dev nlohmann-json3-dev libfast-float-dev
   pybind11-dev python3-pybind11 python3-dev python3-venv python3-numpy python3-pytest
   python3-matplotlib libopenmpi-dev openmpi-bin
+  libnanoflann-dev libfftw3-dev libigraph-dev python3-networkx clang-format
 )
 test_locale="de_DE.UTF-8"
 
