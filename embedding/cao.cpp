@@ -1,0 +1,75 @@
+#include "embedding/cao.hpp"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "embedding/detail/nearest_neighbour.hpp"
+#include "embedding/detail/series_checks.hpp"
+
+namespace rpcover {
+
+namespace {
+
+struct Means {
+  std::size_t vectors = 0;
+  double e = 0;
+  double e_star = 0;
+};
+
+// Returns a distance in compared form as a distance.
+double plain_distance(double compared, Norm norm) {
+  return norm == Norm::euclidean ? std::sqrt(compared) : compared;
+}
+
+// Returns E(d) and E*(d) over the vectors that have a neighbour at positive distance.
+Means cao_means(std::span<const double> series, std::size_t d, const CaoOptions& options) {
+  const auto delay = static_cast<std::size_t>(options.delay);
+  const detail::DelayVectors vectors{series, series.size() - d * delay, d, delay};
+  const detail::DelayVectors extended{series, vectors.count, d + 1, delay};
+  const std::vector<detail::Neighbour> nearest =
+      detail::nearest_neighbours(vectors, options.norm, options.theiler, true, options.threads);
+  Means means;
+  for (std::size_t i = 0; i < vectors.count; ++i) {
+    const std::size_t n = nearest[i].index;
+    if (n == detail::Neighbour::none) continue;
+    const double next =
+        plain_distance(detail::compared_distance(extended, i, n, options.norm), options.norm);
+    means.e += next / plain_distance(nearest[i].distance, options.norm);
+    means.e_star += std::abs(series[i + d * delay] - series[n + d * delay]);
+    ++means.vectors;
+  }
+  const double count = static_cast<double>(means.vectors);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  means.e = means.vectors > 0 ? means.e / count : nan;
+  means.e_star = means.vectors > 0 ? means.e_star / count : nan;
+  return means;
+}
+
+}  // namespace
+
+CaoCurves cao_dimension(std::span<const double> series, const CaoOptions& options) {
+  detail::check_dimension_arguments(series, options.delay, options.max_dimension, options.theiler,
+                                    options.max_dimension + 1);
+  if (!(options.tolerance > 0)) {
+    throw std::invalid_argument("tolerance must be a number above 0");
+  }
+  std::vector<Means> means;
+  for (int d = 1; d <= options.max_dimension + 1; ++d) {
+    means.push_back(cao_means(series, static_cast<std::size_t>(d), options));
+  }
+  CaoCurves result;
+  for (std::size_t k = 0; k + 1 < means.size(); ++k) {
+    result.rows.push_back({static_cast<int>(k + 1), means[k].vectors, means[k].e, means[k].e_star,
+                           means[k + 1].e / means[k].e, means[k + 1].e_star / means[k].e_star});
+  }
+  for (std::size_t k = 0; k + 1 < result.rows.size(); ++k) {
+    if (std::abs(result.rows[k + 1].e1 - result.rows[k].e1) <= options.tolerance) {
+      result.suggested = result.rows[k].dimension;
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace rpcover
