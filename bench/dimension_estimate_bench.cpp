@@ -6,8 +6,9 @@
 
 #include "bench/floor_ratio.hpp"
 #include "embedding/cao.hpp"
-#include "embedding/detail/nearest_neighbour.hpp"
 #include "embedding/false_neighbours.hpp"
+#include "phase/phase_space.hpp"
+#include "phase/recurrence_rule.hpp"
 #include "signals/deterministic_series.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -25,15 +26,17 @@ std::vector<double> lorenz(long n) {
 
 // The nearest neighbours of every vector at dimension d by scanning all pairs.
 void scan_neighbours(const std::vector<double>& x, std::size_t d) {
-  const rpcover::detail::DelayVectors v{x, x.size() - d * delay, d, delay};
-  std::vector<std::size_t> nearest(v.count);
+  const rpcover::PhaseSpace space = rpcover::embed(x, {static_cast<int>(d), delay});
+  const std::size_t count = x.size() - d * static_cast<std::size_t>(delay);
+  std::vector<std::size_t> nearest(count);
   constexpr std::size_t block = 64;
-  rpcover::parallel_for((v.count + block - 1) / block, 0, [&](std::size_t task, int) {
-    for (std::size_t i = task * block; i < std::min(v.count, (task + 1) * block); ++i) {
+  rpcover::parallel_for((count + block - 1) / block, 0, [&](std::size_t task, int) {
+    for (std::size_t i = task * block; i < std::min(count, (task + 1) * block); ++i) {
       double best = 1e300;
-      for (std::size_t j = 0; j < v.count; ++j) {
+      for (std::size_t j = 0; j < count; ++j) {
         if (j == i) continue;
-        const double dist = rpcover::detail::compared_distance(v, i, j, rpcover::Norm::euclidean);
+        const double dist =
+            rpcover::compared_distance(space, i, space, j, rpcover::Norm::euclidean);
         if (dist < best) {
           best = dist;
           nearest[i] = j;

@@ -6,6 +6,7 @@
 
 #include "embedding/detail/nearest_neighbour.hpp"
 #include "embedding/detail/series_checks.hpp"
+#include "phase/phase_space.hpp"
 
 namespace rpcover {
 
@@ -17,26 +18,22 @@ struct Means {
   double e_star = 0;
 };
 
-// Returns a distance in compared form as a distance.
-double plain_distance(double compared, Norm norm) {
-  return norm == Norm::euclidean ? std::sqrt(compared) : compared;
-}
-
 // Returns E(d) and E*(d) over the vectors that have a neighbour at positive distance.
-Means cao_means(std::span<const double> series, std::size_t d, const CaoOptions& options) {
-  const auto delay = static_cast<std::size_t>(options.delay);
-  const detail::DelayVectors vectors{series, series.size() - d * delay, d, delay};
-  const detail::DelayVectors extended{series, vectors.count, d + 1, delay};
-  const std::vector<detail::Neighbour> nearest =
-      detail::nearest_neighbours(vectors, options.norm, options.theiler, true, options.threads);
+Means cao_means(std::span<const double> series, int d, const CaoOptions& options) {
+  // The vectors at d are the first N - d tau of the embedding, those that exist at d + 1.
+  const PhaseSpace space = embed(series, {d, options.delay});
+  const PhaseSpace extended = embed(series, {d + 1, options.delay});
+  const std::vector<detail::Neighbour> nearest = detail::nearest_neighbours(
+      space, extended.size, options.norm, options.theiler, true, options.threads);
+  const std::span<const double> added = extended.coordinate(static_cast<std::size_t>(d));
   Means means;
-  for (std::size_t i = 0; i < vectors.count; ++i) {
+  for (std::size_t i = 0; i < extended.size; ++i) {
     const std::size_t n = nearest[i].index;
     if (n == detail::Neighbour::none) continue;
-    const double next =
-        plain_distance(detail::compared_distance(extended, i, n, options.norm), options.norm);
-    means.e += next / plain_distance(nearest[i].distance, options.norm);
-    means.e_star += std::abs(series[i + d * delay] - series[n + d * delay]);
+    const double next = detail::plain_distance(
+        compared_distance(extended, i, extended, n, options.norm), options.norm);
+    means.e += next / detail::plain_distance(nearest[i].distance, options.norm);
+    means.e_star += std::abs(added[i] - added[n]);
     ++means.vectors;
   }
   const double count = static_cast<double>(means.vectors);
@@ -56,7 +53,7 @@ CaoCurves cao_dimension(std::span<const double> series, const CaoOptions& option
   }
   std::vector<Means> means;
   for (int d = 1; d <= options.max_dimension + 1; ++d) {
-    means.push_back(cao_means(series, static_cast<std::size_t>(d), options));
+    means.push_back(cao_means(series, d, options));
   }
   CaoCurves result;
   for (std::size_t k = 0; k + 1 < means.size(); ++k) {

@@ -5,6 +5,7 @@
 
 #include "embedding/detail/nearest_neighbour.hpp"
 #include "embedding/detail/series_checks.hpp"
+#include "phase/phase_space.hpp"
 
 namespace rpcover {
 
@@ -34,42 +35,38 @@ double series_spread(std::span<const double> series) {
   return std::sqrt(sum / static_cast<double>(series.size()));
 }
 
-// Returns a distance in compared form as a distance.
-double plain_distance(double compared, Norm norm) {
-  return norm == Norm::euclidean ? std::sqrt(compared) : compared;
-}
-
 }  // namespace
 
 FalseNeighbours false_nearest_neighbours(std::span<const double> series,
                                          const FalseNeighbourOptions& options) {
   check_options(series, options);
   const double spread = series_spread(series);
-  const auto delay = static_cast<std::size_t>(options.delay);
   FalseNeighbours result;
   for (int m = 1; m <= options.max_dimension; ++m) {
-    const auto dimension = static_cast<std::size_t>(m);
-    const detail::DelayVectors vectors{series, series.size() - dimension * delay, dimension, delay};
-    const detail::DelayVectors extended{series, vectors.count, dimension + 1, delay};
-    const std::vector<detail::Neighbour> nearest =
-        detail::nearest_neighbours(vectors, options.norm, options.theiler, false, options.threads);
+    // The vectors at m are the first N - m tau of the embedding, those that exist at m + 1.
+    const PhaseSpace space = embed(series, {m, options.delay});
+    const PhaseSpace extended = embed(series, {m + 1, options.delay});
+    const std::size_t count = extended.size;
+    const std::vector<detail::Neighbour> nearest = detail::nearest_neighbours(
+        space, count, options.norm, options.theiler, false, options.threads);
+    const std::span<const double> added = extended.coordinate(static_cast<std::size_t>(m));
     std::size_t by_distance = 0;
     std::size_t by_size = 0;
     std::size_t by_either = 0;
-    for (std::size_t i = 0; i < vectors.count; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const std::size_t j = nearest[i].index;
-      const double r_m = plain_distance(nearest[i].distance, options.norm);
-      const double d = std::abs(series[i + dimension * delay] - series[j + dimension * delay]);
-      const double r_next =
-          plain_distance(detail::compared_distance(extended, i, j, options.norm), options.norm);
+      const double r_m = detail::plain_distance(nearest[i].distance, options.norm);
+      const double d = std::abs(added[i] - added[j]);
+      const double r_next = detail::plain_distance(
+          compared_distance(extended, i, extended, j, options.norm), options.norm);
       const bool distance_false = d > options.r_tol * r_m;
       const bool size_false = r_next > options.a_tol * spread;
       by_distance += distance_false;
       by_size += size_false;
       by_either += distance_false || size_false;
     }
-    const double n = static_cast<double>(vectors.count);
-    result.rows.push_back({m, vectors.count, static_cast<double>(by_distance) / n,
+    const double n = static_cast<double>(count);
+    result.rows.push_back({m, count, static_cast<double>(by_distance) / n,
                            static_cast<double>(by_size) / n, static_cast<double>(by_either) / n});
     if (!result.suggested && result.rows.back().share < options.threshold) result.suggested = m;
   }

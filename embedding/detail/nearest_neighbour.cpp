@@ -14,14 +14,14 @@ namespace rpcover::detail {
 
 namespace {
 
-// The delay vectors as nanoflann's data set: coordinate c of point i is x_{i + c delay}, read
-// from the series in place.
+// The first `count` vectors of a phase space as nanoflann's data set, read in place.
 struct VectorSource {
-  const DelayVectors& vectors;
+  const PhaseSpace& space;
+  std::size_t count;
 
-  std::size_t kdtree_get_point_count() const { return vectors.count; }
+  std::size_t kdtree_get_point_count() const { return count; }
   double kdtree_get_pt(std::size_t i, std::size_t c) const {
-    return vectors.series[i + c * vectors.delay];
+    return space.coordinates[c * space.size + i];
   }
   template <class Box>
   bool kdtree_get_bbox(Box&) const {
@@ -104,9 +104,9 @@ class NearestResult {
  public:
   using DistanceType = double;
 
-  NearestResult(const DelayVectors& vectors, const PruningMetric& metric, Norm norm,
-                std::size_t query, std::size_t theiler, bool positive_only)
-      : vectors_(vectors),
+  NearestResult(const PhaseSpace& space, const PruningMetric& metric, Norm norm, std::size_t query,
+                std::size_t theiler, bool positive_only)
+      : space_(space),
         metric_(metric),
         norm_(norm),
         query_(query),
@@ -119,12 +119,12 @@ class NearestResult {
   bool addPoint(double, std::size_t index) {
     const std::size_t apart = index > query_ ? index - query_ : query_ - index;
     if (apart < theiler_) return true;
-    const double d = compared_distance(vectors_, query_, index, norm_);
+    const double d = compared_distance(space_, query_, space_, index, norm_);
     if (positive_only_ && !(d > 0)) return true;
     if (best_.index == Neighbour::none || d < best_.distance ||
         (d == best_.distance && index < best_.index)) {
       best_ = {index, d};
-      worst_ = metric_.bound(d, vectors_.dimension);
+      worst_ = metric_.bound(d, space_.dimension);
     }
     return true;
   }
@@ -132,7 +132,7 @@ class NearestResult {
   Neighbour best() const { return best_; }
 
  private:
-  const DelayVectors& vectors_;
+  const PhaseSpace& space_;
   const PruningMetric& metric_;
   Norm norm_;
   std::size_t query_;
@@ -142,11 +142,9 @@ class NearestResult {
   double worst_ = std::numeric_limits<double>::infinity();
 };
 
-// Returns 1 / (max - min) over the values the vectors read, or 1 when that is 0 or not finite.
-double pruning_scale(const DelayVectors& vectors) {
-  const std::size_t used = vectors.count + (vectors.dimension - 1) * vectors.delay;
-  const auto [lo, hi] =
-      std::minmax_element(vectors.series.begin(), vectors.series.begin() + static_cast<long>(used));
+// Returns 1 / (max - min) over the coordinates of the space, or 1 when that is 0 or not finite.
+double pruning_scale(const PhaseSpace& space) {
+  const auto [lo, hi] = std::minmax_element(space.coordinates.begin(), space.coordinates.end());
   const double range = *hi - *lo;
   if (!std::isfinite(range)) {
     throw std::invalid_argument("series values must span less than the largest double");
@@ -157,41 +155,21 @@ double pruning_scale(const DelayVectors& vectors) {
 
 }  // namespace
 
-double compared_distance(const DelayVectors& vectors, std::size_t i, std::size_t j, Norm norm) {
-  double d = 0;
-  for (std::size_t c = 0; c < vectors.dimension; ++c) {
-    const double diff =
-        vectors.series[i + c * vectors.delay] - vectors.series[j + c * vectors.delay];
-    switch (norm) {
-      case Norm::euclidean:
-        d += diff * diff;
-        break;
-      case Norm::maximum:
-        d = std::max(d, std::abs(diff));
-        break;
-      case Norm::manhattan:
-        d += std::abs(diff);
-        break;
-    }
-  }
-  return d;
-}
-
-std::vector<Neighbour> nearest_neighbours(const DelayVectors& vectors, Norm norm,
+std::vector<Neighbour> nearest_neighbours(const PhaseSpace& space, std::size_t count, Norm norm,
                                           std::size_t theiler, bool positive_only, int threads) {
-  std::vector<Neighbour> nearest(vectors.count);
-  if (vectors.count == 0) return nearest;
-  const VectorSource source{vectors};
-  const Tree tree(vectors.dimension, source, nanoflann::KDTreeSingleIndexAdaptorParams(16), norm,
-                  pruning_scale(vectors));
+  std::vector<Neighbour> nearest(count);
+  if (count == 0) return nearest;
+  const VectorSource source{space, count};
+  const Tree tree(space.dimension, source, nanoflann::KDTreeSingleIndexAdaptorParams(16), norm,
+                  pruning_scale(space));
   constexpr std::size_t block = 512;
-  const std::size_t tasks = (vectors.count + block - 1) / block;
+  const std::size_t tasks = (count + block - 1) / block;
   parallel_for(tasks, threads, [&](std::size_t task, int) {
-    std::vector<double> query(vectors.dimension);
-    const std::size_t end = std::min(vectors.count, (task + 1) * block);
+    std::vector<double> query(space.dimension);
+    const std::size_t end = std::min(count, (task + 1) * block);
     for (std::size_t i = task * block; i < end; ++i) {
-      for (std::size_t c = 0; c < vectors.dimension; ++c) query[c] = source.kdtree_get_pt(i, c);
-      NearestResult result(vectors, tree.distance, norm, i, theiler, positive_only);
+      for (std::size_t c = 0; c < space.dimension; ++c) query[c] = source.kdtree_get_pt(i, c);
+      NearestResult result(space, tree.distance, norm, i, theiler, positive_only);
       tree.findNeighbors(result, query.data(), nanoflann::SearchParams());
       nearest[i] = result.best();
     }

@@ -7,7 +7,6 @@
 namespace {
 
 using rpcover::Norm;
-using rpcover::detail::DelayVectors;
 using rpcover::detail::nearest_neighbours;
 
 struct Case {
@@ -31,16 +30,15 @@ TEST(NearestNeighbour, EqualsBruteForce) {
   for (const Case& c : cases) {
     const std::vector<double> x = brute::random_series(c.length, c.seed, c.levels);
     const std::size_t count = c.length - static_cast<std::size_t>(c.dimension * c.delay);
-    const rpcover::PhaseSpace space = brute::first_vectors(x, c.dimension, c.delay, count);
-    const DelayVectors vectors{x, count, static_cast<std::size_t>(c.dimension),
-                               static_cast<std::size_t>(c.delay)};
+    const rpcover::PhaseSpace whole = rpcover::embed(x, {c.dimension, c.delay});
+    const rpcover::PhaseSpace space = rpcover::vector_range(whole, 0, count);
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
       for (bool positive_only : {false, true}) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << " norm " << rpcover::norm_name(norm)
                                         << " positive_only " << positive_only);
         const std::vector<brute::Nearest> want =
             brute::nearest(space, norm, c.theiler, positive_only);
-        const auto got = nearest_neighbours(vectors, norm, c.theiler, positive_only, 3);
+        const auto got = nearest_neighbours(whole, count, norm, c.theiler, positive_only, 3);
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
           ASSERT_EQ(got[i].index, want[i].index) << "vector " << i;
@@ -57,10 +55,10 @@ TEST(NearestNeighbour, EqualsBruteForce) {
 // index outside the window wins, and with it passed over there is no neighbour.
 TEST(NearestNeighbour, EqualVectorsTakeTheLowestIndexOrNone) {
   const std::vector<double> x(40, 2.5);
-  const DelayVectors vectors{x, 38, 2, 1};
-  const auto any = nearest_neighbours(vectors, Norm::maximum, 3, false, 2);
-  const auto positive = nearest_neighbours(vectors, Norm::maximum, 3, true, 2);
-  for (std::size_t i = 0; i < vectors.count; ++i) {
+  const rpcover::PhaseSpace space = rpcover::embed(x, {2, 1});
+  const auto any = nearest_neighbours(space, 38, Norm::maximum, 3, false, 2);
+  const auto positive = nearest_neighbours(space, 38, Norm::maximum, 3, true, 2);
+  for (std::size_t i = 0; i < 38; ++i) {
     EXPECT_EQ(any[i].index, i < 3 ? i + 3 : 0) << i;
     EXPECT_EQ(positive[i].index, rpcover::detail::Neighbour::none) << i;
   }
@@ -70,9 +68,9 @@ TEST(NearestNeighbour, EqualVectorsTakeTheLowestIndexOrNone) {
 // worker blocks of queries.
 TEST(NearestNeighbour, ThreadCountDoesNotChangeTheResult) {
   const std::vector<double> x = brute::random_series(20000, 11, 9);
-  const DelayVectors vectors{x, 19996, 4, 1};
-  const auto one = nearest_neighbours(vectors, Norm::euclidean, 2, false, 1);
-  const auto many = nearest_neighbours(vectors, Norm::euclidean, 2, false, 8);
+  const rpcover::PhaseSpace space = rpcover::embed(x, {4, 1});
+  const auto one = nearest_neighbours(space, 19996, Norm::euclidean, 2, false, 1);
+  const auto many = nearest_neighbours(space, 19996, Norm::euclidean, 2, false, 8);
   for (std::size_t i = 0; i < one.size(); ++i) {
     ASSERT_EQ(one[i].index, many[i].index) << i;
     ASSERT_EQ(one[i].distance, many[i].distance) << i;
