@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -31,9 +30,11 @@ struct VectorSource {
 
 // Where the tree prunes, distances are sums over the coordinates of a term of the scaled gap
 // g = |a - b| / range, which keeps every term within [0, 1]: g^2 (Euclidean), g (Manhattan)
-// and g^8 (maximum). The tree sums its per-coordinate bounds, so for the maximum norm the sum
-// of g^8 over m coordinates bounds m (D / range)^8 from below; the power keeps that widening
-// small. These sums only steer the search: every candidate is measured again exactly.
+// and g^8 (maximum). The tree sums its per-coordinate bounds, so for the maximum norm a box
+// holding a point at distance D has a bound of at most m (D / range)^8, and the search keeps
+// every box within m (best / range)^8: a radius m^(1/8) times the best distance, which the
+// 8th power keeps small. These sums only steer the search: every candidate is measured again
+// exactly.
 struct PruningMetric {
   using ElementType = double;
   using DistanceType = double;
