@@ -1,5 +1,7 @@
 #include "phase/column_kernel.hpp"
 
+#include "phase/detail/packed_column_kernels.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>

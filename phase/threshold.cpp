@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "rqa/line_counts.hpp"
-#include "rqa/plot_sweep.hpp"
-#include "rqa/plot_tiles.hpp"
-#include "rqa/quantify_checks.hpp"
+#include "rqa/detail/line_counts.hpp"
+#include "rqa/detail/plot_sweep.hpp"
+#include "rqa/detail/plot_tiles.hpp"
+#include "rqa/detail/quantify_checks.hpp"
 
 namespace rpcover {
 

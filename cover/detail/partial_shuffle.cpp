@@ -1,4 +1,4 @@
-#include "cover/partial_shuffle.hpp"
+#include "cover/detail/partial_shuffle.hpp"
 
 #include <algorithm>
 #include <bit>

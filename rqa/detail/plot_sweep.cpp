@@ -1,4 +1,4 @@
-#include "rqa/plot_sweep.hpp"
+#include "rqa/detail/plot_sweep.hpp"
 
 #include <algorithm>
 #include <atomic>

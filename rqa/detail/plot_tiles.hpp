@@ -11,8 +11,8 @@
 
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
-#include "phase/recurrence_tile.hpp"
-#include "rqa/plot_sweep.hpp"
+#include "phase/detail/recurrence_tile.hpp"
+#include "rqa/detail/plot_sweep.hpp"
 
 namespace rpcover::detail {
 

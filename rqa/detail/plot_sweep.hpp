@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqa/line_counts.hpp"
+#include "rqa/detail/line_counts.hpp"
 #include "toolbox/progress.hpp"
 
 namespace rpcover::detail {

@@ -1,4 +1,4 @@
-#include "rqa/line_counts.hpp"
+#include "rqa/detail/line_counts.hpp"
 
 #include <cmath>
 #include <limits>
