@@ -17,7 +17,6 @@ namespace rpcover {
 
 namespace {
 
-
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
   std::size_t count = 0;

@@ -66,7 +66,6 @@ void finish_diagonal(const DiagonalRun& run, std::uint64_t weight, LineCounts& o
 
 namespace {
 
-
 double ratio(double num, double den) { return den == 0 ? kNaN : num / den; }
 
 // The sums a line measure needs over the lengths >= minimum.

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "phase/detail/recurrence_tile.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
-#include "phase/detail/recurrence_tile.hpp"
 #include "rqa/detail/plot_sweep.hpp"
 
 namespace rpcover::detail {
