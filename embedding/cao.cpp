@@ -1,12 +1,12 @@
 #include "embedding/cao.hpp"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "embedding/detail/nearest_neighbour.hpp"
 #include "embedding/detail/series_checks.hpp"
 #include "phase/phase_space.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover {
 
@@ -37,9 +37,8 @@ Means cao_means(std::span<const double> series, int d, const CaoOptions& options
     ++means.vectors;
   }
   const double count = static_cast<double>(means.vectors);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  means.e = means.vectors > 0 ? means.e / count : nan;
-  means.e_star = means.vectors > 0 ? means.e_star / count : nan;
+  means.e = means.vectors > 0 ? means.e / count : kNaN;
+  means.e_star = means.vectors > 0 ? means.e_star / count : kNaN;
   return means;
 }
 
