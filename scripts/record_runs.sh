@@ -107,3 +107,4 @@ if [ -n "$mpirun_cmd" ] && command -v "${mpirun_cmd%% *}" > /dev/null; then
   mpi mpi_sweep_cover sweep "$H" --measure cover --dimension 1:3 --eps 0.1 -k 3 -T 6 -q
   mpi mpi_error rqa ../bad.txt -e 0.1 -q
 fi
+exit 0
