@@ -6,27 +6,29 @@
 
 namespace rpcover::cli {
 
-const CLI::Validator& positive_finite() {
-  static const CLI::Validator validator(
-      [](std::string& text) -> std::string {
+namespace {
+
+// Returns a validator of a threshold value of `mode`, with the library's message.
+CLI::Validator threshold_validator(ThresholdMode mode, const char* name) {
+  return CLI::Validator(
+      [mode](std::string& text) -> std::string {
         double value = std::numeric_limits<double>::quiet_NaN();
         if (!CLI::detail::lexical_cast(text, value))
           value = std::numeric_limits<double>::quiet_NaN();
-        return threshold_value_problem(ThresholdMode::fixed, value, text);
+        return threshold_value_problem(mode, value, text);
       },
-      "POSITIVE");
+      name);
+}
+
+}  // namespace
+
+const CLI::Validator& positive_finite() {
+  static const CLI::Validator validator = threshold_validator(ThresholdMode::fixed, "POSITIVE");
   return validator;
 }
 
 const CLI::Validator& unit_rate() {
-  static const CLI::Validator validator(
-      [](std::string& text) -> std::string {
-        double value = std::numeric_limits<double>::quiet_NaN();
-        if (!CLI::detail::lexical_cast(text, value))
-          value = std::numeric_limits<double>::quiet_NaN();
-        return threshold_value_problem(ThresholdMode::rate, value, text);
-      },
-      "RATE");
+  static const CLI::Validator validator = threshold_validator(ThresholdMode::rate, "RATE");
   return validator;
 }
 
