@@ -1,5 +1,6 @@
 #include "cli/plot_options.hpp"
 
+#include <CLI/CLI.hpp>
 #include <limits>
 
 #include "phase/plot_request.hpp"

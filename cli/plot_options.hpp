@@ -2,9 +2,12 @@
 
 // The command-line options every plot-based subcommand shares, registered with CLI11.
 
-#include <CLI/CLI.hpp>
-
 #include "cli/run_settings.hpp"
+
+namespace CLI {
+class App;
+class Validator;
+}  // namespace CLI
 
 namespace rpcover::cli {
 
