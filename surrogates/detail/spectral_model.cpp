@@ -1,0 +1,143 @@
+#include "surrogates/detail/spectral_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <numeric>
+#include <utility>
+
+namespace rpcover::detail {
+
+namespace {
+
+// Returns the indices of `values` in increasing order of value, ties in index order.
+std::vector<std::uint32_t> rank_order(std::span<const double> values) {
+  std::vector<std::pair<double, std::uint32_t>> keyed(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    keyed[i] = {values[i], static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> order(values.size());
+  for (std::size_t p = 0; p < keyed.size(); ++p) order[p] = keyed[p].second;
+  return order;
+}
+
+// Draws every phase of `bins` (of a transform of length n) anew, as SpectralModel::fourier says.
+void randomize_phases(FftBuffer<std::complex<double>>& bins, std::size_t n, DrawEngine& engine) {
+  for (std::size_t k = 1; 2 * k < n; ++k) {
+    bins[k] = std::polar(std::abs(bins[k]), 2.0 * std::numbers::pi * draw_unit(engine));
+  }
+  if (n % 2 == 0 && n > 0) {
+    const double magnitude = std::abs(bins[n / 2]);
+    bins[n / 2] = draw_below(engine, 2) == 0 ? magnitude : -magnitude;
+  }
+}
+
+}  // namespace
+
+SpectralModel::SpectralModel(std::span<const double> series)
+    : fft_(series.size()), sorted_(series.begin(), series.end()), order_(rank_order(series)) {
+  FftBuffer<double> real(size());
+  FftBuffer<std::complex<double>> bins(fft_.bins());
+  std::copy(series.begin(), series.end(), real.data());
+  fft_.forward(real, bins);
+  bins_.assign(bins.data(), bins.data() + fft_.bins());
+  amplitudes_.resize(bins_.size());
+  for (std::size_t k = 0; k < bins_.size(); ++k) amplitudes_[k] = std::abs(bins_[k]);
+  for (std::size_t p = 0; p < order_.size(); ++p) sorted_[p] = series[order_[p]];
+}
+
+void SpectralModel::inverse_into(FftBuffer<std::complex<double>>& bins,
+                                 std::span<double> out) const {
+  FftBuffer<double> real(size());
+  fft_.inverse(bins, real);
+  const double scale = 1.0 / static_cast<double>(size());
+  for (std::size_t i = 0; i < size(); ++i) out[i] = real[i] * scale;
+}
+
+void SpectralModel::fourier(DrawEngine& engine, std::span<double> out) const {
+  FftBuffer<std::complex<double>> bins(fft_.bins());
+  std::copy(bins_.begin(), bins_.end(), bins.data());
+  randomize_phases(bins, size(), engine);
+  inverse_into(bins, out);
+}
+
+void SpectralModel::rank_adjust(std::span<const double> y, std::span<double> out) const {
+  const std::vector<std::uint32_t> order = rank_order(y);
+  for (std::size_t p = 0; p < order.size(); ++p) out[order[p]] = sorted_[p];
+}
+
+void SpectralModel::aaft(DrawEngine& engine, std::span<double> out) const {
+  const std::size_t n = size();
+  std::vector<double> normal(n);
+  for (double& g : normal) g = draw_normal(engine);
+  std::sort(normal.begin(), normal.end());
+  FftBuffer<double> real(n);
+  for (std::size_t p = 0; p < n; ++p) real[order_[p]] = normal[p];
+  FftBuffer<std::complex<double>> bins(fft_.bins());
+  fft_.forward(real, bins);
+  randomize_phases(bins, n, engine);
+  std::vector<double> shaped(n);
+  inverse_into(bins, shaped);
+  rank_adjust(shaped, out);
+}
+
+double SpectralModel::spectral_error(std::span<const double> x) const {
+  FftBuffer<double> real(size());
+  FftBuffer<std::complex<double>> bins(fft_.bins());
+  std::copy(x.begin(), x.end(), real.data());
+  fft_.forward(real, bins);
+  double miss = 0, power = 0;
+  for (std::size_t k = 0; k < amplitudes_.size(); ++k) {
+    const double d = std::abs(bins[k]) - amplitudes_[k];
+    miss += d * d;
+    power += amplitudes_[k] * amplitudes_[k];
+  }
+  return power > 0 ? std::sqrt(miss / power) : std::numeric_limits<double>::quiet_NaN();
+}
+
+IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& options,
+                                  std::span<double> out) const {
+  const std::size_t n = size();
+  shuffle_values(sorted_, engine, out);
+  FftBuffer<double> real(n);
+  FftBuffer<std::complex<double>> bins(fft_.bins());
+  std::vector<double> shaped(n), next(n);
+  double power = 0;
+  for (double a : amplitudes_) power += a * a;
+  IaaftOutcome outcome;
+  for (;;) {
+    std::copy(out.begin(), out.end(), real.data());
+    fft_.forward(real, bins);
+    double miss = 0;
+    for (std::size_t k = 0; k < amplitudes_.size(); ++k) {
+      const double magnitude = std::abs(bins[k]);
+      const double d = magnitude - amplitudes_[k];
+      miss += d * d;
+      bins[k] = magnitude > 0 ? bins[k] * (amplitudes_[k] / magnitude)
+                              : std::complex<double>(amplitudes_[k], 0);
+    }
+    outcome.spectral_error = std::sqrt(miss / power);
+    if (outcome.iterations >= options.max_iterations ||
+        outcome.spectral_error <= options.tolerance) {
+      break;
+    }
+    inverse_into(bins, shaped);
+    rank_adjust(shaped, next);
+    ++outcome.iterations;
+    const bool fixed = std::equal(next.begin(), next.end(), out.begin());
+    std::copy(next.begin(), next.end(), out.begin());
+    if (fixed) break;
+  }
+  return outcome;
+}
+
+void shuffle_values(std::span<const double> values, DrawEngine& engine, std::span<double> out) {
+  std::copy(values.begin(), values.end(), out.begin());
+  for (std::size_t i = out.size(); i > 1; --i) {
+    std::swap(out[i - 1], out[draw_below(engine, i)]);
+  }
+}
+
+}  // namespace rpcover::detail
