@@ -163,6 +163,7 @@ TEST(Significance, LinearGaussianSeriesAreNotRejectedByFourierSurrogates) {
     const auto below = std::upper_bound(p.begin(), p.end(), level + 1e-12) - p.begin();
     d = std::max(d, std::abs(static_cast<double>(below) / kSeries - level));
   }
+  EXPECT_LT(d, 1.63 / std::sqrt(double(kSeries)));
 }
 
 TEST(Significance, ChaoticMapsAreRejectedForDetAndTheCoverError) {
