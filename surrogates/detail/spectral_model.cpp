@@ -1,6 +1,7 @@
 #include "surrogates/detail/spectral_model.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -11,16 +12,56 @@ namespace rpcover::detail {
 
 namespace {
 
+// Returns a key that orders as the value does (0 and -0 alike): the sign bit flipped for a
+// positive value, every bit for a negative one.
+std::uint64_t order_key(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v);
+  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Writes the indices of `values` in increasing order of value, ties in index order: a stable
+// least-significant-digit radix sort of the keys, 11 bits a pass, passes whose digit every key
+// shares skipped. O(N) per call; the buffers are reused.
+class RankSorter {
+ public:
+  const std::vector<std::uint32_t>& order(std::span<const double> values) {
+    const std::size_t n = values.size();
+    keys_.resize(n);
+    spare_keys_.resize(n);
+    order_.resize(n);
+    spare_order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      keys_[i] = order_key(values[i]);
+      order_[i] = static_cast<std::uint32_t>(i);
+    }
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    for (int shift = 0; shift < 64; shift += kBits) {
+      std::size_t count[kBuckets] = {};
+      for (const std::uint64_t key : keys_) ++count[(key >> shift) & (kBuckets - 1)];
+      if (count[(keys_[0] >> shift) & (kBuckets - 1)] == n) continue;
+      std::size_t at = 0;
+      for (std::size_t& c : count) at += std::exchange(c, at);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t slot = count[(keys_[i] >> shift) & (kBuckets - 1)]++;
+        spare_keys_[slot] = keys_[i];
+        spare_order_[slot] = order_[i];
+      }
+      keys_.swap(spare_keys_);
+      order_.swap(spare_order_);
+    }
+    return order_;
+  }
+
+ private:
+  std::vector<std::uint64_t> keys_, spare_keys_;
+  std::vector<std::uint32_t> order_, spare_order_;
+};
+
 // Returns the indices of `values` in increasing order of value, ties in index order.
 std::vector<std::uint32_t> rank_order(std::span<const double> values) {
-  std::vector<std::pair<double, std::uint32_t>> keyed(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    keyed[i] = {values[i], static_cast<std::uint32_t>(i)};
-  }
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<std::uint32_t> order(values.size());
-  for (std::size_t p = 0; p < keyed.size(); ++p) order[p] = keyed[p].second;
-  return order;
+  RankSorter sorter;
+  return sorter.order(values);
 }
 
 // Draws every phase of `bins` (of a transform of length n) anew, as SpectralModel::fourier says.
@@ -68,6 +109,17 @@ void SpectralModel::rank_adjust(std::span<const double> y, std::span<double> out
   for (std::size_t p = 0; p < order.size(); ++p) out[order[p]] = sorted_[p];
 }
 
+namespace {
+
+// Writes the data's values `sorted` in the rank order of `y`, as rank_adjust does.
+void rank_adjust_with(RankSorter& sorter, std::span<const double> y,
+                      const std::vector<double>& sorted, std::span<double> out) {
+  const std::vector<std::uint32_t>& order = sorter.order(y);
+  for (std::size_t p = 0; p < order.size(); ++p) out[order[p]] = sorted[p];
+}
+
+}  // namespace
+
 void SpectralModel::aaft(DrawEngine& engine, std::span<double> out) const {
   const std::size_t n = size();
   std::vector<double> normal(n);
@@ -103,7 +155,9 @@ IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& option
   shuffle_values(sorted_, engine, out);
   FftBuffer<double> real(n);
   FftBuffer<std::complex<double>> bins(fft_.bins());
-  std::vector<double> shaped(n), next(n);
+  FftBuffer<double> shaped(n);
+  std::vector<double> next(n);
+  RankSorter sorter;
   double power = 0;
   for (double a : amplitudes_) power += a * a;
   IaaftOutcome outcome;
@@ -123,8 +177,9 @@ IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& option
         outcome.spectral_error <= options.tolerance) {
       break;
     }
-    inverse_into(bins, shaped);
-    rank_adjust(shaped, next);
+    // The scale 1 / N does not change the ranks, so the rank step reads the raw inverse.
+    fft_.inverse(bins, shaped);
+    rank_adjust_with(sorter, std::span<const double>(shaped.data(), n), sorted_, next);
     ++outcome.iterations;
     const bool fixed = std::equal(next.begin(), next.end(), out.begin());
     std::copy(next.begin(), next.end(), out.begin());
