@@ -20,41 +20,66 @@ std::uint64_t order_key(double v) {
 }
 
 // Writes the indices of `values` in increasing order of value, ties in index order: a stable
-// least-significant-digit radix sort of the keys, 11 bits a pass, passes whose digit every key
-// shares skipped. O(N) per call; the buffers are reused.
+// least-significant-digit radix sort on the high 32 bits of the keys (three passes of 11 bits,
+// a pass whose digit every key shares skipped), then an insertion pass on the full keys, which
+// only moves values within the short runs that share their high bits. The buffers are reused.
 class RankSorter {
  public:
   const std::vector<std::uint32_t>& order(std::span<const double> values) {
     const std::size_t n = values.size();
     keys_.resize(n);
-    spare_keys_.resize(n);
+    high_.resize(n);
+    spare_high_.resize(n);
     order_.resize(n);
     spare_order_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       keys_[i] = order_key(values[i]);
+      high_[i] = static_cast<std::uint32_t>(keys_[i] >> 32);
       order_[i] = static_cast<std::uint32_t>(i);
     }
-    constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    for (int shift = 0; shift < 64; shift += kBits) {
-      std::size_t count[kBuckets] = {};
-      for (const std::uint64_t key : keys_) ++count[(key >> shift) & (kBuckets - 1)];
-      if (count[(keys_[0] >> shift) & (kBuckets - 1)] == n) continue;
-      std::size_t at = 0;
-      for (std::size_t& c : count) at += std::exchange(c, at);
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t slot = count[(keys_[i] >> shift) & (kBuckets - 1)]++;
-        spare_keys_[slot] = keys_[i];
-        spare_order_[slot] = order_[i];
+    radix_sort_high();
+    for (std::size_t p = 1; p < n; ++p) {
+      const std::uint32_t i = order_[p];
+      std::size_t q = p;
+      while (q > 0 && keys_[order_[q - 1]] > keys_[i]) {
+        order_[q] = order_[q - 1];
+        --q;
       }
-      keys_.swap(spare_keys_);
-      order_.swap(spare_order_);
+      order_[q] = i;
     }
     return order_;
   }
 
  private:
-  std::vector<std::uint64_t> keys_, spare_keys_;
+  void radix_sort_high() {
+    const std::size_t n = high_.size();
+    constexpr unsigned kBits = 11;
+    constexpr unsigned kPasses = 3;
+    constexpr std::uint32_t kMask = (1u << kBits) - 1;
+    count_.assign(kPasses << kBits, 0);
+    for (const std::uint32_t key : high_) {
+      for (unsigned pass = 0; pass < kPasses; ++pass) {
+        ++count_[(pass << kBits) + ((key >> (pass * kBits)) & kMask)];
+      }
+    }
+    for (unsigned pass = 0; pass < kPasses; ++pass) {
+      const unsigned shift = pass * kBits;
+      std::uint32_t* bucket = count_.data() + (pass << kBits);
+      if (bucket[(high_[0] >> shift) & kMask] == n) continue;
+      std::uint32_t at = 0;
+      for (std::uint32_t b = 0; b <= kMask; ++b) at += std::exchange(bucket[b], at);
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t slot = bucket[(high_[i] >> shift) & kMask]++;
+        spare_high_[slot] = high_[i];
+        spare_order_[slot] = order_[i];
+      }
+      high_.swap(spare_high_);
+      order_.swap(spare_order_);
+    }
+  }
+
+  std::vector<std::uint64_t> keys_;  // by index
+  std::vector<std::uint32_t> high_, spare_high_, count_;
   std::vector<std::uint32_t> order_, spare_order_;
 };
 
@@ -64,13 +89,17 @@ std::vector<std::uint32_t> rank_order(std::span<const double> values) {
   return sorter.order(values);
 }
 
+// Returns |z| as sqrt(re^2 + im^2): hypot's guard against overflow is not needed for finite
+// data far below 1e150 and costs most of an iteration.
+double magnitude_of(std::complex<double> z) { return std::sqrt(std::norm(z)); }
+
 // Draws every phase of `bins` (of a transform of length n) anew, as SpectralModel::fourier says.
 void randomize_phases(FftBuffer<std::complex<double>>& bins, std::size_t n, DrawEngine& engine) {
   for (std::size_t k = 1; 2 * k < n; ++k) {
-    bins[k] = std::polar(std::abs(bins[k]), 2.0 * std::numbers::pi * draw_unit(engine));
+    bins[k] = std::polar(magnitude_of(bins[k]), 2.0 * std::numbers::pi * draw_unit(engine));
   }
   if (n % 2 == 0 && n > 0) {
-    const double magnitude = std::abs(bins[n / 2]);
+    const double magnitude = magnitude_of(bins[n / 2]);
     bins[n / 2] = draw_below(engine, 2) == 0 ? magnitude : -magnitude;
   }
 }
@@ -85,7 +114,7 @@ SpectralModel::SpectralModel(std::span<const double> series)
   fft_.forward(real, bins);
   bins_.assign(bins.data(), bins.data() + fft_.bins());
   amplitudes_.resize(bins_.size());
-  for (std::size_t k = 0; k < bins_.size(); ++k) amplitudes_[k] = std::abs(bins_[k]);
+  for (std::size_t k = 0; k < bins_.size(); ++k) amplitudes_[k] = magnitude_of(bins_[k]);
   for (std::size_t p = 0; p < order_.size(); ++p) sorted_[p] = series[order_[p]];
 }
 
@@ -142,7 +171,7 @@ double SpectralModel::spectral_error(std::span<const double> x) const {
   fft_.forward(real, bins);
   double miss = 0, power = 0;
   for (std::size_t k = 0; k < amplitudes_.size(); ++k) {
-    const double d = std::abs(bins[k]) - amplitudes_[k];
+    const double d = magnitude_of(bins[k]) - amplitudes_[k];
     miss += d * d;
     power += amplitudes_[k] * amplitudes_[k];
   }
@@ -166,7 +195,7 @@ IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& option
     fft_.forward(real, bins);
     double miss = 0;
     for (std::size_t k = 0; k < amplitudes_.size(); ++k) {
-      const double magnitude = std::abs(bins[k]);
+      const double magnitude = magnitude_of(bins[k]);
       const double d = magnitude - amplitudes_[k];
       miss += d * d;
       bins[k] = magnitude > 0 ? bins[k] * (amplitudes_[k] / magnitude)
