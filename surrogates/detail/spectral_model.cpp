@@ -83,12 +83,6 @@ class RankSorter {
   std::vector<std::uint32_t> order_, spare_order_;
 };
 
-// Returns the indices of `values` in increasing order of value, ties in index order.
-std::vector<std::uint32_t> rank_order(std::span<const double> values) {
-  RankSorter sorter;
-  return sorter.order(values);
-}
-
 // Returns |z| as sqrt(re^2 + im^2): hypot's guard against overflow is not needed for finite
 // data far below 1e150 and costs most of an iteration.
 double magnitude_of(std::complex<double> z) { return std::sqrt(std::norm(z)); }
@@ -105,6 +99,11 @@ void randomize_phases(FftBuffer<std::complex<double>>& bins, std::size_t n, Draw
 }
 
 }  // namespace
+
+std::vector<std::uint32_t> rank_order(std::span<const double> values) {
+  RankSorter sorter;
+  return sorter.order(values);
+}
 
 SpectralModel::SpectralModel(std::span<const double> series)
     : fft_(series.size()), sorted_(series.begin(), series.end()), order_(rank_order(series)) {

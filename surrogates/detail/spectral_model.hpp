@@ -68,6 +68,11 @@ class SpectralModel {
   std::vector<std::uint32_t> order_;        // order_[p]: the index of the p-th smallest value
 };
 
+// Returns the indices of `values` (finite) in increasing order of value, ties (0 and -0 among
+// them) in index order. O(N): a radix sort on the high bits of order-preserving keys, then an
+// insertion pass on the full keys.
+std::vector<std::uint32_t> rank_order(std::span<const double> values);
+
 // Writes a uniformly random permutation of `values` to `out`: the Fisher-Yates shuffle from the
 // last position down, position i swapped with draw_below(engine, i + 1).
 void shuffle_values(std::span<const double> values, DrawEngine& engine, std::span<double> out);

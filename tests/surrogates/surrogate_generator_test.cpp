@@ -11,6 +11,7 @@
 
 #include "phase/phase_space.hpp"
 #include "statistics/draw_engine.hpp"
+#include "surrogates/detail/spectral_model.hpp"
 
 namespace {
 
@@ -229,6 +230,39 @@ TEST(Surrogates, BadArgumentsNameTheParameter) {
   }
   for (const SurrogateMethod m : {SurrogateMethod::shuffle, SurrogateMethod::twin}) {
     EXPECT_EQ(rpcover::parse_surrogate_method(rpcover::surrogate_method_name(m)), m);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RankOrder, IsTheStableSortByValue) {
+  // Values that share their high bits, ties, signed zeros and both signs, against a plain
+  // stable sort.
+  rpcover::DrawEngine engine(17);
+  for (const std::size_t n : {1u, 2u, 100u, 5000u}) {
+    std::vector<double> values(n);
+    for (double& v : values) {
+      switch (rpcover::draw_below(engine, 4)) {
+        case 0:
+          v = 1.0 + 1e-12 * rpcover::draw_below(engine, 50);
+          break;
+        case 1:
+          v = rpcover::draw_below(engine, 2) ? 0.0 : -0.0;
+          break;
+        case 2:
+          v = -std::ldexp(rpcover::draw_unit(engine), rpcover::draw_below(engine, 40));
+          break;
+        default:
+          v = rpcover::draw_normal(engine);
+      }
+    }
+    std::vector<std::uint32_t> expected(n);
+    for (std::uint32_t i = 0; i < n; ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+    EXPECT_EQ(rpcover::detail::rank_order(values), expected) << n;
   }
 }
 
