@@ -88,8 +88,9 @@ TEST(MeasureTest, RanksCountTiesAgainstTheDataAndSkipNaN) {
   };
   for (const Case& c : cases) {
     const rpcover::MeasureTest t = rpcover::measure_test("m", c.data, c.values);
-    EXPECT_EQ(t.valid, c.values.size() - std::count_if(c.values.begin(), c.values.end(),
-                                                       [](double v) { return std::isnan(v); }));
+    const auto nan =
+        std::count_if(c.values.begin(), c.values.end(), [](double v) { return std::isnan(v); });
+    EXPECT_EQ(t.valid, c.values.size() - static_cast<std::size_t>(nan));
     if (std::isnan(c.p_less)) {
       EXPECT_TRUE(std::isnan(t.p_less) && std::isnan(t.p_greater) && std::isnan(t.mean));
       continue;

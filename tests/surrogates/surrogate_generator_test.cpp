@@ -252,7 +252,8 @@ TEST(RankOrder, IsTheStableSortByValue) {
           v = rpcover::draw_below(engine, 2) ? 0.0 : -0.0;
           break;
         case 2:
-          v = -std::ldexp(rpcover::draw_unit(engine), rpcover::draw_below(engine, 40));
+          v = -std::ldexp(rpcover::draw_unit(engine),
+                          static_cast<int>(rpcover::draw_below(engine, 40)));
           break;
         default:
           v = rpcover::draw_normal(engine);
