@@ -32,14 +32,27 @@ struct Plans {
   fftw_plan inverse;
 };
 
+// The plans made so far, by length, destroyed with FFTW's own state when the program ends.
+struct PlanCache {
+  std::mutex lock;
+  std::map<std::size_t, Plans> plans;
+
+  ~PlanCache() {
+    for (const auto& [n, made] : plans) {
+      fftw_destroy_plan(made.forward);
+      fftw_destroy_plan(made.inverse);
+    }
+    fftw_cleanup();
+  }
+};
+
 // Returns the plans of length n, making them on first use. The planner is not thread-safe, so
-// every planner call is made under the lock; the plans are never destroyed.
+// every planner call is made under the lock.
 Plans plans_of(std::size_t n) {
-  static std::mutex lock;
-  static std::map<std::size_t, Plans> plans;
-  const std::lock_guard<std::mutex> guard(lock);
-  auto found = plans.find(n);
-  if (found != plans.end()) return found->second;
+  static PlanCache cache;
+  const std::lock_guard<std::mutex> guard(cache.lock);
+  auto found = cache.plans.find(n);
+  if (found != cache.plans.end()) return found->second;
   if (n > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     throw std::invalid_argument("series is too long for one transform");
   }
@@ -50,7 +63,7 @@ Plans plans_of(std::size_t n) {
   const Plans made{fftw_plan_dft_r2c_1d(length, real.data(), complex_bins, FFTW_ESTIMATE),
                    fftw_plan_dft_c2r_1d(length, complex_bins, real.data(), FFTW_ESTIMATE)};
   if (made.forward == nullptr || made.inverse == nullptr) throw std::bad_alloc();
-  plans.emplace(n, made);
+  cache.plans.emplace(n, made);
   return made;
 }
 

@@ -30,7 +30,7 @@ class FftBuffer {
 // X_k = sum_t x_t exp(-2 pi i k t / n); inverse writes n * x back from the bins (unnormalised)
 // and overwrites them. The plans are made once per length (under a lock, with FFTW_ESTIMATE, so
 // the same arithmetic runs in every process and the result does not depend on timing) and kept
-// for the life of the program; executing them is safe from any thread on buffers of its own.
+// until the program ends; executing them is safe from any thread on buffers of its own.
 class RealFft {
  public:
   explicit RealFft(std::size_t n);
