@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "statistics/draw_engine.hpp"
-#include "cover/partial_shuffle.hpp"
-#include "cover/trial_columns.hpp"
+#include "cover/detail/partial_shuffle.hpp"
+#include "cover/detail/trial_columns.hpp"
 #include "recurrence/search.hpp"
+#include "statistics/draw_engine.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "toolbox/numeric_constants.hpp"
+
 namespace rpcover {
 
 namespace {
 
 std::uint64_t split_mix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  std::uint64_t z = (state += kGoldenGamma);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   return z ^ (z >> 31);
@@ -22,7 +24,7 @@ DrawEngine::DrawEngine(std::uint64_t seed) {
 
 std::uint64_t stream_seed(std::uint64_t seed, std::uint64_t stream) {
   std::uint64_t state = seed;
-  state = split_mix(state) ^ (stream * 0x9E3779B97F4A7C15ULL);
+  state = split_mix(state) ^ (stream * kGoldenGamma);
   return split_mix(state);
 }
 

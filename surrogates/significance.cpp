@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "surrogates/surrogate_generator.hpp"
+#include "toolbox/numeric_constants.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void check_names(const std::vector<NamedValue>& data, const std::vector<NamedValue>& surrogate) {
   const bool same =

@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "surrogates/surrogate_options.hpp"
 #include "surrogates/twins.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover {
 
@@ -21,12 +21,11 @@ class SpectralModel;
 
 // One surrogate series and what its method reports about it.
 struct Surrogate {
-  std::vector<double> values;  // N values, the length of the data
-  int iterations = 0;          // iaaft: adjustments made; 0 for the other methods
-  double spectral_error =
-      std::numeric_limits<double>::quiet_NaN();  // fourier, aaft, iaaft: relative amplitude error;
-                                                 // NaN otherwise
-  std::vector<std::uint32_t> path;               // twin: the vector of every step; empty otherwise
+  std::vector<double> values;       // N values, the length of the data
+  int iterations = 0;               // iaaft: adjustments made; 0 for the other methods
+  double spectral_error = kNaN;     // fourier, aaft, iaaft: relative amplitude error;
+                                    // NaN otherwise
+  std::vector<std::uint32_t> path;  // twin: the vector of every step; empty otherwise
 };
 
 // Makes the surrogates of one series by one method. What every surrogate shares (the transform,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "phase/column_kernel.hpp"
+#include "toolbox/numeric_constants.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
@@ -22,7 +23,7 @@ std::uint64_t column_hash(std::span<const unsigned char> packed) {
   for (; p + 8 <= packed.size(); p += 8) {
     std::uint64_t word;
     std::memcpy(&word, packed.data() + p, 8);
-    h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ word) * kGoldenGamma;
     h ^= h >> 29;
   }
   std::uint64_t tail = 0;

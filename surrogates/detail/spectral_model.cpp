@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+#include "toolbox/numeric_constants.hpp"
+
 namespace rpcover::detail {
 
 namespace {
@@ -174,7 +176,7 @@ double SpectralModel::spectral_error(std::span<const double> x) const {
     miss += d * d;
     power += amplitudes_[k] * amplitudes_[k];
   }
-  return power > 0 ? std::sqrt(miss / power) : std::numeric_limits<double>::quiet_NaN();
+  return power > 0 ? std::sqrt(miss / power) : kNaN;
 }
 
 IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& options,
