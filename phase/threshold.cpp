@@ -16,6 +16,7 @@ namespace rpcover {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
@@ -75,68 +76,90 @@ struct RankedDistance {
   std::uint64_t below = 0, at_most = 0;
 };
 
-// Narrows the distance's bit pattern 16 bits per counting pass; once few enough cells share
-// the known leading bits they are gathered and sorted.
+// Narrows the distance's bit pattern 16 bits per counting pass. Once all 64 bits are known the
+// distance is found without looking at its cells again (on quantized data one distance can
+// hold most of the plot); once few enough cells share the known leading bits they are
+// gathered and sorted. Memory stays O(N) whatever the ties.
 RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
-  constexpr std::uint64_t kGather = 1 << 20;
+  constexpr std::uint64_t kGather = 1 << 18;
   const int workers = resolve_threads(options.threads);
   std::uint64_t prefix = 0, below = 0;
   unsigned known = 0;  // leading bits of the pattern fixed so far
-  while (true) {
-    const auto matches = [&](std::uint64_t key) {
-      return known == 0 || (key >> (64 - known)) == prefix;
-    };
-    if (known < 64) {
-      std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
-      for (auto& h : hist) h.assign(kBuckets, 0);
-      const unsigned shift = 48 - known;
-      each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-        if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
-      });
-      std::vector<std::uint64_t> total(kBuckets, 0);
-      for (const auto& h : hist) {
-        for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
-      }
-      std::size_t bucket = 0;
-      while (below + total[bucket] < rank) below += total[bucket++];
-      prefix = (prefix << 16) | bucket;
-      known += 16;
-      if (total[bucket] > kGather && known < 64) continue;
-    }
-    // Gather the cells that share the known bits and pick the rank among them.
-    std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
-        static_cast<std::size_t>(workers));
+  const auto matches = [&](std::uint64_t key) {
+    return known == 0 || (key >> (64 - known)) == prefix;
+  };
+  while (known < 64) {
+    std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
+    for (auto& h : hist) h.assign(kBuckets, 0);
+    const unsigned shift = 48 - known;
     each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+      if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
     });
-    std::vector<std::pair<std::uint64_t, unsigned>> all;
-    for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
-    std::sort(all.begin(), all.end());
-    std::uint64_t cum = below;
-    for (std::size_t k = 0; k < all.size();) {
-      std::size_t e = k;
-      std::uint64_t weight = 0;
-      while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
-      if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
-      cum += weight;
-      k = e;
+    std::vector<std::uint64_t> total(kBuckets, 0);
+    for (const auto& h : hist) {
+      for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
     }
-    throw std::logic_error("rank beyond the cells of the plot");
+    std::size_t bucket = 0;
+    while (below + total[bucket] < rank) below += total[bucket++];
+    prefix = (prefix << 16) | bucket;
+    known += 16;
+    if (known == 64) return {std::bit_cast<double>(prefix), below, below + total[bucket]};
+    if (total[bucket] <= kGather) break;
   }
+  // Gather the cells that share the known bits and pick the rank among them.
+  std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
+      static_cast<std::size_t>(workers));
+  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
+    if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+  });
+  std::vector<std::pair<std::uint64_t, unsigned>> all;
+  for (auto& f : found) {
+    all.insert(all.end(), f.begin(), f.end());
+    std::vector<std::pair<std::uint64_t, unsigned>>().swap(f);
+  }
+  std::sort(all.begin(), all.end());
+  std::uint64_t cum = below;
+  for (std::size_t k = 0; k < all.size();) {
+    std::size_t e = k;
+    std::uint64_t weight = 0;
+    while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
+    if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
+    cum += weight;
+    k = e;
+  }
+  throw std::logic_error("rank beyond the cells of the plot");
 }
 
-double square(double e, Norm norm) { return norm == Norm::euclidean ? e * e : e; }
+// Returns the smallest compared distance above `value` among the cells outside the window, or
+// infinity when there is none.
+double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+                      double value) {
+  const int workers = resolve_threads(options.threads);
+  const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
+  std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
+                                   std::bit_cast<std::uint64_t>(kInfinity));
+  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned) {
+    std::uint64_t& l = least[static_cast<std::size_t>(worker)];
+    if (key > floor && key < l) l = key;
+  });
+  return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
+}
+
+// The threshold the rule compares with for this eps.
+double square(double e, Norm norm, Comparison comparison) {
+  return compared_threshold({norm, comparison, e});
+}
 
 // Returns the eps whose compared threshold lies next to `value`: below it (at most it for a
 // strict comparison, under it otherwise) or above it (over it for a strict comparison, at
-// least it otherwise), as near as a double allows; 0 when no eps lies below. The threshold
+// least it otherwise), as near as a double allows; 0 when no eps > 0 lies below. The threshold
 // grows with eps, so a bisection over the bit patterns of the non-negative doubles finds it.
 double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
   const bool strict = comparison == Comparison::less;
   const auto fits = [&](std::uint64_t pattern) {
-    const double t = square(std::bit_cast<double>(pattern), norm);
+    const double t = square(std::bit_cast<double>(pattern), norm, comparison);
     if (above) return strict ? t > value : t >= value;
     return strict ? t <= value : t < value;
   };
@@ -153,8 +176,9 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
     }
     return std::bit_cast<double>(lo);
   }
-  if (!fits(0)) return 0;
+  if (!fits(1)) return 0;
   // Largest pattern that fits.
+  lo = 1;
   while (lo < hi) {
     const std::uint64_t mid = lo + (hi - lo + 1) / 2;
     if (fits(mid))
@@ -163,6 +187,20 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
       hi = mid - 1;
   }
   return std::bit_cast<double>(lo);
+}
+
+// The eps of a rate whose rank falls on the cells at distance 0, which every eps > 0 takes:
+// the eps just under the smallest positive distance (that distance itself for the strict
+// comparison), so that it is a distance of the data rather than a value whose square
+// underflows; when every distance is 0, the least eps whose threshold is a normal double.
+double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison comparison,
+                            const ThresholdOptions& options) {
+  const double next = distance_above(space, norm, options, 0);
+  if (next == kInfinity) {
+    return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
+  }
+  const double eps = eps_next_to(next, norm, comparison, false);
+  return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
 ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
@@ -178,11 +216,11 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (!(eps > 0)) eps = std::numeric_limits<double>::denorm_min();
+  if (r.value == 0) eps = eps_of_zero_distance(space, norm, comparison, options);
   // The rate this eps gives, counted exactly.
   const int workers = resolve_threads(options.threads);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
-  const double threshold = square(eps, norm);
+  const double threshold = square(eps, norm, comparison);
   each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
     if (within(std::bit_cast<double>(key), threshold, comparison)) {
       hits[static_cast<std::size_t>(worker)] += wt;

@@ -492,7 +492,9 @@ class Sweeper {
 std::uint64_t window_cells(const PlotShape& shape) {
   std::uint64_t cells = static_cast<std::uint64_t>(shape.rows) * shape.cols;
   if (shape.rows == 0 || shape.cols == 0) return 0;
-  for (std::size_t k = 0; k < shape.theiler; ++k) {
+  // Diagonals at or beyond the plot's longer side are empty: a wider window costs nothing more.
+  const std::size_t diagonals = std::min(shape.theiler, std::max(shape.rows, shape.cols));
+  for (std::size_t k = 0; k < diagonals; ++k) {
     // The diagonals k and -k, each once.
     for (int sign = 0; sign < (k == 0 ? 1 : 2); ++sign) {
       const std::ptrdiff_t kk =
