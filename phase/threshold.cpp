@@ -63,6 +63,45 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
       options.progress);
 }
 
+// Returns the weight of the recurrent cells outside the window under `threshold` (compared
+// form), from the bit kernels: the same cells each_cell visits, counted by words.
+std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison comparison,
+                               double threshold, const ThresholdOptions& options) {
+  const std::size_t n = space.size, w = options.theiler;
+  const std::size_t strips = (n + 63) / 64;
+  const int workers = resolve_threads(options.threads);
+  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
+  parallel_for(
+      strips, workers,
+      [&](std::size_t s, int worker) {
+        std::uint64_t words[64];
+        std::uint64_t sum = 0;
+        const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
+        for (std::size_t j0 = (i0 + w) / 64 * 64; j0 < n; j0 += 64) {
+          const std::size_t nc = std::min<std::size_t>(64, n - j0);
+          kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
+          for (std::size_t p = 0; p < nc; ++p) {
+            const std::size_t j = j0 + p;
+            if (j < i0 + w) continue;
+            // Rows i0 + b with b <= j - w - i0 lie outside the window.
+            const std::size_t last = j - w - i0;
+            const std::uint64_t mask =
+                last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
+            const std::uint64_t bits = words[p] & mask;
+            sum += 2 * static_cast<std::uint64_t>(std::popcount(bits));
+            // The main diagonal's cell stands for itself alone.
+            if (j - i0 < 64 && ((bits >> (j - i0)) & 1)) sum -= 1;
+          }
+        }
+        hits[static_cast<std::size_t>(worker)] += sum;
+      },
+      options.progress);
+  std::uint64_t recurrent = 0;
+  for (std::uint64_t h : hits) recurrent += h;
+  return recurrent;
+}
+
 std::uint64_t window_cells(std::size_t n, std::size_t w) {
   std::uint64_t cells = static_cast<std::uint64_t>(n) * n;
   for (std::size_t k = 0; k < std::min(w, n); ++k) cells -= (k == 0 ? 1 : 2) * (n - k);
@@ -76,10 +115,16 @@ struct RankedDistance {
   std::uint64_t below = 0, at_most = 0;
 };
 
-// Narrows the distance's bit pattern 16 bits per counting pass. Once all 64 bits are known the
-// distance is found without looking at its cells again (on quantized data one distance can
-// hold most of the plot); once few enough cells share the known leading bits they are
-// gathered and sorted. Memory stays O(N) whatever the ties.
+// One bucket of a counting pass.
+struct Bucket {
+  std::uint64_t weight = 0;
+  std::uint64_t least = std::numeric_limits<std::uint64_t>::max(), greatest = 0;
+};
+
+// Narrows the distance's bit pattern 16 bits per counting pass. Once the bucket of the rank
+// holds a single distance it is found without looking at its cells again (on quantized data
+// one distance can hold most of the plot); once few enough cells share the known leading bits they
+// are gathered and sorted. Memory stays O(N) whatever the ties.
 RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
@@ -91,22 +136,35 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     return known == 0 || (key >> (64 - known)) == prefix;
   };
   while (known < 64) {
-    std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
-    for (auto& h : hist) h.assign(kBuckets, 0);
+    // Each bucket keeps its weight and its least and greatest key: a bucket holding one
+    // distance only (the rule on quantized data) ends the search.
+    std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
+    for (auto& h : hist) h.assign(kBuckets, Bucket{});
     const unsigned shift = 48 - known;
     each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
+      if (!matches(key)) return;
+      Bucket& b = hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF];
+      b.weight += wt;
+      b.least = std::min(b.least, key);
+      b.greatest = std::max(b.greatest, key);
     });
-    std::vector<std::uint64_t> total(kBuckets, 0);
+    std::vector<Bucket> total(kBuckets);
     for (const auto& h : hist) {
-      for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
+      for (std::size_t b = 0; b < kBuckets; ++b) {
+        total[b].weight += h[b].weight;
+        total[b].least = std::min(total[b].least, h[b].least);
+        total[b].greatest = std::max(total[b].greatest, h[b].greatest);
+      }
     }
     std::size_t bucket = 0;
-    while (below + total[bucket] < rank) below += total[bucket++];
+    while (below + total[bucket].weight < rank) below += total[bucket++].weight;
+    const Bucket& chosen = total[bucket];
+    if (chosen.least == chosen.greatest) {
+      return {std::bit_cast<double>(chosen.least), below, below + chosen.weight};
+    }
     prefix = (prefix << 16) | bucket;
     known += 16;
-    if (known == 64) return {std::bit_cast<double>(prefix), below, below + total[bucket]};
-    if (total[bucket] <= kGather) break;
+    if (chosen.weight <= kGather) break;
   }
   // Gather the cells that share the known bits and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
@@ -218,16 +276,8 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   double eps = lower > 0 && lower_nearer ? lower : upper;
   if (r.value == 0) eps = eps_of_zero_distance(space, norm, comparison, options);
   // The rate this eps gives, counted exactly.
-  const int workers = resolve_threads(options.threads);
-  std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
-  const double threshold = square(eps, norm, comparison);
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-    if (within(std::bit_cast<double>(key), threshold, comparison)) {
-      hits[static_cast<std::size_t>(worker)] += wt;
-    }
-  });
-  std::uint64_t recurrent = 0;
-  for (std::uint64_t h : hits) recurrent += h;
+  const std::uint64_t recurrent =
+      recurrent_weight(space, norm, comparison, square(eps, norm, comparison), options);
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 
