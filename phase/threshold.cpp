@@ -36,26 +36,36 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
 
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
 // and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// visit(worker, key, weight) gets the distance's bit pattern, ordered like the distances.
-template <typename Visit>
+// start(worker) is called once per strip and returns the strip's visitor, called as
+// visitor(key, weight) with the distance's bit pattern, ordered like the distances.
+template <typename Start>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
-               const Visit& visit) {
+               const Start& start) {
   const std::size_t n = space.size, w = options.theiler;
   const std::size_t strips = (n + 63) / 64;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
+        auto visit = start(worker);
         std::vector<double> tile(64 * 64);
         const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
         for (std::size_t j0 = (i0 + w) / 64 * 64; j0 < n; j0 += 64) {
           const std::size_t nc = std::min<std::size_t>(64, n - j0);
           kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
+          // A tile wholly beyond the window and the main diagonal needs no test per cell.
+          const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
           for (std::size_t p = 0; p < nc; ++p) {
+            const double* column = tile.data() + p * 64;
+            if (whole) {
+              for (std::size_t b = 0; b < nr; ++b)
+                visit(std::bit_cast<std::uint64_t>(column[b]), 2u);
+              continue;
+            }
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
               if (j < i + w) continue;
-              visit(worker, std::bit_cast<std::uint64_t>(tile[p * 64 + b]), j == i ? 1u : 2u);
+              visit(std::bit_cast<std::uint64_t>(column[b]), j == i ? 1u : 2u);
             }
           }
         }
@@ -121,39 +131,41 @@ struct Bucket {
   std::uint64_t least = std::numeric_limits<std::uint64_t>::max(), greatest = 0;
 };
 
-// Narrows the distance's bit pattern 16 bits per counting pass. Once the bucket of the rank
-// holds a single distance it is found without looking at its cells again (on quantized data
-// one distance can hold most of the plot); once few enough cells share the known leading bits they
-// are gathered and sorted. Memory stays O(N) whatever the ties.
+// Narrows the range of bit patterns that holds the distance at the rank with counting passes
+// of 2^16 buckets spread over the range; each pass keeps the least and greatest key of every
+// bucket, so the next range is the chosen bucket's keys alone (on decimal data the keys near
+// one true distance differ in their last bits only, and a range that narrow ends in the next
+// pass). A bucket holding one distance ends the search without looking at its cells again (on
+// quantized data one distance can hold most of the plot); once few enough cells lie in the
+// range they are gathered and sorted. Memory stays O(N) whatever the ties.
 RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
   const int workers = resolve_threads(options.threads);
-  std::uint64_t prefix = 0, below = 0;
-  unsigned known = 0;  // leading bits of the pattern fixed so far
-  const auto matches = [&](std::uint64_t key) {
-    return known == 0 || (key >> (64 - known)) == prefix;
-  };
-  while (known < 64) {
-    // Each bucket keeps its weight and its least and greatest key: a bucket holding one
-    // distance only (the rule on quantized data) ends the search.
+  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max(), below = 0;
+  const auto matches = [&](std::uint64_t key) { return key >= lo && key <= hi; };
+  while (true) {
+    unsigned shift = 0;
+    while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    const unsigned shift = 48 - known;
-    each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (!matches(key)) return;
-      Bucket& b = hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF];
-      b.weight += wt;
-      b.least = std::min(b.least, key);
-      b.greatest = std::max(b.greatest, key);
+    each_cell(space, norm, options, workers, [&](int worker) {
+      Bucket* h = hist[static_cast<std::size_t>(worker)].data();
+      return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
+        if (key < lo || key > hi) return;
+        Bucket& b = h[(key - lo) >> shift];
+        b.weight += wt;
+        b.least = std::min(b.least, key);
+        b.greatest = std::max(b.greatest, key);
+      };
     });
     std::vector<Bucket> total(kBuckets);
     for (const auto& h : hist) {
-      for (std::size_t b = 0; b < kBuckets; ++b) {
-        total[b].weight += h[b].weight;
-        total[b].least = std::min(total[b].least, h[b].least);
-        total[b].greatest = std::max(total[b].greatest, h[b].greatest);
+      for (std::size_t k = 0; k < kBuckets; ++k) {
+        total[k].weight += h[k].weight;
+        total[k].least = std::min(total[k].least, h[k].least);
+        total[k].greatest = std::max(total[k].greatest, h[k].greatest);
       }
     }
     std::size_t bucket = 0;
@@ -162,15 +174,18 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     if (chosen.least == chosen.greatest) {
       return {std::bit_cast<double>(chosen.least), below, below + chosen.weight};
     }
-    prefix = (prefix << 16) | bucket;
-    known += 16;
+    lo = chosen.least;
+    hi = chosen.greatest;
     if (chosen.weight <= kGather) break;
   }
-  // Gather the cells that share the known bits and pick the rank among them.
+  // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-    if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+  each_cell(space, norm, options, workers, [&](int worker) {
+    auto* f = &found[static_cast<std::size_t>(worker)];
+    return [f, &matches](std::uint64_t key, unsigned wt) {
+      if (matches(key)) f->emplace_back(key, wt);
+    };
   });
   std::vector<std::pair<std::uint64_t, unsigned>> all;
   for (auto& f : found) {
@@ -198,9 +213,11 @@ double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions
   const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned) {
-    std::uint64_t& l = least[static_cast<std::size_t>(worker)];
-    if (key > floor && key < l) l = key;
+  each_cell(space, norm, options, workers, [&](int worker) {
+    std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
+    return [l, floor](std::uint64_t key, unsigned) {
+      if (key > floor && key < *l) *l = key;
+    };
   });
   return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
 }
