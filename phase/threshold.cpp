@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
+#include "phase/detail/theiler_window.hpp"
+#include "toolbox/numeric_constants.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double pooled_deviation(std::span<const std::span<const double>> input) {
@@ -42,21 +43,22 @@ template <typename Start>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
                const Start& start) {
   const std::size_t n = space.size, w = options.theiler;
-  const std::size_t strips = (n + 63) / 64;
+  constexpr std::size_t side = detail::kTileSide;
+  const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
         auto visit = start(worker);
-        std::vector<double> tile(64 * 64);
-        const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
-        for (std::size_t j0 = (i0 + w) / 64 * 64; j0 < n; j0 += 64) {
-          const std::size_t nc = std::min<std::size_t>(64, n - j0);
+        std::vector<double> tile(side * side);
+        const std::size_t i0 = side * s, nr = std::min(side, n - i0);
+        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
+          const std::size_t nc = std::min(side, n - j0);
           kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
           const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
           for (std::size_t p = 0; p < nc; ++p) {
-            const double* column = tile.data() + p * 64;
+            const double* column = tile.data() + p * side;
             if (whole) {
               for (std::size_t b = 0; b < nr; ++b)
                 visit(std::bit_cast<std::uint64_t>(column[b]), 2u);
@@ -78,18 +80,19 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
 std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison comparison,
                                double threshold, const ThresholdOptions& options) {
   const std::size_t n = space.size, w = options.theiler;
-  const std::size_t strips = (n + 63) / 64;
+  constexpr std::size_t side = detail::kTileSide;
+  const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
   const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
-        std::uint64_t words[64];
+        std::uint64_t words[side];
         std::uint64_t sum = 0;
-        const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
-        for (std::size_t j0 = (i0 + w) / 64 * 64; j0 < n; j0 += 64) {
-          const std::size_t nc = std::min<std::size_t>(64, n - j0);
+        const std::size_t i0 = side * s, nr = std::min(side, n - i0);
+        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
+          const std::size_t nc = std::min(side, n - j0);
           kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
@@ -101,7 +104,7 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
             const std::uint64_t bits = words[p] & mask;
             sum += 2 * static_cast<std::uint64_t>(std::popcount(bits));
             // The main diagonal's cell stands for itself alone.
-            if (j - i0 < 64 && ((bits >> (j - i0)) & 1)) sum -= 1;
+            if (j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
           }
         }
         hits[static_cast<std::size_t>(worker)] += sum;
@@ -110,12 +113,6 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
   std::uint64_t recurrent = 0;
   for (std::uint64_t h : hits) recurrent += h;
   return recurrent;
-}
-
-std::uint64_t window_cells(std::size_t n, std::size_t w) {
-  std::uint64_t cells = static_cast<std::uint64_t>(n) * n;
-  for (std::size_t k = 0; k < std::min(w, n); ++k) cells -= (k == 0 ? 1 : 2) * (n - k);
-  return cells;
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
@@ -280,7 +277,7 @@ double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison compa
 
 ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
                                const ThresholdOptions& options) {
-  const std::uint64_t cells = window_cells(space.size, options.theiler);
+  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
   if (cells == 0) throw std::invalid_argument("rate needs cells outside the Theiler window");
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
