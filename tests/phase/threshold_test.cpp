@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "rqa/rqa.hpp"
+
 namespace {
 
 using namespace rpcover;
@@ -161,6 +163,10 @@ TEST(Threshold, EveryEpsAboveZeroTakesTheZeroDistance) {
         EXPECT_TRUE(is_recurrent(space, 0, space, 0, {norm, cmp, eps}))
             << eps << " " << norm_name(norm) << " " << comparison_name(cmp);
         EXPECT_FALSE(is_recurrent(space, 0, space, 1, {norm, cmp, eps}));
+        // The tile kernels of the measures: the pairs of equal samples of {2, 2, 7}.
+        RqaOptions options;
+        options.theiler = 0;
+        EXPECT_EQ(rqa(embed(x), {norm, cmp, eps}, options).RR, 5.0 / 9.0);
       }
     }
   }
