@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/distributed/distributed_cover.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/result_records.hpp"
 
 namespace rpcover::cli {
@@ -55,7 +56,8 @@ void add_cover_options(CLI::App& app, CoverSettings& settings, bool single_input
       ->capture_default_str()
       ->check(CLI::Range(1, 1 << 30));
   app.add_option("--seed", settings.seed, "seed of the draws (echoed in the result)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(not_negative());
   app.add_flag("--exclude-target", settings.exclude_target,
                "draw the target from the columns that are not inputs");
 }

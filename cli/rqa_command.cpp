@@ -4,6 +4,7 @@
 
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
 
@@ -22,6 +23,9 @@ RqaOptions rqa_options(const RqaSettings& settings, const ProgressCallback& prog
 RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display) {
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
+  }
+  if (!settings.histograms.empty() && same_output(settings.histograms, settings.output.output)) {
+    throw UsageError("--histograms and -o/--output name the same file: give two files");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;
@@ -122,7 +126,8 @@ Subcommand add_rqa_command(CLI::App& app) {
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
       "--step 250 -f csv\n");
-  return {sub, [settings] {
+  return {sub,
+          [settings] {
             const bool root = MpiContext::current().is_root();
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
             const RqaRun run = compute_rqa(*settings, display);
