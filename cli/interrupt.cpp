@@ -32,7 +32,14 @@ void on_stop(int signal) {
   ::alarm(kGraceSeconds);
 }
 
-void on_alarm(int) { exit_now(received.load()); }
+// The grace period after a stop signal is over. An alarm nobody asked for (sent by another
+// process) ends the process as SIGALRM does by default, without the temporary file.
+void on_alarm(int signal) {
+  if (received.load() != 0) exit_now(received.load());
+  remove_temporary();
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
 
 // The signals that end the process by default, besides SIGINT and SIGTERM (SIGKILL and
 // SIGSTOP cannot be caught).

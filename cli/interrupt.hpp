@@ -6,7 +6,7 @@
 // temporary output file registered here is removed first, so no partial file is left. The
 // exit status is 128 + the signal's number (130 for SIGINT, 143 for SIGTERM). Any other signal
 // that ends the process (SIGHUP, SIGPIPE, SIGABRT, a crash...) also removes the temporary file
-// before the signal takes its course, and SIGXFSZ is ignored so that a file-size limit fails
+// before the signal takes its course (SIGALRM too, when no stop was asked for), and SIGXFSZ is ignored so that a file-size limit fails
 // the write with "File too large" instead of killing the process.
 
 namespace rpcover::cli {

@@ -33,7 +33,10 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
   echo "== $t ($budget)"
-  if ! "$build/tests/fuzz/fuzz_$t" "$budget" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+  # The command handles SIGALRM itself (the grace period after Ctrl-C), so libFuzzer's
+  # per-input alarm is off for it.
+  timeout=10; [ "$t" = command ] && timeout=0
+  if ! "$build/tests/fuzz/fuzz_$t" "$budget" -max_len=4096 -timeout=$timeout -rss_limit_mb=4096 \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" 2>"$build/$t.log"; then
     status=1

@@ -142,6 +142,7 @@ TEST(AtomicFile, NoEndingButKillLeavesATemporary) {
       {"broken pipe", [](const std::string& t) { fill(t), ::raise(SIGPIPE); }, SIGPIPE},
       {"abort", [](const std::string& t) { fill(t), std::abort(); }, SIGABRT},
       {"cpu limit", [](const std::string& t) { fill(t), ::raise(SIGXCPU); }, SIGXCPU},
+      {"alarm from outside", [](const std::string& t) { fill(t), ::raise(SIGALRM); }, SIGALRM},
       // A file-size limit fails the write instead of killing the process with SIGXFSZ.
       {"file-size limit",
        [](const std::string& t) {

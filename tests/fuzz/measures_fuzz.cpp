@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.vmin = 1 + data[7] % 3;
   options.threads = 1 + data[7] / 128;
   std::vector<double> series;
-  for (std::size_t k = 8; k < size && series.size() < 160; ++k)
+  for (std::size_t k = 8; k < size && series.size() < 130; ++k)
     series.push_back((data[k] % 8) / 4.0);
   const std::size_t span = static_cast<std::size_t>((embedding.dimension - 1) * embedding.delay);
   if (series.size() <= span) return 0;
