@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.theiler = data[5] % 5;
   options.lmin = 1 + data[6] % 3;
   options.vmin = 1 + data[7] % 3;
-  options.threads = 1 + data[7] / 128;
+  options.threads = data[7] >= 224 ? 2 : 1;  // mostly one: a thread start costs more than a case
   std::vector<double> series;
   for (std::size_t k = 8; k < size && series.size() < 130; ++k)
     series.push_back((data[k] % 8) / 4.0);
