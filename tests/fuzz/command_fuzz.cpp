@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/command_line.hpp"
@@ -24,13 +26,21 @@ namespace {
   std::abort();
 }
 
-// Moves into a fresh folder and points standard output at /dev/null and standard error at
-// a file there; returns that file's descriptor.
+char folder[] = "/tmp/rpcover-command-fuzz-XXXXXX";
+
+// Removes the folder and everything the runs left in it.
+void remove_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// Moves into a fresh folder, removed at exit, and points standard output at /dev/null and
+// standard error at a file there; returns that file's descriptor.
 int prepare() {
   static int errors = -1;
   if (errors >= 0) return errors;
-  char folder[] = "/tmp/rpcover-command-fuzz-XXXXXX";
   if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) fail("setup", "no folder");
+  std::atexit(remove_folder);
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, STDOUT_FILENO);
   ::close(null);
