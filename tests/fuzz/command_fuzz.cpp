@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/distributed/mpi_context.hpp"
 
 namespace {
 
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const int status = rpcover::cli::run_command(static_cast<int>(args.size()), argv.data());
+  static rpcover::cli::MpiContext job;  // this process alone, as main() makes it
+  const int status = rpcover::cli::run_command(job, static_cast<int>(args.size()), argv.data());
   std::fflush(stderr);
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
