@@ -1,0 +1,114 @@
+#include "network/detail/bit_rows.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "phase/recurrence_tile.hpp"
+#include "toolbox/parallel.hpp"
+
+namespace rpcover::detail {
+
+TileFill rule_tiles(const PhaseSpace& rows, const PhaseSpace& cols, const RecurrenceRule& rule) {
+  const RecurrenceTileKernel kernel = best_recurrence_tile_kernel();
+  const double threshold = compared_threshold(rule);
+  return [&rows, &cols, rule, kernel, threshold](std::size_t i0, std::size_t nr, std::size_t j0,
+                                                 std::size_t nc, std::uint64_t* words) {
+    kernel({&rows, &cols, i0, nr, j0, nc}, rule.norm, rule.comparison, threshold, words);
+  };
+}
+
+TileFill joint_tiles(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
+                     const RecurrenceRule& rule_b) {
+  TileFill first = rule_tiles(a, a, rule_a), second = rule_tiles(b, b, rule_b);
+  return [first, second](std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+                         std::uint64_t* words) {
+    std::uint64_t other[kTileSide];
+    first(i0, nr, j0, nc, words);
+    second(i0, nr, j0, nc, other);
+    for (std::size_t p = 0; p < kTileSide; ++p) words[p] &= other[p];
+  };
+}
+
+void check_rows_memory(std::size_t n, std::size_t limit, const char* what) {
+  const std::size_t bytes = rows_bytes(n);
+  if (bytes <= limit) return;
+  const auto mb = [](std::size_t b) {
+    return std::to_string(static_cast<long long>(std::ceil(static_cast<double>(b) / 1e6)));
+  };
+  throw std::invalid_argument(std::string(what) + ": the bit rows of " + std::to_string(n) +
+                              " vectors take " + mb(bytes) + " MB, above the memory limit of " +
+                              mb(limit) + " MB (memory_limit)");
+}
+
+void mask_window(std::size_t i0, std::size_t j0, std::size_t nc, std::size_t theiler,
+                 std::uint64_t* words) {
+  if (theiler == 0) return;
+  for (std::size_t p = 0; p < nc; ++p) {
+    const std::size_t j = j0 + p;
+    // Rows (j - theiler, j + theiler) exclusive, clipped to the tile's rows [i0, i0 + 64).
+    const std::size_t lo = std::max(j + 1 > theiler ? j + 1 - theiler : 0, i0);
+    const std::size_t hi = std::min(j + theiler, i0 + kTileSide);
+    if (lo >= hi) continue;
+    const std::size_t len = hi - lo, shift = lo - i0;
+    const std::uint64_t run = len >= 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << len) - 1);
+    words[p] &= ~(run << shift);
+  }
+}
+
+BitRows::BitRows(std::size_t bits, std::size_t count, const TileFill& fill, std::size_t theiler,
+                 int threads)
+    : bits_(bits), count_(count), words_(row_words(bits)), data_(count * words_, 0) {
+  const std::size_t blocks = (count + kTileSide - 1) / kTileSide;
+  parallel_for(blocks, threads, [&](std::size_t block, int) {
+    std::uint64_t words[kTileSide];
+    const std::size_t j0 = block * kTileSide, nc = std::min(kTileSide, count - j0);
+    for (std::size_t w = 0; w < words_; ++w) {
+      const std::size_t i0 = w * kTileSide, nr = std::min(kTileSide, bits - i0);
+      fill(i0, nr, j0, nc, words);
+      mask_window(i0, j0, nc, theiler, words);
+      for (std::size_t p = 0; p < nc; ++p) data_[(j0 + p) * words_ + w] = words[p];
+    }
+  });
+}
+
+std::vector<std::size_t> column_counts(std::size_t bits, std::size_t count, const TileFill& fill,
+                                       std::size_t theiler, int threads) {
+  std::vector<std::size_t> counts(count, 0);
+  const std::size_t blocks = (count + kTileSide - 1) / kTileSide, words = row_words(bits);
+  parallel_for(blocks, threads, [&](std::size_t block, int) {
+    std::uint64_t tile[kTileSide];
+    const std::size_t j0 = block * kTileSide, nc = std::min(kTileSide, count - j0);
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::size_t i0 = w * kTileSide, nr = std::min(kTileSide, bits - i0);
+      fill(i0, nr, j0, nc, tile);
+      mask_window(i0, j0, nc, theiler, tile);
+      for (std::size_t p = 0; p < nc; ++p) counts[j0 + p] += popcount_words(tile + p, 1);
+    }
+  });
+  return counts;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("default", "popcnt")))
+#endif
+std::uint64_t
+popcount_words(const std::uint64_t* words, std::size_t n) {
+  std::uint64_t c = 0;
+  for (std::size_t k = 0; k < n; ++k) c += static_cast<std::uint64_t>(std::popcount(words[k]));
+  return c;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("default", "popcnt")))
+#endif
+std::uint64_t
+popcount_and(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
+  std::uint64_t c = 0;
+  for (std::size_t k = 0; k < n; ++k) c += static_cast<std::uint64_t>(std::popcount(a[k] & b[k]));
+  return c;
+}
+
+}  // namespace rpcover::detail
