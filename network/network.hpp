@@ -3,5 +3,5 @@
 // Recurrence networks: the measures of the graph whose adjacency matrix is the recurrence plot
 // without its main diagonal (vectors are nodes, recurrences are edges).
 
-#include "network/network_measures.hpp"  // NetworkOptions, NetworkMeasures, NetworkDegrees
+#include "network/network_measures.hpp"    // NetworkOptions, NetworkMeasures, NetworkDegrees
 #include "network/recurrence_network.hpp"  // network, joint_network, network_degrees

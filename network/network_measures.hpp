@@ -29,11 +29,11 @@ struct NetworkOptions {
 struct NetworkGlobal {
   std::size_t nodes = 0;
   std::uint64_t edges = 0;
-  double edge_density = 0;   // 2 edges / (N (N - 1)); 0 for N = 1
-  double transitivity = 0;   // 3 triangles / connected triples; 0 without a triple
-  double clustering = 0;     // mean of the local coefficients over all N nodes (0 at degree < 2)
-  double average_path_length = 0;  // mean shortest path over connected pairs; NaN without one
-  std::size_t diameter = 0;        // longest shortest path over connected pairs; 0 without one
+  double edge_density = 0;  // 2 edges / (N (N - 1)); 0 for N = 1
+  double transitivity = 0;  // 3 triangles / connected triples; 0 without a triple
+  double clustering = 0;    // mean of the local coefficients over all N nodes (0 at degree < 2)
+  double average_path_length = 0;     // mean shortest path over connected pairs; NaN without one
+  std::size_t diameter = 0;           // longest shortest path over connected pairs; 0 without one
   std::uint64_t connected_pairs = 0;  // pairs joined by a path (unreachable pairs are left out)
   std::size_t components = 0;         // connected components, isolated nodes included
   std::size_t largest_component = 0;  // nodes in the largest one

@@ -8,6 +8,7 @@
 
 #include "network/detail/bit_rows.hpp"
 #include "network/detail/graph_measures.hpp"
+#include "network/detail/locality_order.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
@@ -40,9 +41,9 @@ NetworkDegrees degrees_of(std::vector<std::size_t> degree) {
         n > 1 ? static_cast<double>(degree[i]) / static_cast<double>(n - 1) : 0.0;
   }
   d.edges = ends / 2;
-  d.edge_density = n > 1 ? static_cast<double>(ends) /
-                               (static_cast<double>(n) * static_cast<double>(n - 1))
-                         : 0.0;
+  d.edge_density =
+      n > 1 ? static_cast<double>(ends) / (static_cast<double>(n) * static_cast<double>(n - 1))
+            : 0.0;
   d.degree = std::move(degree);
   return d;
 }
@@ -122,15 +123,14 @@ NetworkMeasures measure(const BitRows& rows, const NetworkOptions& options) {
     g.diameter = std::max<std::size_t>(g.diameter, p.eccentricity);
     if (p.distance_sum > 0 && n > 1) {
       const double others = static_cast<double>(p.reached - 1);
-      nodes.closeness[s] = others / static_cast<double>(p.distance_sum) * others /
-                           static_cast<double>(n - 1);
+      nodes.closeness[s] =
+          others / static_cast<double>(p.distance_sum) * others / static_cast<double>(n - 1);
     }
   }
   g.connected_pairs = ordered_pairs / 2;
   g.average_path_length =
-      ordered_pairs > 0
-          ? static_cast<double>(distance_sum) / static_cast<double>(ordered_pairs)
-          : std::numeric_limits<double>::quiet_NaN();
+      ordered_pairs > 0 ? static_cast<double>(distance_sum) / static_cast<double>(ordered_pairs)
+                        : std::numeric_limits<double>::quiet_NaN();
 
   const std::vector<std::uint32_t> labels = detail::component_labels(rows);
   std::vector<std::size_t> sizes;
@@ -152,6 +152,37 @@ NetworkMeasures measure(const BitRows& rows, const NetworkOptions& options) {
   return m;
 }
 
+// Returns the measures of the plot `fill` gives on the vectors in `order` (node p is vector
+// order[p]), the per-node measures put back in vector order. The loops are masked in the
+// ordered plot; a wider window is cleared pair by pair through the order.
+NetworkMeasures measure_in_order(const detail::TileFill& fill,
+                                 const std::vector<std::size_t>& order,
+                                 const NetworkOptions& options) {
+  const std::size_t n = order.size();
+  BitRows rows(n, n, fill, 1, options.threads);
+  if (options.theiler > 1) {
+    std::vector<std::size_t> place(n);
+    for (std::size_t p = 0; p < n; ++p) place[order[p]] = p;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < std::min(n, i + options.theiler); ++j) {
+        rows.clear_pair(place[i], place[j]);
+      }
+    }
+    rows.index(options.threads);
+  }
+  NetworkMeasures m = measure(rows, options);
+  const auto unorder = [&](auto& values) {
+    auto ordered = values;
+    for (std::size_t p = 0; p < ordered.size(); ++p) values[order[p]] = ordered[p];
+  };
+  unorder(m.nodes.degree);
+  unorder(m.nodes.recurrence_rate);
+  unorder(m.nodes.clustering);
+  unorder(m.nodes.closeness);
+  unorder(m.nodes.betweenness);
+  return m;
+}
+
 }  // namespace
 
 NetworkMeasures network(const PhaseSpace& space, const RecurrenceRule& rule,
@@ -159,9 +190,10 @@ NetworkMeasures network(const PhaseSpace& space, const RecurrenceRule& rule,
   check_space(space, rule);
   check_options(options);
   detail::check_rows_memory(space.size, options.memory_limit, "network");
-  const BitRows rows(space.size, space.size, detail::rule_tiles(space, space, rule),
-                     options.theiler, options.threads);
-  return measure(rows, options);
+  const PhaseSpace* spaces[] = {&space};
+  const std::vector<std::size_t> order = detail::locality_order(spaces);
+  const PhaseSpace ordered = detail::reorder(space, order);
+  return measure_in_order(detail::rule_tiles(ordered, ordered, rule), order, options);
 }
 
 NetworkMeasures joint_network(const PhaseSpace& a, const RecurrenceRule& rule_a,
@@ -175,9 +207,11 @@ NetworkMeasures joint_network(const PhaseSpace& a, const RecurrenceRule& rule_a,
   }
   check_options(options);
   detail::check_rows_memory(a.size, options.memory_limit, "joint network");
-  const BitRows rows(a.size, a.size, detail::joint_tiles(a, rule_a, b, rule_b), options.theiler,
-                     options.threads);
-  return measure(rows, options);
+  const PhaseSpace* spaces[] = {&a, &b};
+  const std::vector<std::size_t> order = detail::locality_order(spaces);
+  const PhaseSpace ordered_a = detail::reorder(a, order), ordered_b = detail::reorder(b, order);
+  return measure_in_order(detail::joint_tiles(ordered_a, rule_a, ordered_b, rule_b), order,
+                          options);
 }
 
 NetworkDegrees network_degrees(const PhaseSpace& space, const RecurrenceRule& rule,
@@ -185,8 +219,8 @@ NetworkDegrees network_degrees(const PhaseSpace& space, const RecurrenceRule& ru
   check_space(space, rule);
   check_options(options);
   return degrees_of(detail::column_counts(space.size, space.size,
-                                          detail::rule_tiles(space, space, rule),
-                                          options.theiler, options.threads));
+                                          detail::rule_tiles(space, space, rule), options.theiler,
+                                          options.threads));
 }
 
 }  // namespace rpcover

@@ -23,11 +23,11 @@ struct Search {
   std::vector<std::size_t> starts;  // order[starts[l] .. starts[l + 1]) is level l
 };
 
-// Sets `level` to the bits of nodes order[first, last) and returns the range of words they lie in.
-std::pair<std::size_t, std::size_t> mark(Search& s, std::size_t first, std::size_t last) {
-  for (std::size_t k = first; k < last; ++k) s.level[s.order[k] / 64] |= std::uint64_t{1}
-                                                                        << (s.order[k] % 64);
-  return {s.order[first] / 64, s.order[last - 1] / 64 + 1};
+// Sets `level` to the bits of nodes order[first, last).
+void mark(Search& s, std::size_t first, std::size_t last) {
+  for (std::size_t k = first; k < last; ++k) {
+    s.level[s.order[k] / 64] |= std::uint64_t{1} << (s.order[k] % 64);
+  }
 }
 
 void unmark(Search& s, std::size_t first, std::size_t last) {
@@ -47,8 +47,10 @@ void accumulate(const BitRows& rows, std::size_t source, Search& s, std::vector<
   for (;;) {
     const std::size_t first = s.starts[s.starts.size() - 2], last = s.starts.back();
     for (std::size_t k = first; k < last; ++k) {
-      const std::uint64_t* ru = rows.row(s.order[k]);
-      for (std::size_t w = 0; w < words; ++w) s.level[w] |= ru[w] & ~s.visited[w];
+      const BitRows::Sparse ru = rows.sparse(s.order[k]);
+      for (std::size_t t = 0; t < ru.count; ++t) {
+        s.level[ru.index[t]] |= ru.value[t] & ~s.visited[ru.index[t]];
+      }
     }
     for (std::size_t w = 0; w < words; ++w) {
       s.visited[w] |= s.level[w];
@@ -61,12 +63,12 @@ void accumulate(const BitRows& rows, std::size_t source, Search& s, std::vector<
     }
     if (s.order.size() == last) break;
     s.starts.push_back(s.order.size());
-    const std::size_t lo = s.order[last] / 64, hi = s.order.back() / 64 + 1;
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t u = s.order[k];
-      const std::uint64_t* ru = rows.row(u);
-      for (std::size_t w = lo; w < hi; ++w) {
-        for (std::uint64_t bits = ru[w] & s.level[w]; bits != 0; bits &= bits - 1) {
+      const BitRows::Sparse ru = rows.sparse(u);
+      for (std::size_t t = 0; t < ru.count; ++t) {
+        const std::size_t w = ru.index[t];
+        for (std::uint64_t bits = ru.value[t] & s.level[w]; bits != 0; bits &= bits - 1) {
           s.sigma[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] += s.sigma[u];
         }
       }
@@ -78,13 +80,14 @@ void accumulate(const BitRows& rows, std::size_t source, Search& s, std::vector<
   // sigma(u) / sigma(v) (1 + delta(v)).
   for (std::size_t l = s.starts.size() - 2; l-- > 0;) {
     const std::size_t first = s.starts[l], mid = s.starts[l + 1], last = s.starts[l + 2];
-    const auto [lo, hi] = mark(s, mid, last);
+    mark(s, mid, last);
     for (std::size_t k = first; k < mid; ++k) {
       const std::size_t u = s.order[k];
-      const std::uint64_t* ru = rows.row(u);
+      const BitRows::Sparse ru = rows.sparse(u);
       double share = 0;
-      for (std::size_t w = lo; w < hi; ++w) {
-        for (std::uint64_t bits = ru[w] & s.level[w]; bits != 0; bits &= bits - 1) {
+      for (std::size_t t = 0; t < ru.count; ++t) {
+        const std::size_t w = ru.index[t];
+        for (std::uint64_t bits = ru.value[t] & s.level[w]; bits != 0; bits &= bits - 1) {
           const std::size_t v = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
           share += (1 + s.delta[v]) / s.sigma[v];
         }

@@ -72,6 +72,28 @@ BitRows::BitRows(std::size_t bits, std::size_t count, const TileFill& fill, std:
       for (std::size_t p = 0; p < nc; ++p) data_[(j0 + p) * words_ + w] = words[p];
     }
   });
+  index(threads);
+}
+
+void BitRows::index(int threads) {
+  start_.assign(count_ + 1, 0);
+  for (std::size_t j = 0; j < count_; ++j) {
+    std::size_t nonzero = 0;
+    for (std::size_t w = 0; w < words_; ++w) nonzero += row(j)[w] != 0 ? 1 : 0;
+    start_[j + 1] = start_[j] + nonzero;
+  }
+  index_.resize(start_[count_]);
+  value_.resize(start_[count_]);
+  parallel_for((count_ + 63) / 64, threads, [&](std::size_t block, int) {
+    for (std::size_t j = block * 64; j < std::min(count_, block * 64 + 64); ++j) {
+      std::size_t t = start_[j];
+      for (std::size_t w = 0; w < words_; ++w) {
+        if (row(j)[w] == 0) continue;
+        index_[t] = static_cast<std::uint32_t>(w);
+        value_[t++] = row(j)[w];
+      }
+    }
+  });
 }
 
 std::vector<std::size_t> column_counts(std::size_t bits, std::size_t count, const TileFill& fill,
@@ -105,9 +127,11 @@ popcount_words(const std::uint64_t* words, std::size_t n) {
 __attribute__((target_clones("default", "popcnt")))
 #endif
 std::uint64_t
-popcount_and(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
+popcount_and(const BitRows::Sparse& a, const std::uint64_t* b) {
   std::uint64_t c = 0;
-  for (std::size_t k = 0; k < n; ++k) c += static_cast<std::uint64_t>(std::popcount(a[k] & b[k]));
+  for (std::size_t t = 0; t < a.count; ++t) {
+    c += static_cast<std::uint64_t>(std::popcount(a.value[t] & b[a.index[t]]));
+  }
   return c;
 }
 

@@ -17,8 +17,8 @@ namespace rpcover::detail {
 
 // Writes the 64 column words of the tile of rows [i0, i0 + nr) and columns [j0, j0 + nc): bit
 // b of words[p] is cell (i0 + b, j0 + p); bits of rows >= nr are 0.
-using TileFill = std::function<void(std::size_t i0, std::size_t nr, std::size_t j0,
-                                    std::size_t nc, std::uint64_t* words)>;
+using TileFill = std::function<void(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+                                    std::uint64_t* words)>;
 
 // The tiles of the plot of `rows` against `cols` under `rule` (the recurrence plot when both are
 // one space). The spaces are held by reference.
@@ -59,9 +59,31 @@ class BitRows {
   const std::uint64_t* row(std::size_t j) const { return data_.data() + j * words_; }
   bool test(std::size_t j, std::size_t i) const { return (row(j)[i / 64] >> (i % 64)) & 1; }
 
+  // The words of row j that are not 0, in increasing order: word index[t] holds value[t].
+  struct Sparse {
+    const std::uint32_t* index;
+    const std::uint64_t* value;
+    std::size_t count;
+  };
+  Sparse sparse(std::size_t j) const {
+    return {index_.data() + start_[j], value_.data() + start_[j], start_[j + 1] - start_[j]};
+  }
+
+  // Clears bit i of row j and bit j of row i; call index() after the last change.
+  void clear_pair(std::size_t i, std::size_t j) {
+    data_[j * words_ + i / 64] &= ~(std::uint64_t{1} << (i % 64));
+    data_[i * words_ + j / 64] &= ~(std::uint64_t{1} << (j % 64));
+  }
+
+  // Lists the words of every row that are not 0 (see sparse).
+  void index(int threads);
+
  private:
   std::size_t bits_ = 0, count_ = 0, words_ = 0;
   std::vector<std::uint64_t> data_;
+  std::vector<std::size_t> start_;
+  std::vector<std::uint32_t> index_;
+  std::vector<std::uint64_t> value_;
 };
 
 // Returns the number of set bits of every column of the plot `fill` gives (`bits` rows,
@@ -73,7 +95,7 @@ std::vector<std::size_t> column_counts(std::size_t bits, std::size_t count, cons
 // Returns the set bits of `n` words (the processor's own bit count where it has one).
 std::uint64_t popcount_words(const std::uint64_t* words, std::size_t n);
 
-// Returns the set bits of the AND of `n` words of a and b.
-std::uint64_t popcount_and(const std::uint64_t* a, const std::uint64_t* b, std::size_t n);
+// Returns the set bits of the AND of the sparse row a and the dense row b.
+std::uint64_t popcount_and(const BitRows::Sparse& a, const std::uint64_t* b);
 
 }  // namespace rpcover::detail

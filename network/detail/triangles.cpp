@@ -7,7 +7,7 @@
 namespace rpcover::detail {
 
 std::vector<std::uint64_t> node_triangles(const BitRows& rows, int threads) {
-  const std::size_t n = rows.size(), words = rows.words();
+  const std::size_t n = rows.size();
   const std::size_t workers = static_cast<std::size_t>(resolve_threads(threads));
   // Each edge (i, j), i < j, is counted once and credited to both ends; the credits to j land in
   // the worker's own counts, which are integers, so their sum does not depend on the split.
@@ -16,15 +16,17 @@ std::vector<std::uint64_t> node_triangles(const BitRows& rows, int threads) {
   parallel_for(blocks, threads, [&](std::size_t block, int worker) {
     std::vector<std::uint64_t>& mine = counts[static_cast<std::size_t>(worker)];
     for (std::size_t i = block * 64; i < std::min(n, block * 64 + 64); ++i) {
-      const std::uint64_t* ri = rows.row(i);
+      const BitRows::Sparse ri = rows.sparse(i);
       std::uint64_t own = 0;
-      for (std::size_t w = (i + 1) / 64; w < words; ++w) {
-        std::uint64_t bits = ri[w];
-        if (w == (i + 1) / 64) bits &= ~std::uint64_t{0} << ((i + 1) % 64);
+      for (std::size_t t = 0; t < ri.count; ++t) {
+        const std::size_t w = ri.index[t];
+        if (w < i / 64) continue;
+        std::uint64_t bits = ri.value[t];
+        if (w == i / 64) bits &= i % 64 == 63 ? 0 : ~std::uint64_t{0} << (i % 64 + 1);
         while (bits != 0) {
           const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
           bits &= bits - 1;
-          const std::uint64_t common = popcount_and(ri, rows.row(j), words);
+          const std::uint64_t common = popcount_and(ri, rows.row(j));
           own += common;
           mine[j] += common;
         }
@@ -57,8 +59,10 @@ std::vector<std::uint32_t> component_labels(const BitRows& rows) {
     while (!frontier.empty()) {
       std::fill(next.begin(), next.end(), 0);
       for (std::size_t u : frontier) {
-        const std::uint64_t* ru = rows.row(u);
-        for (std::size_t w = 0; w < words; ++w) next[w] |= ru[w] & unseen[w];
+        const BitRows::Sparse ru = rows.sparse(u);
+        for (std::size_t t = 0; t < ru.count; ++t) {
+          next[ru.index[t]] |= ru.value[t] & unseen[ru.index[t]];
+        }
       }
       grown.clear();
       for (std::size_t w = 0; w < words; ++w) {

@@ -145,9 +145,8 @@ inline rpcover::NetworkMeasures dense_network(const Adjacency& a) {
     }
   }
   const double mean = sx / count, var = sxx / count - mean * mean;
-  g.assortativity = count > 0 && var > 0
-                        ? (sxy / count - mean * mean) / var
-                        : std::numeric_limits<double>::quiet_NaN();
+  g.assortativity = count > 0 && var > 0 ? (sxy / count - mean * mean) / var
+                                         : std::numeric_limits<double>::quiet_NaN();
 
   nodes.betweenness = brandes(a);
   for (double& b : nodes.betweenness) b = n > 2 ? b / (double(n - 1) * double(n - 2)) : 0.0;

@@ -23,8 +23,7 @@ using rpcover::RecurrenceRule;
 using test_support::Adjacency;
 
 // The adjacency of the plot of `space`: recurrent and |i - j| >= theiler.
-Adjacency plot_adjacency(const PhaseSpace& space, const RecurrenceRule& rule,
-                         std::size_t theiler) {
+Adjacency plot_adjacency(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t theiler) {
   const RecurrenceMatrix plot = test_support::dense_plot(space, rule);
   const std::size_t n = space.size;
   Adjacency a(n, std::vector<bool>(n, false));
@@ -127,8 +126,8 @@ TEST(RecurrenceNetwork, MatchesTheDenseReference) {
   std::mt19937 engine(2404);
   for (const Case& c : cases) {
     for (std::size_t n : sizes) {
-      const PhaseSpace space = rpcover::embed(c.series(n + std::size_t(c.dimension) - 1, engine),
-                                              {c.dimension, 1});
+      const PhaseSpace space =
+          rpcover::embed(c.series(n + std::size_t(c.dimension) - 1, engine), {c.dimension, 1});
       NetworkOptions options;
       options.theiler = c.theiler;
       options.betweenness = true;
