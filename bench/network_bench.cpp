@@ -6,13 +6,16 @@
 // every distance computed once with the same tile kernel. Where igraph is found, the same graph
 // is given to igraph and its functions for the same measures are timed once after the loop
 // (counter x_igraph: igraph's time over ours; igraph runs on one core, it has no threads).
-// igraph's betweenness is timed on a subset of sources and scaled by N / sources (Brandes'
-// cost is a sum over sources), counter igraph_sources.
+// What igraph computes by a search from every source (paths, closeness, betweenness) is timed
+// from the first igraph_sources sources and scaled to N (the cost is a sum over sources). With
+// RPCOVER_NETWORK_EDGES=FILE the N = 10^4 graph is written to FILE for bench/network_networkx.py.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
@@ -92,34 +95,48 @@ struct IgraphGraph {
   igraph_t graph;
 };
 
-// igraph's time for the measures network() returns without betweenness.
-double igraph_measures_seconds(const IgraphGraph& g) {
-  return seconds_of([&] {
-    igraph_real_t value, unconnected;
-    igraph_vector_t local, closeness;
+// Writes the edges "i j" a line, for bench/network_networkx.py.
+void write_edges(const IgraphGraph& g, const char* path) {
+  std::ofstream out(path);
+  for (igraph_integer_t e = 0; e < igraph_ecount(&g.graph); ++e) {
+    out << IGRAPH_FROM(&g.graph, e) << ' ' << IGRAPH_TO(&g.graph, e) << '\n';
+  }
+}
+
+// igraph's time for the measures network() returns without betweenness. The three that search
+// from every source (mean path length, diameter, closeness: N breadth-first searches each) are
+// timed as closeness from `sources` sources, scaled by 3 N / sources.
+double igraph_measures_seconds(const IgraphGraph& g, std::size_t sources) {
+  const double n = static_cast<double>(igraph_vcount(&g.graph));
+  const double local = seconds_of([&] {
+    igraph_real_t value;
+    igraph_vector_t clustering;
     igraph_vector_int_t membership, sizes, degree;
     igraph_integer_t components;
-    igraph_vector_init(&local, 0);
-    igraph_vector_init(&closeness, 0);
+    igraph_vector_init(&clustering, 0);
     igraph_vector_int_init(&membership, 0);
     igraph_vector_int_init(&sizes, 0);
     igraph_vector_int_init(&degree, 0);
     igraph_degree(&g.graph, &degree, igraph_vss_all(), IGRAPH_ALL, false);
     igraph_transitivity_undirected(&g.graph, &value, IGRAPH_TRANSITIVITY_ZERO);
-    igraph_transitivity_local_undirected(&g.graph, &local, igraph_vss_all(),
+    igraph_transitivity_local_undirected(&g.graph, &clustering, igraph_vss_all(),
                                          IGRAPH_TRANSITIVITY_ZERO);
-    igraph_average_path_length(&g.graph, &value, &unconnected, false, true);
-    igraph_diameter(&g.graph, &value, nullptr, nullptr, nullptr, nullptr, false, true);
-    igraph_closeness(&g.graph, &closeness, nullptr, nullptr, igraph_vss_all(), IGRAPH_ALL, nullptr,
-                     true);
     igraph_assortativity_degree(&g.graph, &value, false);
     igraph_connected_components(&g.graph, &membership, &sizes, &components, IGRAPH_WEAK);
-    igraph_vector_destroy(&local);
-    igraph_vector_destroy(&closeness);
+    igraph_vector_destroy(&clustering);
     igraph_vector_int_destroy(&membership);
     igraph_vector_int_destroy(&sizes);
     igraph_vector_int_destroy(&degree);
   });
+  igraph_vector_t closeness;
+  igraph_vector_init(&closeness, 0);
+  igraph_vs_t from;
+  igraph_vs_range(&from, 0, static_cast<igraph_integer_t>(sources));
+  const double searches = seconds_of([&] {
+    igraph_closeness(&g.graph, &closeness, nullptr, nullptr, from, IGRAPH_ALL, nullptr, true);
+  });
+  igraph_vector_destroy(&closeness);
+  return local + 3 * searches * n / static_cast<double>(sources);
 }
 
 // igraph's betweenness of every node from `sources` sources, scaled to all N.
@@ -159,8 +176,11 @@ void BM_NetworkLorenz(benchmark::State& state) {
 #ifdef RPCOVER_BENCH_IGRAPH
   if (state.range(2) != 0) {
     const IgraphGraph g(p);
+    if (const char* path = std::getenv("RPCOVER_NETWORK_EDGES")) write_edges(g, path);
+    constexpr std::size_t kSources = 200;
+    state.counters["igraph_sources"] = kSources;
     state.counters["x_igraph"] =
-        igraph_measures_seconds(g) / (ours / static_cast<double>(state.iterations()));
+        igraph_measures_seconds(g, kSources) / (ours / static_cast<double>(state.iterations()));
   }
 #endif
 }
@@ -188,7 +208,7 @@ void BM_NetworkBetweenness(benchmark::State& state) {
   const IgraphGraph g(p);
   state.counters["igraph_sources"] = kSources;
   state.counters["x_igraph"] =
-      (igraph_measures_seconds(g) + igraph_betweenness_seconds(g, kSources)) /
+      (igraph_measures_seconds(g, kSources) + igraph_betweenness_seconds(g, kSources)) /
       (ours / static_cast<double>(state.iterations()));
 #endif
 }
