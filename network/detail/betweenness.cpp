@@ -16,9 +16,9 @@ constexpr std::size_t kSourceBlocks = 128;
 // The scratch of one source's search, reused from source to source.
 struct Search {
   explicit Search(std::size_t n, std::size_t words)
-      : visited(words), level(words, 0), sigma(n), delta(n) {}
+      : visited(words), level(words, 0), sigma(n), delta(n), share(n) {}
   std::vector<std::uint64_t> visited, level;  // level: the bits of one level, else all 0
-  std::vector<double> sigma, delta;
+  std::vector<double> sigma, delta, share;
   std::vector<std::size_t> order;   // nodes by distance from the source
   std::vector<std::size_t> starts;  // order[starts[l] .. starts[l + 1]) is level l
 };
@@ -76,23 +76,33 @@ void accumulate(const BitRows& rows, std::size_t source, Search& s, std::vector<
     unmark(s, last, s.order.size());
   }
   s.delta[source] = 0;
-  // Backward, farthest level first: delta(u) = sum over neighbours v one level farther of
-  // sigma(u) / sigma(v) (1 + delta(v)).
+  // Backward, farthest level first: delta(u) = sigma(u) times the sum over neighbours v one level
+  // farther of (1 + delta(v)) / sigma(v), that quotient worked out once per v (in `share`). Two
+  // running sums, taken in turn, keep the additions from waiting on one another; their order is
+  // fixed, so the result is too.
   for (std::size_t l = s.starts.size() - 2; l-- > 0;) {
     const std::size_t first = s.starts[l], mid = s.starts[l + 1], last = s.starts[l + 2];
     mark(s, mid, last);
+    for (std::size_t k = mid; k < last; ++k) {
+      const std::size_t v = s.order[k];
+      s.share[v] = (1 + s.delta[v]) / s.sigma[v];
+    }
     for (std::size_t k = first; k < mid; ++k) {
       const std::size_t u = s.order[k];
       const BitRows::Sparse ru = rows.sparse(u);
-      double share = 0;
+      double even = 0, odd = 0;
       for (std::size_t t = 0; t < ru.count; ++t) {
         const std::size_t w = ru.index[t];
-        for (std::uint64_t bits = ru.value[t] & s.level[w]; bits != 0; bits &= bits - 1) {
-          const std::size_t v = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-          share += (1 + s.delta[v]) / s.sigma[v];
+        const double* share = s.share.data() + w * 64;
+        for (std::uint64_t bits = ru.value[t] & s.level[w]; bits != 0;) {
+          even += share[std::countr_zero(bits)];
+          bits &= bits - 1;
+          if (bits == 0) break;
+          odd += share[std::countr_zero(bits)];
+          bits &= bits - 1;
         }
       }
-      s.delta[u] = s.sigma[u] * share;
+      s.delta[u] = s.sigma[u] * (even + odd);
     }
     unmark(s, mid, last);
   }
