@@ -189,7 +189,8 @@ NetworkMeasures network(const PhaseSpace& space, const RecurrenceRule& rule,
                         const NetworkOptions& options) {
   check_space(space, rule);
   check_options(options);
-  detail::check_rows_memory(space.size, options.memory_limit, "network");
+  detail::check_rows_memory(detail::rows_bytes(space.size), options.memory_limit,
+                            "network: the bit rows of " + std::to_string(space.size) + " vectors");
   const PhaseSpace* spaces[] = {&space};
   const std::vector<std::size_t> order = detail::locality_order(spaces);
   const PhaseSpace ordered = detail::reorder(space, order);
@@ -206,7 +207,9 @@ NetworkMeasures joint_network(const PhaseSpace& a, const RecurrenceRule& rule_a,
                                 " and " + std::to_string(b.size) + " vectors");
   }
   check_options(options);
-  detail::check_rows_memory(a.size, options.memory_limit, "joint network");
+  detail::check_rows_memory(
+      detail::rows_bytes(a.size), options.memory_limit,
+      "joint network: the bit rows of " + std::to_string(a.size) + " vectors");
   const PhaseSpace* spaces[] = {&a, &b};
   const std::vector<std::size_t> order = detail::locality_order(spaces);
   const PhaseSpace ordered_a = detail::reorder(a, order), ordered_b = detail::reorder(b, order);

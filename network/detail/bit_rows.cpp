@@ -32,14 +32,12 @@ TileFill joint_tiles(const PhaseSpace& a, const RecurrenceRule& rule_a, const Ph
   };
 }
 
-void check_rows_memory(std::size_t n, std::size_t limit, const char* what) {
-  const std::size_t bytes = rows_bytes(n);
+void check_rows_memory(std::size_t bytes, std::size_t limit, const std::string& rows) {
   if (bytes <= limit) return;
   const auto mb = [](std::size_t b) {
     return std::to_string(static_cast<long long>(std::ceil(static_cast<double>(b) / 1e6)));
   };
-  throw std::invalid_argument(std::string(what) + ": the bit rows of " + std::to_string(n) +
-                              " vectors take " + mb(bytes) + " MB, above the memory limit of " +
+  throw std::invalid_argument(rows + " take " + mb(bytes) + " MB, above the memory limit of " +
                               mb(limit) + " MB (memory_limit)");
 }
 

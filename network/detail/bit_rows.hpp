@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "phase/phase_space.hpp"
@@ -34,9 +35,10 @@ inline std::size_t row_words(std::size_t bits) { return (bits + 63) / 64; }
 // Returns the bytes the rows of an N x N plot take.
 inline std::size_t rows_bytes(std::size_t n) { return n * row_words(n) * sizeof(std::uint64_t); }
 
-// Throws std::invalid_argument ("<what>: the bit rows of N vectors take X MB, above the memory
-// limit of Y MB (memory_limit)") when rows_bytes(n) > limit.
-void check_rows_memory(std::size_t n, std::size_t limit, const char* what);
+// Throws std::invalid_argument ("<rows> take X MB, above the memory limit of Y MB
+// (memory_limit)", rows saying whose rows, e.g. "network: the bit rows of 300 vectors") when
+// bytes > limit; megabytes are rounded up.
+void check_rows_memory(std::size_t bytes, std::size_t limit, const std::string& rows);
 
 // Clears in words[p] (the column j0 + p, rows i0 ..) the cells with |i - j| < theiler, for
 // p < nc. theiler = 0 clears nothing.
