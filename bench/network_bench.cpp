@@ -162,25 +162,30 @@ void report(benchmark::State& state, const NetworkMeasures& m) {
   state.counters["diameter"] = static_cast<double>(m.global.diameter);
 }
 
+// Runs network() beside the floor and returns the mean seconds of one run.
+double run_network(benchmark::State& state, const Protocol& p, const NetworkOptions& options) {
+  NetworkMeasures m;
+  double seconds = 0;
+  rpcover_bench::run_against_floor(
+      state, [&] { seconds += seconds_of([&] { m = network(p.space, p.rule, options); }); },
+      [&] { build_floor(p, options.threads); });
+  report(state, m);
+  return seconds / static_cast<double>(state.iterations());
+}
+
 // Every global and per-node measure but betweenness.
 void BM_NetworkLorenz(benchmark::State& state) {
   const Protocol p = protocol(static_cast<std::size_t>(state.range(0)));
   NetworkOptions options;
   options.threads = static_cast<int>(state.range(1));
-  NetworkMeasures m;
-  double ours = 0;
-  rpcover_bench::run_against_floor(
-      state, [&] { ours += seconds_of([&] { m = network(p.space, p.rule, options); }); },
-      [&] { build_floor(p, options.threads); });
-  report(state, m);
+  const double ours = run_network(state, p, options);
 #ifdef RPCOVER_BENCH_IGRAPH
   if (state.range(2) != 0) {
     const IgraphGraph g(p);
     if (const char* path = std::getenv("RPCOVER_NETWORK_EDGES")) write_edges(g, path);
     constexpr std::size_t kSources = 200;
     state.counters["igraph_sources"] = kSources;
-    state.counters["x_igraph"] =
-        igraph_measures_seconds(g, kSources) / (ours / static_cast<double>(state.iterations()));
+    state.counters["x_igraph"] = igraph_measures_seconds(g, kSources) / ours;
   }
 #endif
 }
@@ -197,19 +202,13 @@ void BM_NetworkBetweenness(benchmark::State& state) {
   const Protocol p = protocol(static_cast<std::size_t>(state.range(0)));
   NetworkOptions options;
   options.betweenness = true;
-  NetworkMeasures m;
-  double ours = 0;
-  rpcover_bench::run_against_floor(
-      state, [&] { ours += seconds_of([&] { m = network(p.space, p.rule, options); }); },
-      [&] { build_floor(p, options.threads); });
-  report(state, m);
+  const double ours = run_network(state, p, options);
 #ifdef RPCOVER_BENCH_IGRAPH
   constexpr std::size_t kSources = 200;
   const IgraphGraph g(p);
   state.counters["igraph_sources"] = kSources;
   state.counters["x_igraph"] =
-      (igraph_measures_seconds(g, kSources) + igraph_betweenness_seconds(g, kSources)) /
-      (ours / static_cast<double>(state.iterations()));
+      (igraph_measures_seconds(g, kSources) + igraph_betweenness_seconds(g, kSources)) / ours;
 #endif
 }
 BENCHMARK(BM_NetworkBetweenness)

@@ -56,20 +56,36 @@ void mask_window(std::size_t i0, std::size_t j0, std::size_t nc, std::size_t the
   }
 }
 
+namespace {
+
+// Computes every tile of the plot, the columns cut into blocks of 64 (one task each), and calls
+// take(j0, nc, w, words) with the column words of the tile at word w of columns j0 .. j0 + nc,
+// the window masked. Each block's tiles are taken by one thread, in increasing w.
+template <class Take>
+void each_tile(std::size_t bits, std::size_t count, const TileFill& fill, std::size_t theiler,
+               int threads, const Take& take) {
+  const std::size_t blocks = (count + kTileSide - 1) / kTileSide, words = row_words(bits);
+  parallel_for(blocks, threads, [&](std::size_t block, int) {
+    std::uint64_t tile[kTileSide];
+    const std::size_t j0 = block * kTileSide, nc = std::min(kTileSide, count - j0);
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::size_t i0 = w * kTileSide, nr = std::min(kTileSide, bits - i0);
+      fill(i0, nr, j0, nc, tile);
+      mask_window(i0, j0, nc, theiler, tile);
+      take(j0, nc, w, tile);
+    }
+  });
+}
+
+}  // namespace
+
 BitRows::BitRows(std::size_t bits, std::size_t count, const TileFill& fill, std::size_t theiler,
                  int threads)
     : bits_(bits), count_(count), words_(row_words(bits)), data_(count * words_, 0) {
-  const std::size_t blocks = (count + kTileSide - 1) / kTileSide;
-  parallel_for(blocks, threads, [&](std::size_t block, int) {
-    std::uint64_t words[kTileSide];
-    const std::size_t j0 = block * kTileSide, nc = std::min(kTileSide, count - j0);
-    for (std::size_t w = 0; w < words_; ++w) {
-      const std::size_t i0 = w * kTileSide, nr = std::min(kTileSide, bits - i0);
-      fill(i0, nr, j0, nc, words);
-      mask_window(i0, j0, nc, theiler, words);
-      for (std::size_t p = 0; p < nc; ++p) data_[(j0 + p) * words_ + w] = words[p];
-    }
-  });
+  each_tile(bits, count, fill, theiler, threads,
+            [&](std::size_t j0, std::size_t nc, std::size_t w, const std::uint64_t* tile) {
+              for (std::size_t p = 0; p < nc; ++p) data_[(j0 + p) * words_ + w] = tile[p];
+            });
   index(threads);
 }
 
@@ -77,7 +93,7 @@ void BitRows::index(int threads) {
   start_.assign(count_ + 1, 0);
   for (std::size_t j = 0; j < count_; ++j) {
     std::size_t nonzero = 0;
-    for (std::size_t w = 0; w < words_; ++w) nonzero += row(j)[w] != 0 ? 1 : 0;
+    for (std::size_t w = 0; w < words_; ++w) nonzero += row(j)[w] != 0 ? std::size_t{1} : 0;
     start_[j + 1] = start_[j] + nonzero;
   }
   index_.resize(start_[count_]);
@@ -97,17 +113,10 @@ void BitRows::index(int threads) {
 std::vector<std::size_t> column_counts(std::size_t bits, std::size_t count, const TileFill& fill,
                                        std::size_t theiler, int threads) {
   std::vector<std::size_t> counts(count, 0);
-  const std::size_t blocks = (count + kTileSide - 1) / kTileSide, words = row_words(bits);
-  parallel_for(blocks, threads, [&](std::size_t block, int) {
-    std::uint64_t tile[kTileSide];
-    const std::size_t j0 = block * kTileSide, nc = std::min(kTileSide, count - j0);
-    for (std::size_t w = 0; w < words; ++w) {
-      const std::size_t i0 = w * kTileSide, nr = std::min(kTileSide, bits - i0);
-      fill(i0, nr, j0, nc, tile);
-      mask_window(i0, j0, nc, theiler, tile);
-      for (std::size_t p = 0; p < nc; ++p) counts[j0 + p] += popcount_words(tile + p, 1);
-    }
-  });
+  each_tile(bits, count, fill, theiler, threads,
+            [&](std::size_t j0, std::size_t nc, std::size_t, const std::uint64_t* tile) {
+              for (std::size_t p = 0; p < nc; ++p) counts[j0 + p] += popcount_words(tile + p, 1);
+            });
   return counts;
 }
 

@@ -22,8 +22,9 @@ struct SourcePaths {
   std::uint32_t eccentricity = 0;  // the largest distance to a reached node
 };
 
-// Returns the paths of every source, by breadth-first searches of 64 sources at once (one bit
-// per source in a word per node).
+// Returns the paths of every source, by breadth-first searches of 64 consecutive sources at once
+// (one bit set per source). Fastest when consecutive nodes are near one another (see
+// locality_order): a node then lies in few distinct levels of one batch.
 std::vector<SourcePaths> source_paths(const BitRows& rows, int threads);
 
 // Returns the component of every node, numbered 0, 1, ... in the order of their smallest node.
