@@ -21,8 +21,11 @@ struct NetworkOptions {
   // vectors close in time.
   std::size_t theiler = 1;
   bool betweenness = false;  // compute the betweenness of every node (Brandes), which costs most
-  std::size_t memory_limit = kNetworkMemoryLimit;  // bytes the bit rows of the plot may take
-  int threads = 0;                                 // 0: all cores
+  // Bytes the bit rows of the plot (N ceil(N / 64) words) may take. The list of the words that
+  // are not 0 comes on top: 12 bytes each, a few per row for a recurrence plot of a smooth
+  // attractor (14 of 157 for the Lorenz benchmark), all of them for a full graph.
+  std::size_t memory_limit = kNetworkMemoryLimit;
+  int threads = 0;  // 0: all cores
 };
 
 // The measures of the whole graph. Pairs are unordered; "connected" means joined by a path.
