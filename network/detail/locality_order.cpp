@@ -1,6 +1,7 @@
 #include "network/detail/locality_order.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -31,9 +32,11 @@ void bisect(const Coordinates& x, std::size_t* first, std::size_t* last) {
   }
   const std::size_t half = (len / 2 + 63) / 64 * 64;
   std::size_t* mid = first + std::min(half, len - 1);
+  // NaN (in a space built by hand) goes last, so that the order stays strict and weak.
   std::nth_element(first, mid, last, [&](std::size_t a, std::size_t b) {
     const double xa = x.at(widest, a), xb = x.at(widest, b);
-    return xa < xb || (xa == xb && a < b);
+    if (std::isnan(xa) != std::isnan(xb)) return std::isnan(xb);
+    return xa < xb || (!(xb < xa) && a < b);
   });
   bisect(x, first, mid);
   bisect(x, mid, last);
