@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "rqa/rqa.hpp"
 #include "signals/deterministic_series.hpp"
 #include "toolbox/parallel.hpp"

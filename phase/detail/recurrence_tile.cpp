@@ -1,7 +1,9 @@
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+#include "toolbox/cpu_features.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_TILES 1
@@ -315,8 +317,6 @@ void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc
   }
 }
 
-bool tile_avx2_available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -339,9 +339,9 @@ std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::s
   return thresholds_tile_plain(distances, nr, nc, comparison, ascending, slots, words);
 }
 
-bool tile_avx2_available() { return false; }
-
 #endif
+
+bool tile_avx2_available() { return cpu_has_avx2(); }
 
 RecurrenceTileKernel best_recurrence_tile_kernel() {
   static const RecurrenceTileKernel kernel =

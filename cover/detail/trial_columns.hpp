@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cover/cover_estimate.hpp"
-#include "cover/run_count.hpp"
+#include "cover/detail/run_count.hpp"
 #include "phase/column_kernel.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
