@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover::detail {
