@@ -272,7 +272,7 @@ TEST(RecurrenceNetwork, SineOrbitMatchesTheRingValues) {
 // reports it close to that ratio (Donner, Zou, Donges, Marwan & Kurths, New J. Phys. 12, 033025
 // (2010)): here within 1.5 times it.
 TEST(RecurrenceNetwork, LorenzPathLengthFollowsTheMeanDistance) {
-  const std::size_t n = test_support::kSanitized ? 800 : 2000;
+  const std::size_t n = 2000;  // fewer vectors leave the 5 % network in pieces
   const Series steps = setchaos_lorentz(int((n + 1006) * 5), 10, 28, 8.0 / 3, 0.01, 1, 1, 1);
   std::vector<double> x(n + 6);
   for (std::size_t k = 0; k < x.size(); ++k) x[k] = steps[(k + 1000) * 5];
