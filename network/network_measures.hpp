@@ -18,7 +18,8 @@ inline constexpr std::size_t kNetworkMemoryLimit = std::size_t{64} << 20;
 struct NetworkOptions {
   // Pairs with |i - j| < theiler are no edge. 1 (the default) removes only the loops, so the
   // edge density equals the recurrence rate; a larger window also removes the edges between
-  // vectors close in time.
+  // vectors close in time (the density still counts their pairs, so it is then below the
+  // recurrence rate of the same window).
   std::size_t theiler = 1;
   bool betweenness = false;  // compute the betweenness of every node (Brandes), which costs most
   // Bytes the bit rows of the plot (N ceil(N / 64) words) may take. The list of the words that
