@@ -25,23 +25,24 @@ def main():
     sources = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     n = graph.number_of_nodes()
     picked = list(graph.nodes)[:sources]
-    whole = {
-        "transitivity": timed(lambda: nx.transitivity(graph)),
-        "clustering": timed(lambda: nx.clustering(graph)),
-        "assortativity": timed(lambda: nx.degree_assortativity_coefficient(graph)),
-        "components": timed(lambda: nx.number_connected_components(graph)),
-    }
+    # Each figure is printed as soon as it is measured, so that a run stopped early still says
+    # how far it got.
+    whole = 0.0
+    for name, run in [("transitivity", lambda: nx.transitivity(graph)),
+                      ("clustering", lambda: nx.clustering(graph)),
+                      ("assortativity", lambda: nx.degree_assortativity_coefficient(graph)),
+                      ("components", lambda: nx.number_connected_components(graph))]:
+        seconds = timed(run)
+        whole += seconds
+        print(f"{name:14s} {seconds:10.2f} s", flush=True)
     per_source = timed(
         lambda: [nx.single_source_shortest_path_length(graph, s) for s in picked]) / sources
+    # Path length, diameter and closeness: one search from every source each.
+    print(f"{'paths (x3)':14s} {3 * per_source * n:10.2f} s (from {sources} sources)", flush=True)
+    print(f"{'all but betw.':14s} {whole + 3 * per_source * n:10.2f} s", flush=True)
     betweenness = timed(lambda: nx.betweenness_centrality_subset(
         graph, picked, list(graph.nodes))) / sources
-    for name, seconds in whole.items():
-        print(f"{name:14s} {seconds:10.2f} s")
-    # Path length, diameter and closeness: one search from every source each.
-    print(f"{'paths (x3)':14s} {3 * per_source * n:10.2f} s (from {sources} sources)")
     print(f"{'betweenness':14s} {betweenness * n:10.2f} s (from {sources} sources)")
-    print(f"{'all but betw.':14s} {sum(whole.values()) + 3 * per_source * n:10.2f} s")
-
 
 if __name__ == "__main__":
     main()
