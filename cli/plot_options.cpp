@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/option_checks.hpp"
+#include "cover/cover_estimate.hpp"
 #include "phase/plot_request.hpp"
 
 namespace rpcover::cli {
@@ -109,7 +110,7 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
   }
   app.add_option("-T,--trials", settings.trials, "trials (random choices of columns)")
       ->capture_default_str()
-      ->check(CLI::Range(1, 1 << 30));
+      ->check(CLI::Range(1, kMaxCoverTrials));
   app.add_option("--seed", settings.seed, "seed of the draws (echoed in the result)")
       ->capture_default_str()
       ->check(not_negative());

@@ -18,6 +18,10 @@ namespace rpcover {
 // The seed every estimate uses unless told otherwise.
 inline constexpr std::uint64_t kDefaultCoverSeed = 20261224;
 
+// The most trials an estimate takes: the standard error needs every trial's count, kept as
+// 4 bytes per trial (512 MiB at this bound).
+inline constexpr int kMaxCoverTrials = 1 << 27;
+
 struct CoverOptions {
   int inputs = 30;   // k input columns per trial (0 <= k <= N)
   int trials = 400;  // T >= 1
@@ -61,8 +65,20 @@ struct CoverResult {
 // distribution, since a uniform permutation shuffled again is again uniform, but cost k draws
 // instead of C - 1.) Throws std::invalid_argument naming the parameter for C < 2 or
 // C > 2^31 - 1 ("n"), k < 0 or k > C ("inputs"), k = C with exclude_target ("inputs": no column
-// is left for the target) and trials < 1 ("trials").
+// is left for the target) and trials < 1 or above kMaxCoverTrials ("trials").
 std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& options);
+
+// Returns the error counts of trials first .. last - 1 of the estimate (the draws of
+// draw_cover_trials, n = space.size), drawn and counted a batch at a time on options.threads
+// workers: the draws of the trials before `first` are made and dropped. Memory: the batch in
+// flight (at most 2^22 input indices or 2^16 trials) and 4 bytes per count. When `kept` is
+// given, the counted trials are appended to it. Progress reports (trials counted, last - first).
+// Throws as draw_cover_trials and count_cover_trials do, and std::invalid_argument for
+// first > last or last > options.trials.
+std::vector<std::uint32_t> count_cover_range(const PhaseSpace& space, const RecurrenceRule& rule,
+                                             const CoverOptions& options, std::size_t first,
+                                             std::size_t last,
+                                             std::vector<CoverTrial>* kept = nullptr);
 
 // Returns the error count of one trial: the packed rows (the first 8 * (N / 8)) that are false
 // in the target column but share their input pattern with a true target row, i.e. where the
@@ -85,6 +101,10 @@ std::int64_t cover_error_count(const PhaseSpace& space, const RecurrenceRule& ru
 void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
                         std::span<CoverTrial> trials, const CoverOptions& options);
 
+// Returns the summary of trials from their error counts, in trial order (as summarize_cover).
+CoverResult summarize_counts(std::size_t n, std::span<const std::uint32_t> counts,
+                             const CoverOptions& options);
+
 // Returns the summary of counted trials: the mean count, the mean / n, and the standard error
 // of the mean, the sample standard deviation (divisor T - 1) over sqrt(T), which is NaN for a
 // single trial. trials, inputs, seed and exclude_target are copied from options (trials as the
@@ -92,8 +112,8 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
 CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,
                             const CoverOptions& options);
 
-// Returns the estimate on the plot of `space` under `rule`: draws (draw_cover_trials with
-// n = space.size), then counts on options.threads workers and summarizes. Throws as those do.
+// Returns the estimate on the plot of `space` under `rule`: count_cover_range over every trial,
+// then summarized; every trial is kept only with options.details. Throws as those do.
 CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
                         const CoverOptions& options = {});
 

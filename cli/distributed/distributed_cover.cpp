@@ -15,28 +15,29 @@ std::optional<CoverResult> distributed_cover(const MpiContext& context, const Ph
   CoverOptions mine = options;
   mine.threads = context.threads(options.threads);
   if (!context.distributed()) return cover_error(space, rule, mine);
-  std::vector<CoverTrial> trials =
-      agreed(context, [&] { return draw_cover_trials(space.size, mine); });
-  const auto shares = even_ranges(trials.size(), static_cast<std::size_t>(context.size()));
+  const auto shares =
+      even_ranges(static_cast<std::size_t>(mine.trials), static_cast<std::size_t>(context.size()));
   const UnitRange share = shares[static_cast<std::size_t>(context.rank())];
   std::vector<std::uint64_t> counts = agreed(context, [&] {
-    const std::span<CoverTrial> run = std::span(trials).subspan(share.begin, share.size());
-    count_cover_trials(space, rule, run, mine);
-    std::vector<std::uint64_t> words;
-    words.reserve(run.size());
-    for (const CoverTrial& trial : run)
-      words.push_back(static_cast<std::uint64_t>(trial.error_count));
-    return words;
+    const std::vector<std::uint32_t> mine_counts =
+        count_cover_range(space, rule, mine, share.begin, share.end);
+    return std::vector<std::uint64_t>(mine_counts.begin(), mine_counts.end());
   });
   const auto all = gather_to_root(context, std::move(counts));
   return agreed(context, [&]() -> std::optional<CoverResult> {
     if (!context.is_root()) return std::nullopt;
-    for (std::size_t rank = 0; rank < all.size(); ++rank) {
-      for (std::size_t i = 0; i < shares[rank].size(); ++i) {
-        trials[shares[rank].begin + i].error_count = static_cast<std::int64_t>(all[rank].at(i));
-      }
+    std::vector<std::uint32_t> joined;
+    joined.reserve(static_cast<std::size_t>(mine.trials));
+    for (const auto& words : all) {
+      for (std::uint64_t w : words) joined.push_back(static_cast<std::uint32_t>(w));
     }
-    return summarize_cover(space.size, trials, mine);
+    CoverResult result = summarize_counts(space.size, joined, mine);
+    // The details are every trial: rank 0 draws them again (the draws are cheap).
+    if (mine.details) {
+      result.details = draw_cover_trials(space.size, mine);
+      for (std::size_t t = 0; t < joined.size(); ++t) result.details[t].error_count = joined[t];
+    }
+    return result;
   });
 }
 

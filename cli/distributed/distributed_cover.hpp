@@ -11,10 +11,11 @@
 
 namespace rpcover::cli {
 
-// Returns cover_error(space, rule, options) on rank 0 and nothing elsewhere. Every rank draws
-// all trials from the same seed (the draws are cheap and come out the same everywhere), counts
-// a consecutive run of them with options.threads threads (see MpiContext::threads), and rank 0
-// collects the counts in trial order and summarises them. A failure on any rank throws on
+// Returns cover_error(space, rule, options) on rank 0 and nothing elsewhere. Every rank makes
+// the draws from the same seed (cheap, and the same everywhere) a batch at a time up to the end
+// of its share, counts its consecutive run of trials with options.threads threads (see
+// MpiContext::threads; count_cover_range), and rank 0 collects the counts in trial order and
+// summarises them. A failure on any rank throws on
 // every rank (see agree).
 std::optional<CoverResult> distributed_cover(const MpiContext& context, const PhaseSpace& space,
                                              const RecurrenceRule& rule,

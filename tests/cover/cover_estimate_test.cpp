@@ -332,6 +332,41 @@ TEST(CoverEstimate, SummaryOfKnownCounts) {
   EXPECT_EQ(r.details.size(), 1u);
 }
 
+// More trials than one batch holds (2^16 at k = 0): the counts and the summary are those of all
+// trials drawn at once, and a range of them is the matching run of those counts.
+TEST(CoverEstimate, BatchedCountsEqualTheDrawsAtOnce) {
+  const PhaseSpace space = rpcover::embed(logistic_series(40, 0.25));
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.2};
+  CoverOptions options;
+  options.inputs = 0;
+  options.trials = (1 << 16) + 300;
+  std::vector<CoverTrial> all = rpcover::draw_cover_trials(space.size, options);
+  rpcover::count_cover_trials(space, rule, all, options);
+  const rpcover::CoverResult at_once = rpcover::summarize_cover(space.size, all, options);
+  const rpcover::CoverResult batched = rpcover::cover_error(space, rule, options);
+  EXPECT_GT(at_once.mean_error, 0);
+  EXPECT_EQ(batched.mean_error, at_once.mean_error);
+  EXPECT_EQ(batched.standard_error, at_once.standard_error);
+  const std::size_t first = (1 << 16) - 5, last = (1 << 16) + 7;
+  const std::vector<std::uint32_t> run =
+      rpcover::count_cover_range(space, rule, options, first, last);
+  ASSERT_EQ(run.size(), last - first);
+  for (std::size_t t = first; t < last; ++t) EXPECT_EQ(run[t - first], all[t].error_count) << t;
+  // With k = 3 and details, every kept trial is the one drawn at once.
+  options.inputs = 3;
+  options.trials = 50;
+  options.details = true;
+  all = rpcover::draw_cover_trials(space.size, options);
+  rpcover::count_cover_trials(space, rule, all, options);
+  const rpcover::CoverResult kept = rpcover::cover_error(space, rule, options);
+  ASSERT_EQ(kept.details.size(), all.size());
+  for (std::size_t t = 0; t < all.size(); ++t) {
+    EXPECT_EQ(kept.details[t].inputs, all[t].inputs);
+    EXPECT_EQ(kept.details[t].error_count, all[t].error_count);
+  }
+  EXPECT_THROW(rpcover::count_cover_range(space, rule, options, 3, 51), std::invalid_argument);
+}
+
 TEST(CoverEstimate, ProgressReportsEveryTrialAndCancels) {
   const PhaseSpace space = rpcover::embed(logistic_series(500, 0.4));
   const RecurrenceRule rule{Norm::maximum, Comparison::less, 0.05};
@@ -378,8 +413,11 @@ TEST(CoverEstimate, BadArgumentsNameTheParameter) {
   o = {};
   o.inputs = 0;
   EXPECT_TRUE(starts(message([&] { rpcover::draw_cover_trials(1, o); }), "n "));
-  o.trials = 0;
-  EXPECT_TRUE(starts(message([&] { rpcover::draw_cover_trials(20, o); }), "trials"));
+  for (int trials : {0, rpcover::kMaxCoverTrials + 1}) {
+    o.trials = trials;
+    EXPECT_TRUE(starts(message([&] { rpcover::draw_cover_trials(20, o); }), "trials"));
+    EXPECT_TRUE(starts(message([&] { rpcover::cover_error(space, rule, o); }), "trials"));
+  }
   EXPECT_TRUE(starts(message([&] {
                        rpcover::cover_error(space, {Norm::maximum, Comparison::less, 0});
                      }),
