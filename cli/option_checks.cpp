@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
+
+#include "phase/recurrence_rule.hpp"
 
 namespace rpcover::cli {
 
@@ -18,6 +21,20 @@ const CLI::Validator& not_negative() {
         return {};
       },
       "");
+  return validator;
+}
+
+const CLI::Validator& norm_check() {
+  static const CLI::Validator validator(
+      [](std::string& text) -> std::string {
+        try {
+          parse_norm(text);
+        } catch (const std::invalid_argument& e) {
+          return e.what();
+        }
+        return {};
+      },
+      "NORM");
   return validator;
 }
 

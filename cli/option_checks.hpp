@@ -12,6 +12,9 @@ namespace rpcover::cli {
 // package says), which an unsigned option would otherwise take modulo 2^64.
 const CLI::Validator& not_negative();
 
+// Refuses a norm name parse_norm does not read, with its message.
+const CLI::Validator& norm_check();
+
 // Returns whether the outputs `a` and `b` land in one place: both standard output ("" or
 // "-"), one path, or two names of one existing file (links followed).
 bool same_output(const std::string& a, const std::string& b);

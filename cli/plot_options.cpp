@@ -57,9 +57,11 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
         ->capture_default_str()
         ->check(CLI::Range(1, 1 << 30));
   }
-  app.add_option("-n,--norm", settings.norm, "distance norm")
+  app.add_option("-n,--norm", settings.norm,
+                 "distance norm: euclidean (l2), maximum (chebyshev, supremum, max) or manhattan "
+                 "(taxicab, cityblock, l1)")
       ->capture_default_str()
-      ->check(CLI::IsMember({"euclidean", "maximum", "manhattan"}));
+      ->check(norm_check());
   app.add_flag("--le", settings.less_equal, "recurrent when d <= eps (default d < eps)");
   app.add_option("-w,--theiler", settings.theiler,
                  "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")

@@ -8,12 +8,30 @@
 
 namespace rpcover {
 
+namespace {
+
+// Every name a norm is known by; the first of each norm is the one norm_name returns.
+struct NormAlias {
+  std::string_view name;
+  Norm norm;
+};
+constexpr NormAlias kNormNames[] = {
+    {"euclidean", Norm::euclidean}, {"l2", Norm::euclidean},      {"maximum", Norm::maximum},
+    {"chebyshev", Norm::maximum},   {"supremum", Norm::maximum},  {"max", Norm::maximum},
+    {"manhattan", Norm::manhattan}, {"taxicab", Norm::manhattan}, {"cityblock", Norm::manhattan},
+    {"l1", Norm::manhattan},
+};
+
+}  // namespace
+
 Norm parse_norm(std::string_view name) {
-  if (name == "euclidean") return Norm::euclidean;
-  if (name == "maximum") return Norm::maximum;
-  if (name == "manhattan") return Norm::manhattan;
-  throw std::invalid_argument("norm must be euclidean, maximum or manhattan, not \"" +
-                              std::string(name) + "\"");
+  for (const NormAlias& alias : kNormNames) {
+    if (alias.name == name) return alias.norm;
+  }
+  throw std::invalid_argument(
+      "norm must be euclidean (l2), maximum (chebyshev, supremum, max) or manhattan (taxicab, "
+      "cityblock, l1), not \"" +
+      std::string(name) + "\"");
 }
 
 std::string_view norm_name(Norm norm) {

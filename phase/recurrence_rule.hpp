@@ -23,11 +23,12 @@ struct RecurrenceRule {
   double eps = 0;
 };
 
-// Returns the norm called `name` ("euclidean", "maximum", "manhattan"); any other name throws
-// std::invalid_argument naming "norm".
+// Returns the norm called `name`: "euclidean" or "l2"; "maximum", "chebyshev", "supremum" or
+// "max"; "manhattan", "taxicab", "cityblock" or "l1" (lower case, as written here). Any other
+// name throws std::invalid_argument naming "norm".
 Norm parse_norm(std::string_view name);
 
-// Returns the name parse_norm reads.
+// Returns the canonical name of the norm (euclidean, maximum, manhattan), which parse_norm reads.
 std::string_view norm_name(Norm norm);
 
 // Returns "<" or "<=".

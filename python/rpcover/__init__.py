@@ -77,7 +77,8 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
     dimension, delay: the delay embedding (>= 1 each).
-    norm: "euclidean" (default), "maximum" or "manhattan".
+    norm: "euclidean" (default; also "l2"), "maximum" ("chebyshev", "supremum", "max") or
+        "manhattan" ("taxicab", "cityblock", "l1").
     eps, eps_std, rate: the threshold, exactly one of them: a fixed eps > 0, a factor > 0 of the
         standard deviation of x, or a recurrence rate in (0, 1].
     le: count d <= eps as recurrent (default: strictly d < eps).

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "cli/generate_command.hpp"
 #include "cli/input_reader.hpp"
@@ -151,9 +152,13 @@ TEST(RqaCommand, PipedSeriesGivesTheLibraryResult) {
       cli_test::run_cli({"generate", "roessler", "500", "--param", "skip=200"});
   ASSERT_EQ(generated.status, 0);
   const PhaseSpace space = embed(series, {3, 6});
-  for (const char* norm : {"euclidean", "maximum", "manhattan"}) {
+  // Each norm by its name and by another name it is known by; the echo is the canonical name.
+  const std::pair<const char*, const char*> norms[] = {
+      {"euclidean", "euclidean"}, {"maximum", "maximum"},   {"manhattan", "manhattan"},
+      {"l2", "euclidean"},        {"chebyshev", "maximum"}, {"l1", "manhattan"}};
+  for (const auto& [norm, canonical] : norms) {
     SCOPED_TRACE(norm);
-    const RecurrenceRule rule{parse_norm(norm), Comparison::less_equal, 1.2};
+    const RecurrenceRule rule{parse_norm(canonical), Comparison::less_equal, 1.2};
     RqaOptions options;
     options.theiler = 3;
     options.lmin = 3;
@@ -167,7 +172,7 @@ TEST(RqaCommand, PipedSeriesGivesTheLibraryResult) {
     const nlohmann::json j = nlohmann::json::parse(run.out);
     expect_measures(j, rqa(space, rule, options));
     EXPECT_EQ(j["parameters"]["comparison"], "<=");
-    EXPECT_EQ(j["parameters"]["norm"], norm);
+    EXPECT_EQ(j["parameters"]["norm"], canonical);
   }
 }
 

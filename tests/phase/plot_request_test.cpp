@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,28 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Every name of a norm reads as that norm and prints as its canonical name; near misses throw.
+TEST(PlotRequest, NormsAreReadByEveryNameTheyAreKnownBy) {
+  const std::pair<const char*, Norm> names[] = {
+      {"euclidean", Norm::euclidean}, {"l2", Norm::euclidean},      {"maximum", Norm::maximum},
+      {"chebyshev", Norm::maximum},   {"supremum", Norm::maximum},  {"max", Norm::maximum},
+      {"manhattan", Norm::manhattan}, {"taxicab", Norm::manhattan}, {"cityblock", Norm::manhattan},
+      {"l1", Norm::manhattan}};
+  for (const auto& [name, norm] : names) {
+    EXPECT_EQ(parse_norm(name), norm) << name;
+    EXPECT_EQ(parse_norm(norm_name(norm)), norm) << name;
+  }
+  EXPECT_EQ(norm_name(Norm::maximum), "maximum");
+  for (const char* bad : {"", "Euclidean", "l3", "minkowski", "max "}) {
+    try {
+      parse_norm(bad);
+      ADD_FAILURE() << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("norm must be euclidean (l2), maximum", 0), 0u) << bad;
+    }
+  }
+}
 
 TEST(PlotRequest, ThresholdValueProblemsAreWordedOnce) {
   struct Case {

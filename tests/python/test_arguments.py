@@ -19,7 +19,7 @@ BAD_RQA = [
     ({"rate": 1.5}, ValueError, r"rate: 1.5 is not a rate in \(0, 1\]"),
     ({"rate": 0}, ValueError, r"rate: 0 is not a rate in \(0, 1\]"),
     ({"eps": "0.1"}, TypeError, "eps must be a real number, not str"),
-    ({"eps": 0.1, "norm": "chebyshev"}, ValueError, "norm"),
+    ({"eps": 0.1, "norm": "minkowski"}, ValueError, "norm must be euclidean"),
     ({"eps": 0.1, "norm": 2}, TypeError, "norm must be a string, not int"),
     ({"eps": 0.1, "dimension": 0}, ValueError, "dimension"),
     ({"eps": 0.1, "dimension": 2.0}, TypeError, "dimension must be an integer, not float"),

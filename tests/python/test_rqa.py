@@ -78,6 +78,21 @@ def test_every_window_equals_the_measures_of_its_own_series(henon):
     assert rpcover.rqa(henon, eps=0.3, window=100).start.tolist() == [0, 100, 200, 300]
 
 
+@pytest.mark.parametrize("alias,norm", [("l2", "euclidean"), ("chebyshev", "maximum"),
+                                        ("supremum", "maximum"), ("max", "maximum"),
+                                        ("taxicab", "manhattan"), ("cityblock", "manhattan"),
+                                        ("l1", "manhattan")])
+def test_norms_are_taken_by_every_name_they_are_known_by(henon, alias, norm):
+    settings = dict(dimension=2, delay=1, eps=0.3)
+    named = rpcover.rqa(henon, norm=alias, **settings)
+    canonical = rpcover.rqa(henon, norm=norm, **settings)
+    for name in ("recurrent",) + rpcover.MEASURES:
+        np.testing.assert_equal(named[name], canonical[name], err_msg=name)
+    assert not np.array_equal(rpcover.recurrence_plot(henon, norm=alias, **settings),
+                              rpcover.recurrence_plot(henon, norm="euclidean" if norm != "euclidean"
+                                                      else "maximum", **settings))
+
+
 @pytest.mark.parametrize("dimension,delay,norm", [(1, 1, "euclidean"), (3, 2, "maximum"),
                                                   (2, 5, "manhattan")])
 def test_joint_and_cross_plots_of_a_series_with_itself_are_its_plot(henon, dimension, delay,
