@@ -1,15 +1,42 @@
 #include "cli/cover_command.hpp"
 
 #include <memory>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_cover.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/option_checks.hpp"
+#include "cli/output_writers.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 
 namespace rpcover::cli {
+
+namespace {
+
+// The trial settings with details on when they go to a file of their own.
+TrialSettings details_trials(const CoverSettings& settings) {
+  TrialSettings trials = settings.trials;
+  trials.details = trials.details || !settings.details_file.empty();
+  return trials;
+}
+
+// Whether the format holds one table a file.
+bool single_table(const std::string& format) {
+  const Format f = parse_format(format);
+  return f == Format::csv || f == Format::tsv;
+}
+
+Document with_parameters(Document document, const CoverRun& run, const CoverSettings& settings) {
+  document.parameters = plot_parameters(run.plot);
+  document.parameters.push_back({"exclude_target", settings.trials.exclude_target});
+  return document;
+}
+
+}  // namespace
 
 CoverOptions cover_options(const TrialSettings& trials, int threads,
                            const ProgressCallback& progress) {
@@ -26,14 +53,18 @@ CoverOptions cover_options(const TrialSettings& trials, int threads,
 
 CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                        ProgressDisplay& display) {
+  if (!settings.details_file.empty() &&
+      same_output(settings.details_file, settings.output.output)) {
+    throw UsageError("--details-file and -o/--output name the same file: give two files");
+  }
   CoverRun run;
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
                           display.stage(0, 2));
   run.result = library_call(run.plot.input, [&] {
     // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-    return distributed_cover(
-               job, run.plot.space, run.plot.rule,
-               cover_options(settings.trials, settings.output.threads, display.stage(1, 2)))
+    return distributed_cover(job, run.plot.space, run.plot.rule,
+                             cover_options(details_trials(settings), settings.output.threads,
+                                           display.stage(1, 2)))
         .value_or(CoverResult{});
   });
   return run;
@@ -41,15 +72,21 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
 
 Document cover_document(const CoverRun& run, const CoverSettings& settings) {
   Document document;
-  document.tables.push_back(
-      {"",
-       {joined(threshold_fields(run.result.n, run.plot.resolved, run.plot.request.threshold),
-               cover_record(run.result))}});
-  if (settings.trials.details)
-    document.tables.push_back({"details", cover_trial_records(run.result)});
-  document.parameters = plot_parameters(run.plot);
-  document.parameters.push_back({"exclude_target", settings.trials.exclude_target});
-  return document;
+  const bool details_here = settings.trials.details && settings.details_file.empty();
+  if (!(details_here && single_table(settings.output.format))) {
+    document.tables.push_back(
+        {"",
+         {joined(threshold_fields(run.result.n, run.plot.resolved, run.plot.request.threshold),
+                 cover_record(run.result))}});
+  }
+  if (details_here) document.tables.push_back({"details", cover_trial_records(run.result)});
+  return with_parameters(std::move(document), run, settings);
+}
+
+Document cover_details_document(const CoverRun& run, const CoverSettings& settings) {
+  Document document;
+  document.tables.push_back({"details", cover_trial_records(run.result)});
+  return with_parameters(std::move(document), run, settings);
 }
 
 Subcommand add_cover_command(CLI::App& app) {
@@ -59,7 +96,12 @@ Subcommand add_cover_command(CLI::App& app) {
   add_plot_options(*sub, settings->plot);
   add_trial_options(*sub, settings->trials, true);
   sub->add_flag("--details", settings->trials.details,
-                "list every trial's inputs, target and error count (a second table)");
+                "list every trial's inputs, target and error count (a second table; with -f "
+                "csv or tsv, which hold one table a file, only this table)");
+  sub->add_option("--details-file", settings->details_file,
+                  "write every trial's inputs, target and error count to FILE (in the --format); "
+                  "the output keeps the summary")
+      ->type_name("FILE");
   add_output_options(*sub, settings->output);
   sub->footer(
       "Each trial draws k input columns and a target column of the plot (as the classic error "
@@ -69,11 +111,16 @@ Subcommand add_cover_command(CLI::App& app) {
       "Examples:\n"
       "  rpcover cover data.txt -e 0.03\n"
       "  rpcover generate logistic 10000 | rpcover cover -e 0.03 -k 30 -T 400 -f json\n"
-      "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details -f csv -o trials.csv\n");
+      "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details-file trials.csv -f csv -o "
+      "cover.csv\n");
   return {sub,
           [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());
             const CoverRun run = compute_cover(job, *settings, display);
+            if (!settings->details_file.empty() && job.is_root()) {
+              write_output(settings->details_file, render(cover_details_document(run, *settings),
+                                                          parse_format(settings->output.format)));
+            }
             write_document(job, cover_document(run, *settings), settings->output);
           },
           /*distributed=*/true};

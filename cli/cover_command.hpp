@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // `rpcover cover`: the logic-cover error of the recurrence plot.
 
 #include "cli/plot_pipeline.hpp"
@@ -15,6 +17,7 @@ struct CoverSettings {
   PlotSettings plot;
   OutputSettings output;
   TrialSettings trials;
+  std::string details_file;  // --details-file: the trials to a file of their own
 };
 
 struct CoverRun {
@@ -33,8 +36,12 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                        ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate), the cover fields, the
-// trials under "details" when asked for, and the parameters.
+// trials under "details" when asked for (and no --details-file), and the parameters. CSV and
+// TSV hold one table a file, so with --details alone they get only the trials table.
 Document cover_document(const CoverRun& run, const CoverSettings& settings);
+
+// Returns the trials table of a run, for --details-file.
+Document cover_details_document(const CoverRun& run, const CoverSettings& settings);
 
 // Adds the subcommand to `app`.
 Subcommand add_cover_command(CLI::App& app);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/generate_command.hpp"
 #include "cover/cover_estimate.hpp"
 #include "phase/phase_space.hpp"
 #include "tests/cli/run_cli.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace rpcover::cli {
 namespace {
@@ -64,6 +68,42 @@ TEST(CoverCommand, MoreInputsThanVectorsIsADataError) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("stdin: ", 0), 0u) << run.err;
+}
+
+// CSV and TSV hold one table a file: --details alone gives the trials table, --details-file
+// puts it in a file of its own beside the summary; JSON keeps both in one document.
+TEST(CoverCommand, DetailsAreOneTableAFile) {
+  std::string series;
+  for (int i = 0; i < 60; ++i) series += std::to_string(i * 7 % 13) + "\n";
+  const std::vector<std::string> base = {"cover", "-e", "3", "-k", "2", "-T", "3"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return cli_test::run_cli(args, series);
+  };
+  const cli_test::CliResult json = with({"--details", "-f", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  std::string trials = "trial,inputs,target,error_count\n";
+  for (std::size_t t = 0; t < 3; ++t) {
+    const auto inputs = j["details"][t]["inputs"].get<std::vector<int>>();
+    trials += std::to_string(t) + "," + std::to_string(inputs[0]) + " " +
+              std::to_string(inputs[1]) + "," + j["details"][t]["target"].dump() + "," +
+              j["details"][t]["error_count"].dump() + "\n";
+  }
+  EXPECT_EQ(with({"--details", "-f", "csv"}).out, trials);
+  const std::string summary = with({"-f", "csv"}).out;
+  EXPECT_EQ(summary.rfind("n,eps,mean_error,", 0), 0u) << summary;
+
+  test_support::TempDir dir;
+  const std::string file = (dir.path() / "trials.csv").string();
+  const cli_test::CliResult split = with({"--details-file", file, "-f", "csv"});
+  ASSERT_EQ(split.status, 0) << split.err;
+  EXPECT_EQ(split.out, summary);
+  EXPECT_EQ(test_support::read_file(file), trials);
+  const cli_test::CliResult same = with({"--details-file", file, "-o", file});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("--details-file and -o/--output name the same file"), std::string::npos);
 }
 
 }  // namespace
