@@ -1,6 +1,9 @@
 #include "cli/plot_command.hpp"
 
+#include <cctype>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +11,27 @@
 #include "cli/progress_display.hpp"
 
 namespace rpcover::cli {
+
+namespace {
+
+// Refuses an output name that does not end in .png (any case): only PNG is written, and a
+// picture under another name would be misread.
+const CLI::Validator& png_name() {
+  static const CLI::Validator validator(
+      [](std::string& name) -> std::string {
+        const std::string_view tail =
+            name.size() >= 4 ? std::string_view(name).substr(name.size() - 4) : "";
+        const bool png = tail.size() == 4 && tail[0] == '.' &&
+                         std::tolower(static_cast<unsigned char>(tail[1])) == 'p' &&
+                         std::tolower(static_cast<unsigned char>(tail[2])) == 'n' &&
+                         std::tolower(static_cast<unsigned char>(tail[3])) == 'g';
+        return png ? std::string() : "the picture is written as PNG: name the file *.png";
+      },
+      "FILE.png");
+  return validator;
+}
+
+}  // namespace
 
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
@@ -23,9 +47,11 @@ Subcommand add_plot_command(CLI::App& app) {
   add_plot_options(*sub, settings->plot);
   sub->add_option("-o,--output", settings->output, "the PNG file to write")
       ->required()
-      ->type_name("FILE.png");
+      ->type_name("FILE.png")
+      ->check(png_name());
   sub->add_option("--size", settings->size,
-                  "largest side of the picture in pixels; a longer series is drawn in blocks")
+                  "largest side of the picture in pixels; a longer series is drawn in blocks, "
+                  "a shorter one scaled up by a whole factor")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 15));
   sub->add_option("--threads", settings->threads, "worker threads (0: all cores)")

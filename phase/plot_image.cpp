@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "phase/column_kernel.hpp"
 #include "toolbox/parallel.hpp"
@@ -36,6 +38,27 @@ std::uint64_t bits_in_range(const std::vector<unsigned char>& packed, std::size_
 std::uint8_t shade(double share, double densest) {
   if (share == 0) return 255;
   return static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - std::sqrt(share / densest))));
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1).
+PlotImage scaled_up(PlotImage image, std::size_t factor) {
+  if (factor <= 1) return image;
+  const std::size_t p = image.pixels;
+  const std::size_t q = p * factor;
+  std::vector<std::uint8_t> grey(q * q);
+  for (std::size_t row = 0; row < q; ++row) {
+    for (std::size_t column = 0; column < q; ++column) {
+      grey[row * q + column] = image.grey[(row / factor) * p + column / factor];
+    }
+  }
+  image.grey = std::move(grey);
+  image.pixels = q;
+  image.cell = factor;
+  return image;
 }
 
 }  // namespace
@@ -85,7 +108,7 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   const double densest = *std::max_element(shares.begin(), shares.end());
   image.grey.resize(p * p);
   for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
-  return image;
+  return scaled_up(std::move(image), max_pixels / p);
 }
 
 }  // namespace rpcover

@@ -16,6 +16,7 @@ namespace rpcover {
 struct PlotImage {
   std::size_t pixels = 0;          // width and height
   std::size_t block = 1;           // cells per pixel along each side
+  std::size_t cell = 1;            // pixels per cell along each side (a short series scaled up)
   std::vector<std::uint8_t> grey;  // pixels * pixels values, image row by image row from the top
 };
 
@@ -25,8 +26,11 @@ struct PlotImage {
 // recurrent, white not); a larger one is drawn in square blocks of ceil(n / max_pixels) cells
 // a side (blocks at the right and top edge may be smaller), each pixel grey by the share s of
 // recurrent cells in its block: 255 * (1 - sqrt(s / s_max)) rounded, white for none, black for
-// the densest block of the picture (s_max); one pixel a cell is black and white. The N x N plot is
-// never stored. Throws std::invalid_argument naming "size" for max_pixels 0.
+// the densest block of the picture (s_max); one pixel a cell is black and white. A plot of fewer
+// vectors than max_pixels is scaled up to it: each cell a square of floor(max_pixels / n) pixels
+// a side (cell), so the picture is n * cell <= max_pixels pixels and stays sharp (nearest
+// neighbour at a whole factor). The N x N plot is never stored. Throws std::invalid_argument naming
+// "size" for max_pixels 0.
 PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
                      int threads, const ProgressCallback& progress = {});
 

@@ -233,8 +233,9 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     square numpy uint8 array of grey levels (0 black, 255 white), row 0 at the top.
 
     Cell (i, j) lies in column i // block and row pixels - 1 - j // block, so the main diagonal
-    runs from bottom-left to top-right. A plot of at most ``size`` vectors has one pixel a cell
-    (0 recurrent, 255 not); a longer one is drawn in square blocks of ceil(n / size) cells a
+    runs from bottom-left to top-right. A plot of at most ``size`` vectors has one square of
+    size // n pixels a side a cell (0 recurrent, 255 not), so a short series is scaled up to
+    at most ``size`` pixels; a longer one is drawn in square blocks of ceil(n / size) cells a
     side, each pixel grey by its block's share s of recurrent cells: 255 * (1 - sqrt(s /
     s_max)) rounded, white for none, black for the densest block. The N x N plot is never
     stored. The embedding, norm, threshold and le are as in rqa(); the Theiler window only

@@ -30,6 +30,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
   using namespace std::string_literals;
   test_support::TempDir dir;
   const std::string png = (dir.path() / "p.png").string();
+  const std::string folder_png = (dir.path() / "folder.png").string();
+  fs::create_directory(folder_png);
   const std::vector<BadRun> cases = {
       {{"plot", "-e", "0.5", "-o", png}, "1\n2\nx\n", 1, "stdin:3:1: \"x\" is not a number\n"},
       {{"plot", "-e", "0.5", "-o", png}, "1\n1.2.3\n", 1, "stdin:2:1: \"1.2.3\" is not a number\n"},
@@ -86,8 +88,15 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"cover", "-e", "0.1", "-T", "0"},
        "1\n",
        2,
-       "rpcover cover: --trials: Value 0 not in range 1 to 1073741824 (see rpcover cover "
+       "rpcover cover: --trials: Value 0 not in range 1 to 134217728 (see rpcover cover "
        "--help)\n"},
+      {{"cover", "-e", "0.1", "-T", "134217729"}, "1\n", 2, ""},
+      {{"plot", "-e", "0.5", "-o", (dir.path() / "p.jpg").string()},
+       "1\n2\n",
+       2,
+       "rpcover plot: --output: the picture is written as PNG: name the file *.png (see rpcover "
+       "plot --help)\n"},
+      {{"plot", "-e", "0.5", "-o", png + ".PNG.txt"}, "1\n2\n", 2, ""},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
       {{"plot", "-e", "0.5", "-o", png},
@@ -114,10 +123,10 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        1,
        "stdin: factor 1e-20 times the input's standard deviation 5e-311 underflows to 0: give "
        "the threshold itself (eps)\n"},
-      {{"plot", "-e", "0.5", "-o", dir.path().string()},
+      {{"plot", "-e", "0.5", "-o", folder_png},
        "1\n2\n",
        1,
-       dir.path().string() + ": cannot write: is a directory\n"},
+       folder_png + ": cannot write: is a directory\n"},
       {{"rqa", "-e", "0.5", "--histograms", "h.json", "-o", "./h.json"},
        "1\n",
        2,
@@ -149,6 +158,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
     }
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_FALSE(fs::exists(png));
+    EXPECT_FALSE(fs::exists(dir.path() / "p.jpg"));
   }
 }
 

@@ -45,6 +45,18 @@ std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const Recurrenc
   return grey;
 }
 
+// The picture with every pixel a square of `factor` pixels a side.
+std::vector<std::uint8_t> blown_up(const std::vector<std::uint8_t>& grey, std::size_t p,
+                                   std::size_t factor) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t row = 0; row < p * factor; ++row) {
+    for (std::size_t column = 0; column < p * factor; ++column) {
+      out.push_back(grey[row / factor * p + column / factor]);
+    }
+  }
+  return out;
+}
+
 TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
   std::mt19937 engine(5);
   std::uniform_real_distribution<double> uniform(0, 1);
@@ -57,13 +69,18 @@ TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
       for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
         for (Comparison comparison : {Comparison::less, Comparison::less_equal}) {
           const RecurrenceRule rule{norm, comparison, 0.25};
-          for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{10}, length}) {
+          for (std::size_t size :
+               {std::size_t{1}, std::size_t{3}, std::size_t{10}, length, 2 * length + 1}) {
             SCOPED_TRACE(testing::Message() << "n " << length << " m " << m << " size " << size);
             const std::size_t block = (space.size + size - 1) / size;
+            const std::size_t cells = (space.size + block - 1) / block;
+            // A short series is scaled up by a whole factor to at most `size` pixels.
+            const std::size_t cell = block == 1 ? size / space.size : 1;
             const PlotImage image = plot_image(space, rule, size, 3);
             EXPECT_EQ(image.block, block);
-            EXPECT_EQ(image.pixels, (space.size + block - 1) / block);
-            EXPECT_EQ(image.grey, dense_picture(space, rule, block));
+            EXPECT_EQ(image.cell, cell);
+            EXPECT_EQ(image.pixels, cells * cell);
+            EXPECT_EQ(image.grey, blown_up(dense_picture(space, rule, block), cells, cell));
           }
         }
       }
@@ -85,13 +102,19 @@ TEST(PlotImage, ProgramDrawsTheMainDiagonalFromBottomLeft) {
   const cli_test::CliResult result = cli_test::run_cli(run);
   ASSERT_EQ(result.status, 0) << result.err;
   png::image<png::gray_pixel> picture((dir.path() / "ramp.png").string());
-  ASSERT_EQ(picture.get_width(), 40u);
-  ASSERT_EQ(picture.get_height(), 40u);
-  EXPECT_EQ(picture.get_pixel(0, 39), 0);    // cell (0, 0)
-  EXPECT_EQ(picture.get_pixel(39, 0), 0);    // cell (39, 39)
-  EXPECT_EQ(picture.get_pixel(0, 0), 255);   // cell (0, 39)
-  EXPECT_EQ(picture.get_pixel(1, 39), 0);    // cell (1, 0)
-  EXPECT_EQ(picture.get_pixel(2, 39), 255);  // cell (2, 0)
+  // 40 vectors on the default 1000 pixels: each cell a square of 25 pixels.
+  ASSERT_EQ(picture.get_width(), 1000u);
+  ASSERT_EQ(picture.get_height(), 1000u);
+  const auto at = [&](std::uint32_t i, std::uint32_t j, std::uint32_t dx, std::uint32_t dy) {
+    return picture.get_pixel(i * 25 + dx, (39 - j) * 25 + dy);
+  };
+  for (std::uint32_t d : {0u, 24u}) {
+    EXPECT_EQ(at(0, 0, d, d), 0);     // cell (0, 0)
+    EXPECT_EQ(at(39, 39, d, d), 0);   // cell (39, 39)
+    EXPECT_EQ(at(0, 39, d, d), 255);  // cell (0, 39)
+    EXPECT_EQ(at(1, 0, d, 0), 0);     // cell (1, 0)
+    EXPECT_EQ(at(2, 0, 0, d), 255);   // cell (2, 0)
+  }
 }
 
 }  // namespace
