@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include <fast_float/fast_float.h>
 #include <charconv>
 #include <cmath>
@@ -59,8 +61,10 @@ std::vector<double> real_range(std::string_view option, std::string_view text, b
   std::vector<double> values;
   for (long long i = 0; i < k; ++i) {
     const double t = k == 1 ? 0 : static_cast<double>(i) / static_cast<double>(k - 1);
-    values.push_back(logarithmic ? std::exp(std::log(a) + t * (std::log(b) - std::log(a)))
-                                 : a + t * (b - a));
+    const double v =
+        logarithmic ? std::exp(std::log(a) + t * (std::log(b) - std::log(a))) : a + t * (b - a);
+    // As a user would write it: 0.1, not 0.09999999999999998.
+    values.push_back(std::stod(fmt::format("{:.12g}", v)));
   }
   values.front() = a;
   if (k > 1) values.back() = b;

@@ -16,11 +16,15 @@ TEST(SweepRange, RealRangesHitBothEnds) {
   const std::vector<double> log = real_range("--eps", "0.01:1:3", true);
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log.front(), 0.01);
-  EXPECT_NEAR(log[1], 0.1, 1e-15);
+  EXPECT_EQ(log[1], 0.1);  // not 0.09999999999999998
   EXPECT_EQ(log.back(), 1.0);
   const std::vector<double> down = real_range("--rate", "0.3:0.1:3", false);
-  EXPECT_EQ(down.front(), 0.3);
-  EXPECT_EQ(down.back(), 0.1);
+  EXPECT_EQ(down, (std::vector<double>{0.3, 0.2, 0.1}));  // 0.3 - 0.1 is 0.19999999999999998
+  // Inner values carry 12 significant digits; the ends stay as written.
+  EXPECT_EQ(real_range("--eps", "0.01:0.5:6", true),
+            (std::vector<double>{0.01, 0.0218672414789, 0.0478176249895, 0.104563955259,
+                                 0.228652525964, 0.5}));
+  EXPECT_EQ(real_range("--eps", "0.1234567890123456:1:2", false).front(), 0.1234567890123456);
 }
 
 TEST(SweepRange, IntegerRangesStepFromTheStart) {
