@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
@@ -58,25 +60,39 @@ std::size_t column_of(const Record& row, const std::string& name) {
   throw UsageError(fmt::format("no field \"{}\" to draw", name));
 }
 
-std::string script(const Figure& figure, const Record& row, const std::string& data,
-                   const std::string& out) {
-  std::string s;
-  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n",
-                   figure.width, figure.height);
-  s += fmt::format("set output {}\n", quoted(out));
-  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
-  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
-       "horizontal width 2\n";
-  s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
-  if (figure.log_x) s += "set logscale x\n";
-  const std::size_t x = column_of(row, figure.x);
-  std::vector<std::string> curves;
-  for (const std::string& y : figure.y) {
-    curves.push_back(fmt::format("{} using {}:{} with linespoints lw 2 pt 7 ps 0.6 title {}",
-                                 quoted(data), x, column_of(row, y), quoted(y)));
+double number(const Value& value) {
+  if (const auto* d = std::get_if<double>(&value)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+  if (const auto* u = std::get_if<std::uint64_t>(&value)) return static_cast<double>(*u);
+  return std::nan("");
+}
+
+// Returns "set xtics (...)" for a logarithmic axis over the rows' x values, or "" when they
+// hold no positive finite value.
+std::string log_tics(const std::vector<Record>& rows, std::size_t x) {
+  double low = HUGE_VAL, high = 0;
+  for (const Record& row : rows) {
+    const double v = number(row[x - 1].value);
+    if (std::isfinite(v) && v > 0) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
   }
-  s += fmt::format("plot {}\n", fmt::join(curves, ", \\\n     "));
-  return s;
+  if (high == 0) return "";
+  const int first = static_cast<int>(std::floor(std::log10(low)));
+  const int last = static_cast<int>(std::ceil(std::log10(high)));
+  const bool wide = last - first > 3;
+  std::vector<std::string> tics;
+  for (int e = first; e <= last; ++e) {
+    for (int m : {1, 2, 5}) {
+      if (wide && m != 1) continue;
+      const double v = std::stod(fmt::format("{}e{}", m, e));
+      // A little slack so that an end written as 0.02 still gets its label.
+      if (v >= low * (1 - 1e-9) && v <= high * (1 + 1e-9)) tics.push_back(fmt::format("{:g}", v));
+    }
+  }
+  if (tics.size() < 2) return "";
+  return fmt::format("set xtics ({})\n", fmt::join(tics, ", "));
 }
 
 // Returns the environment with LC_ALL set to C.UTF-8.
@@ -101,6 +117,40 @@ std::string first_line(const std::string& path) {
 
 }  // namespace
 
+std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
+                          const std::string& data, const std::string& out) {
+  const Record& row = rows.front();
+  std::string s;
+  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n",
+                   figure.width, figure.height);
+  s += fmt::format("set output {}\n", quoted(out));
+  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
+  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
+       "horizontal width 2\n";
+  s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
+  const std::size_t x = column_of(row, figure.x);
+  if (figure.log_x) s += "set logscale x\n" + log_tics(rows, x);
+  std::vector<std::string> curves;
+  for (const std::string& y : figure.y) {
+    const auto bar = std::find_if(figure.bars.begin(), figure.bars.end(),
+                                  [&](const Figure::ErrorBar& b) { return b.y == y; });
+    if (bar == figure.bars.end()) {
+      curves.push_back(fmt::format("{} using {}:{} with linespoints lw 2 pt 7 ps 0.6 title {}",
+                                   quoted(data), x, column_of(row, y), quoted(y)));
+      continue;
+    }
+    const std::string error =
+        bar->divisor.empty()
+            ? fmt::format("{}", column_of(row, bar->field))
+            : fmt::format("(${}/${})", column_of(row, bar->field), column_of(row, bar->divisor));
+    curves.push_back(fmt::format("{} using {}:{}:{} with yerrorlines lw 2 pt 7 ps 0.6 title {}",
+                                 quoted(data), x, column_of(row, y), error,
+                                 quoted(y + " ± standard error")));
+  }
+  s += fmt::format("plot {}\n", fmt::join(curves, ", \\\n     "));
+  return s;
+}
+
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
   if (rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
   ScratchFile data("rpcover-figure-data");
@@ -114,7 +164,7 @@ void draw_figure(const std::vector<Record>& rows, const Figure& figure, const st
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   write_atomically(path, [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << script(figure, rows.front(), data.path(), temporary);
+    std::ofstream(commands.path()) << figure_script(figure, rows, data.path(), temporary);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);

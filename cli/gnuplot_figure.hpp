@@ -14,9 +14,25 @@ struct Figure {
   std::string x;               // the field on the x axis
   std::vector<std::string> y;  // the fields drawn, one curve each
   bool log_x = false;
+  // Error bars: the curve `y` gets +- the field `field`, divided by the field `divisor` when
+  // one is named (the standard error of a count, drawn on count / n).
+  struct ErrorBar {
+    std::string y;
+    std::string field;
+    std::string divisor;
+  };
+  std::vector<ErrorBar> bars;
   int width = 1200;
   int height = 800;
 };
+
+// Returns the gnuplot commands drawing the rows' data file `data` into `out`: a curve a field
+// of figure.y (with error bars where figure.bars names one), and on a logarithmic x axis tick
+// labels at 1, 2 and 5 times each power of ten within the rows' x values (only the powers of
+// ten past three decades), so that a short range still gets several labels. Throws UsageError
+// for a field the first row lacks.
+std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
+                          const std::string& data, const std::string& out);
 
 // Draws the fields `figure.y` of the rows against `figure.x` into the PNG file `path` (whole
 // or not at all) with gnuplot, which runs in the C.UTF-8 locale whatever the caller's and is

@@ -382,6 +382,9 @@ Subcommand add_sweep_command(CLI::App& app) {
                          : run.cover        ? std::vector<std::string>{"mean_error_over_n"}
                                             : std::vector<std::string>{"RR", "DET", "LAM"};
               figure.log_x = s->log;
+              // The cover estimate's spread over its trials.
+              figure.bars = {{"mean_error", "standard_error", ""},
+                             {"mean_error_over_n", "standard_error", "n"}};
               figure.title = fmt::format("rpcover sweep: {} of {} against {}", s->measure,
                                          run.base.input.source, figure.x);
               draw_figure(document.tables.front().rows, figure, s->plot_file);

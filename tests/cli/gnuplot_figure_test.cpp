@@ -4,8 +4,11 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <png++/png.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/errors.hpp"
 #include "tests/support/files.hpp"
@@ -46,6 +49,45 @@ TEST(GnuplotFigure, DrawsAPictureWithoutLocaleOrPath) {
   EXPECT_EQ(picture.get_width(), 640u);
   EXPECT_EQ(picture.get_height(), 480u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+// A log axis over 0.02 .. 0.5 gets labels at 1, 2 and 5 times the powers of ten (gnuplot alone
+// labels only 0.1 there), a wide one only the powers; a curve with a bar gets yerrorlines.
+TEST(GnuplotFigure, LogAxisLabelsAndErrorBars) {
+  const auto sweep = [](double from, double to) {
+    std::vector<Record> out;
+    for (int k = 0; k < 5; ++k) {
+      const double eps = from * std::pow(to / from, k / 4.0);
+      out.push_back({{"eps", eps},
+                     {"n", std::int64_t{200}},
+                     {"mean_error", 10.0 + k},
+                     {"mean_error_over_n", (10.0 + k) / 200},
+                     {"standard_error", 0.5}});
+    }
+    return out;
+  };
+  Figure figure;
+  figure.x = "eps";
+  figure.y = {"mean_error_over_n"};
+  figure.log_x = true;
+  figure.bars = {{"mean_error_over_n", "standard_error", "n"}};
+  const std::string narrow = figure_script(figure, sweep(0.02, 0.5), "d", "o");
+  EXPECT_NE(narrow.find("set xtics (0.02, 0.05, 0.1, 0.2, 0.5)\n"), std::string::npos) << narrow;
+  EXPECT_NE(narrow.find("'d' using 1:4:($5/$2) with yerrorlines"), std::string::npos) << narrow;
+  const std::string wide = figure_script(figure, sweep(0.001, 20), "d", "o");
+  EXPECT_NE(wide.find("set xtics (0.001, 0.01, 0.1, 1, 10)\n"), std::string::npos) << wide;
+  figure.log_x = false;
+  figure.y = {"mean_error", "n"};
+  figure.bars = {{"mean_error", "standard_error", ""}};
+  const std::string linear = figure_script(figure, sweep(0.02, 0.5), "d", "o");
+  EXPECT_EQ(linear.find("set xtics"), std::string::npos);
+  EXPECT_NE(linear.find("using 1:3:5 with yerrorlines"), std::string::npos) << linear;
+  EXPECT_NE(linear.find("using 1:2 with linespoints"), std::string::npos) << linear;
+  // gnuplot takes the script: the picture is drawn.
+  test_support::TempDir dir;
+  figure.log_x = true;
+  draw_figure(sweep(0.02, 0.5), figure, (dir.path() / "bars.png").string());
+  EXPECT_TRUE(fs::exists(dir.path() / "bars.png"));
 }
 
 TEST(GnuplotFigure, FailuresLeaveNoFile) {
