@@ -58,13 +58,14 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
   CoverRun run;
-  run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
-                          display.stage(0, 2));
+  const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
+  run.plot =
+      prepare_plot(job, settings.input, settings.plot, settings.output.threads, phases.threshold);
   run.result = library_call(run.plot.input, [&] {
     // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-    return distributed_cover(job, run.plot.space, run.plot.rule,
-                             cover_options(details_trials(settings), settings.output.threads,
-                                           display.stage(1, 2)))
+    return distributed_cover(
+               job, run.plot.space, run.plot.rule,
+               cover_options(details_trials(settings), settings.output.threads, phases.work))
         .value_or(CoverResult{});
   });
   return run;

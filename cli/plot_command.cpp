@@ -35,9 +35,10 @@ const CLI::Validator& png_name() {
 
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
+  const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
   const PreparedPlot plot =
-      prepare_plot(job, settings.input, settings.plot, settings.threads, display.stage(0, 2));
-  return plot_image(plot.space, plot.rule, settings.size, settings.threads, display.stage(1, 2));
+      prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+  return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
 }
 
 Subcommand add_plot_command(CLI::App& app) {

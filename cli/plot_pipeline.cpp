@@ -1,5 +1,7 @@
 #include "cli/plot_pipeline.hpp"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "cli/atomic_file.hpp"
@@ -95,6 +97,12 @@ void write_document(const MpiContext& job, const Document& document,
                     const OutputSettings& settings) {
   if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
   write_output(settings.output, render(document, parse_format(settings.format)));
+}
+
+PlotPhases plot_phases(ProgressDisplay& display, const PlotSettings& plot, std::string work) {
+  const double split = plot.rate ? 0.8 : 0.0;
+  return {display.phase("choosing eps for the rate", 0, split),
+          display.phase(std::move(work), split, 1)};
 }
 
 }  // namespace rpcover::cli

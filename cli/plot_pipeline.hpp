@@ -12,6 +12,7 @@
 #include "cli/errors.hpp"
 #include "cli/input_reader.hpp"
 #include "cli/output_writers.hpp"
+#include "cli/progress_display.hpp"
 #include "cli/record.hpp"
 #include "cli/run_settings.hpp"
 #include "phase/phase_space.hpp"
@@ -56,6 +57,15 @@ void resolve_on(const MpiContext& job, PreparedPlot& plot, const Threshold& thre
 // the input for a series too short or a threshold the library rejects.
 PreparedPlot plot_of(const MpiContext& job, InputColumns input, const PlotRequest& request,
                      int threads, const ProgressCallback& progress);
+
+// The two progress phases of a command that makes one plot and then one computation on it: the
+// rate search (up to six passes over the distances) takes the first 80 % of the bar, a fixed
+// threshold no share; the computation, named `work`, the rest.
+struct PlotPhases {
+  ProgressCallback threshold;
+  ProgressCallback work;
+};
+PlotPhases plot_phases(ProgressDisplay& display, const PlotSettings& plot, std::string work);
 
 // Returns the plot of the settings on the input they name: the request checked first (a usage
 // error is reported before the input is read), then read_input and plot_of. Collective.

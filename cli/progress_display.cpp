@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "cli/interrupt.hpp"
 
@@ -32,14 +34,18 @@ struct ProgressDisplay::State {
   Clock::time_point start = Clock::now();
   double last_draw = -1;
   bool drawn = false;
+  double shown = 0;  // the largest fraction reported so far
   std::mutex mutex;
 
-  void show(double fraction, double done) {
+  void show(double fraction, const std::string& phase) {
+    shown = std::max(shown, std::min(fraction, 1.0));
+    fraction = shown;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     if (elapsed < kQuietSeconds || elapsed - last_draw < kRedrawSeconds) return;
     last_draw = elapsed;
-    const double rate = done / elapsed;
-    std::string line = fmt::format("\r{}: {:3.0f}% done, {:.3g}/s", label, 100 * fraction, rate);
+    std::string line = fmt::format("\r{}: ", label);
+    if (!phase.empty()) line += phase + ", ";
+    line += fmt::format("{:3.0f}% of the run", 100 * fraction);
     if (fraction > 0) {
       line += fmt::format(", {} left", duration_text(elapsed * (1 - fraction) / fraction));
     }
@@ -64,14 +70,18 @@ ProgressDisplay::~ProgressDisplay() {
 }
 
 ProgressCallback ProgressDisplay::stage(std::size_t index, std::size_t count) {
+  const double c = static_cast<double>(count);
+  return phase("", static_cast<double>(index) / c, static_cast<double>(index + 1) / c);
+}
+
+ProgressCallback ProgressDisplay::phase(std::string name, double from, double to) {
   std::shared_ptr<State> state = state_;
-  return [state, index, count](std::uint64_t done, std::uint64_t total) {
+  return [state, name = std::move(name), from, to](std::uint64_t done, std::uint64_t total) {
     if (stop_signal() != 0) return false;
     if (state->enabled && total > 0) {
       const double part = static_cast<double>(done) / static_cast<double>(total);
-      const double fraction = (static_cast<double>(index) + part) / static_cast<double>(count);
       std::lock_guard lock(state->mutex);
-      state->show(fraction, static_cast<double>(done) + static_cast<double>(index * total));
+      state->show(from + part * (to - from), name);
     }
     return true;
   };

@@ -34,10 +34,11 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;
-  run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
-                          display.stage(0, 2));
+  const PlotPhases phases = plot_phases(display, settings.plot, "the measures");
+  run.plot =
+      prepare_plot(job, settings.input, settings.plot, settings.output.threads, phases.threshold);
   const RqaOptions options =
-      rqa_options(settings.lines, run.plot.request, settings.output.threads, display.stage(1, 2));
+      rqa_options(settings.lines, run.plot.request, settings.output.threads, phases.work);
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
       // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.

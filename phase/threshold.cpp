@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -304,8 +305,32 @@ double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison compa
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
+// The rate search makes at most this many passes over the cells: up to four counting passes
+// (16 bits of the 64-bit key each), the gathering pass and the count of the rate achieved; the
+// eps of a zero distance adds one instead of the gathering.
+constexpr std::uint64_t kMostRatePasses = 6;
+
+// Returns `outer` seeing the passes made one after the other, each a parallel_for reporting
+// (1 .. tasks, tasks) in order, as one run of kMostRatePasses passes: pass k's (done, tasks)
+// becomes (k * tasks + done, kMostRatePasses * tasks), so the reports never go back. A search
+// of fewer passes ends short of its total.
+ProgressCallback passes_as_one(const ProgressCallback& outer) {
+  if (!outer) return {};
+  struct Passes {
+    std::uint64_t pass = 0, last = 0;
+  };
+  auto passes = std::make_shared<Passes>();
+  return [outer, passes](std::uint64_t done, std::uint64_t tasks) {
+    if (done <= passes->last) passes->pass = std::min(passes->pass + 1, kMostRatePasses - 1);
+    passes->last = done;
+    return outer(passes->pass * tasks + done, kMostRatePasses * tasks);
+  };
+}
+
 ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
-                               const ThresholdOptions& options) {
+                               const ThresholdOptions& given) {
+  ThresholdOptions options = given;
+  options.progress = passes_as_one(given.progress);
   const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
   if (cells == 0) throw std::invalid_argument("rate needs cells outside the Theiler window");
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);

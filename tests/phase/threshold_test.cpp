@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "rqa/rqa.hpp"
@@ -62,6 +63,46 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
         EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
       }
     }
+  }
+}
+
+// The rate search's passes report as one run: one total throughout, done never going back,
+// whether the data are ties (few passes) or spread (more), and a cancel still stops it.
+TEST(Threshold, RateSearchReportsItsPassesAsOneRun) {
+  std::mt19937 engine(3);
+  std::uniform_real_distribution<double> real(0, 1);
+  std::vector<double> spread(3000), ties(3000);
+  for (std::size_t i = 0; i < spread.size(); ++i) {
+    spread[i] = real(engine);
+    ties[i] = static_cast<double>(i % 4);
+  }
+  for (const std::vector<double>* x : {&spread, &ties}) {
+    const PhaseSpace space = embed(*x);
+    ThresholdOptions options;
+    options.threads = 3;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+      reports.emplace_back(done, total);
+      return true;
+    };
+    const std::span<const double> cols[] = {*x};
+    resolve_threshold({ThresholdMode::rate, 0.05}, cols, space, Norm::euclidean, Comparison::less,
+                      options);
+    ASSERT_GT(reports.size(), 1u);
+    const std::uint64_t strips = (space.size + 63) / 64;
+    // Two passes at least: the search and the count of the rate achieved.
+    EXPECT_GT(reports.back().first, strips);
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+      EXPECT_EQ(reports[k].second, reports.front().second);
+      EXPECT_LE(reports[k].first, reports[k].second);
+      if (k > 0) {
+        EXPECT_GT(reports[k].first, reports[k - 1].first) << k;
+      }
+    }
+    options.progress = [](std::uint64_t done, std::uint64_t) { return done < 3; };
+    EXPECT_THROW(resolve_threshold({ThresholdMode::rate, 0.05}, cols, space, Norm::euclidean,
+                                   Comparison::less, options),
+                 Cancelled);
   }
 }
 
