@@ -75,7 +75,11 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
                              ->type_name("F")
                              ->check(positive_finite());
   CLI::Option* rate =
-      app.add_option("--rate", settings.rate, "choose eps for this recurrence rate in (0, 1]")
+      app.add_option("--rate", settings.rate,
+                     "choose eps for this recurrence rate in (0, 1]; distances are computed in "
+                     "floating point, so on quantized data pairs at one true distance can fall on "
+                     "both sides of eps, and converting units can change the achieved rate "
+                     "slightly")
           ->type_name("Q")
           ->check(unit_rate());
   eps->excludes(eps_std)->excludes(rate);

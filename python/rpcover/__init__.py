@@ -80,7 +80,10 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     norm: "euclidean" (default; also "l2"), "maximum" ("chebyshev", "supremum", "max") or
         "manhattan" ("taxicab", "cityblock", "l1").
     eps, eps_std, rate: the threshold, exactly one of them: a fixed eps > 0, a factor > 0 of the
-        standard deviation of x, or a recurrence rate in (0, 1].
+        standard deviation of x, or a recurrence rate in (0, 1]. Distances are computed in
+        floating point, so with ``rate`` on quantized data pairs at one true distance can fall
+        on both sides of eps, and converting units (mV to uV) can change the achieved rate
+        slightly.
     le: count d <= eps as recurrent (default: strictly d < eps).
     theiler: the Theiler window w >= 0: every cell with |i - j| < w is left out of every
         measure (w = 1, the default, leaves out just the main diagonal; w = 0 keeps it).
@@ -101,8 +104,9 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
       Lmax = the longest line; DIV = 1 / Lmax; ENTR = -sum p(l) ln p(l) over l >= lmin.
     * Vertical lines: maximal runs in each column, split where a column crosses the Theiler
       window; histogram P(v). LAM, TT (mean of the lines >= vmin), Vmax, VENTR as above.
-    * Recurrence times: runs of non-recurrent cells in a column (the main diagonal counted as
-      recurrent) with a recurrent cell at both ends; runs touching the border do not count.
+    * Recurrence times: runs of non-recurrent cells in a column (the Theiler window's cells,
+      |i - j| < w, counted as recurrent: just the main diagonal at w = 1, none at w = 0) with
+      a recurrent cell at both ends; runs touching the border do not count.
       MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log).
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.

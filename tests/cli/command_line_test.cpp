@@ -172,6 +172,9 @@ TEST(CommandLine, HelpAndVersionSucceed) {
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;
     EXPECT_NE(help.out.find("Exit status"), std::string::npos) << sub;
   }
+  // --rate says that its eps is found on floating-point distances.
+  const CliResult rqa = run_cli({"rqa", "--help"});
+  EXPECT_NE(rqa.out.find("computed in floating point"), std::string::npos) << rqa.out;
 }
 
 // A failing run leaves an earlier output file as it was, and a path that cannot be written

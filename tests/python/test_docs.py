@@ -16,7 +16,8 @@ def test_every_public_function_and_class_has_a_docstring():
 
 def test_help_of_rqa_explains_the_conventions():
     text = inspect.getdoc(rpcover.rqa)
-    for phrase in ("Theiler window", "d < eps", "lmin", "vmin", "NaN"):
+    for phrase in ("Theiler window", "d < eps", "lmin", "vmin", "NaN", "floating point",
+                   "|i - j| < w, counted as recurrent"):
         assert phrase in text, phrase
 
 
