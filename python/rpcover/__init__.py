@@ -2,7 +2,8 @@
 
 The functions take a series as a 1-D array, or several series of equal length as a 2-D array
 with one column per variable (any real dtype, any memory layout; the input is converted once to
-float64 columns). Their keyword arguments are the options of the ``rpcover`` command, with the
+float64 columns). A pandas DataFrame gives its numeric columns; any other column (a date, text)
+is left out with a warning naming it. Their keyword arguments are the options of the ``rpcover`` command, with the
 same names (``eps_std`` for ``--eps-std``) and defaults; the results use the names of its JSON.
 
 Conventions shared by every function:
@@ -124,11 +125,11 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
-        raw = _core.rqa(x, phase, lmin, vmin)
+        raw = _core.rqa(_args.series("x", x), phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
     window = _args.count("window", window)
     step = window if step is None else _args.count("step", step)
-    raw = _core.windowed_rqa(x, phase, lmin, vmin, window, step)
+    raw = _core.windowed_rqa(_args.series("x", x), phase, lmin, vmin, window, step)
     eps_used, rate_achieved = raw.pop("eps"), raw.pop("rate")
     fields = {"start": raw["start"], "n": raw["n"]}
     fields.update((name, raw[name]) for name in MEASURES)
@@ -152,7 +153,7 @@ def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=None, le=le, theiler=theiler, threads=threads)
     lmin, vmin = _lines(lmin, vmin)
-    raw = _core.cross_rqa(x, y, phase, lmin, vmin)
+    raw = _core.cross_rqa(_args.series("x", x), _args.series("y", y), phase, lmin, vmin)
     return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="cross"))
 
 
@@ -167,7 +168,7 @@ def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
     lmin, vmin = _lines(lmin, vmin)
-    raw = _core.joint_rqa(x, y, phase, lmin, vmin)
+    raw = _core.joint_rqa(_args.series("x", x), _args.series("y", y), phase, lmin, vmin)
     return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
 
 
@@ -199,7 +200,7 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
     exclude_target = _args.flag("exclude_target", exclude_target)
     details = _args.flag("details", details)
-    raw = _core.cover(x, phase, inputs, trials, seed, exclude_target, details)
+    raw = _core.cover(_args.series("x", x), phase, inputs, trials, seed, exclude_target, details)
     fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
     for name in ("mean_error", "mean_error_over_n", "standard_error", "trials", "inputs",
                  "seed"):
@@ -227,7 +228,7 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells)
-    plot, _, _ = _core.recurrence_plot(x, phase, max_cells)
+    plot, _, _ = _core.recurrence_plot(_args.series("x", x), phase, max_cells)
     return plot
 
 
@@ -247,7 +248,7 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
-    return _core.plot_image(x, phase, _args.count("size", size, 1))
+    return _core.plot_image(_args.series("x", x), phase, _args.count("size", size, 1))
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,
@@ -258,7 +259,7 @@ def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=N
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, None, le, 0,
                                       threads, max_cells)
-    plot, _, _ = _core.cross_recurrence_plot(x, y, phase, max_cells)
+    plot, _, _ = _core.cross_recurrence_plot(_args.series("x", x), _args.series("y", y), phase, max_cells)
     return plot
 
 
@@ -271,7 +272,7 @@ def joint_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=N
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells)
-    plot, _, _ = _core.joint_recurrence_plot(x, y, phase, max_cells)
+    plot, _, _ = _core.joint_recurrence_plot(_args.series("x", x), _args.series("y", y), phase, max_cells)
     return plot
 
 

@@ -6,6 +6,7 @@ number too large for the library's integers) or where the command checks it itse
 """
 
 import numbers
+import warnings
 import operator
 
 from . import _core
@@ -88,3 +89,19 @@ def parameters(phase, **extra):
     described = dict(_core.plot_parameters(phase))
     described.update(extra)
     return described
+
+
+def series(name, x):
+    """Returns x as the functions take it. A table with a columns attribute and select_dtypes
+    (a pandas DataFrame) gives only its numeric columns; the others (dates, text, booleans) are
+    left out with a warning naming them, since a date column cannot be a coordinate."""
+    if not (hasattr(x, "columns") and hasattr(x, "select_dtypes")):
+        return x
+    numeric = x.select_dtypes(include="number")
+    dropped = [str(c) for c in x.columns if c not in numeric.columns]
+    if dropped:
+        warnings.warn(f"{name}: left out the columns that are not numeric: {', '.join(dropped)}",
+                      UserWarning, stacklevel=3)
+    if len(numeric.columns) == 0:
+        raise TypeError(f"{name} has no numeric column")
+    return numeric.to_numpy(dtype=float)

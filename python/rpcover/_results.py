@@ -143,8 +143,9 @@ class WindowedRqaResult(_Result):
     Keys and attributes are numpy arrays with one entry per window: ``start`` (the window's
     first vector), ``n`` (its vectors), the thirteen measures, ``recurrent`` and ``cells``.
     ``eps`` and ``rate`` (None unless a rate was asked) are the threshold of the whole series,
-    used in every window; ``parameters`` the settings. ``len(result.start)`` is the number of
-    windows; ``rows()`` gives the table row by row.
+    used in every window; ``parameters`` the settings. ``len(result)`` is the number of
+    windows (as for a table; iterating gives the column names); ``rows()`` gives the table row
+    by row.
     """
 
     __slots__ = ("eps", "rate")
@@ -153,6 +154,16 @@ class WindowedRqaResult(_Result):
         super().__init__(fields, parameters)
         object.__setattr__(self, "eps", eps)
         object.__setattr__(self, "rate", rate)
+
+    def __len__(self):
+        return len(self._fields["start"])
+
+    def __repr__(self):
+        starts = self._fields["start"].tolist()
+        shown = starts if len(starts) <= 6 else starts[:3] + ["..."] + starts[-2:]
+        shown = "[" + ", ".join(str(v) for v in shown) + "]"
+        return (f"WindowedRqaResult(windows={len(self)}, eps={self.eps!r}, rate={self.rate!r}, "
+                f"start={shown}, columns={list(self._fields)!r})")
 
     def rows(self):
         """Returns the table as a list of dicts, one per window, in window order."""

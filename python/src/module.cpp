@@ -123,6 +123,12 @@ py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
                     std::size_t lmin, std::size_t vmin) {
   const Columns x = to_columns(x_in, "x");
   const Columns y = to_columns(y_in, "y");
+  // Checked here so that the message names the arguments, not the library's parameters.
+  if (x.length() != y.length()) {
+    throw std::invalid_argument("y has " + std::to_string(y.length()) + " samples, x has " +
+                                std::to_string(x.length()) +
+                                ": a joint plot needs series of one length");
+  }
   auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
     const PreparedSpace b = prepare_space(y, settings, y.columns, progress);

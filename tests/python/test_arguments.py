@@ -98,3 +98,20 @@ def test_cross_plots_take_no_rate_and_need_matching_columns():
         rpcover.cross_rqa(X, np.zeros((40, 2)), eps=0.1)
     with pytest.raises(ValueError, match="as many vectors in y as in x"):
         rpcover.joint_recurrence_plot(X, X[:30], eps=0.1)
+
+
+def test_joint_length_error_names_the_arguments():
+    with pytest.raises(ValueError, match="^y has 12 samples, x has 10"):
+        rpcover.joint_rqa(np.arange(10.0), np.arange(12.0), eps=1)
+
+
+def test_a_data_frame_gives_its_numeric_columns_and_names_the_others():
+    pandas = pytest.importorskip("pandas")
+    values = np.sin(np.arange(60) / 4)
+    frame = pandas.DataFrame({"when": pandas.date_range("2000-01-01", periods=60, freq="D"),
+                              "co2": values, "site": ["a"] * 60})
+    with pytest.warns(UserWarning, match="not numeric: when, site$"):
+        taken = rpcover.rqa(frame, eps=0.3)
+    assert taken.to_dict() == rpcover.rqa(values, eps=0.3).to_dict()
+    with pytest.raises(TypeError, match="x has no numeric column"):
+        rpcover.rqa(frame[["when"]], eps=0.3)

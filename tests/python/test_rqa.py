@@ -75,6 +75,8 @@ def test_every_window_equals_the_measures_of_its_own_series(henon):
         for name in rpcover.MEASURES:
             np.testing.assert_equal(w[name][row], alone[name], err_msg=name)
     assert len(w.rows()) == 5 and w.rows()[1]["start"] == 70
+    assert len(w) == 5  # windows, not columns
+    assert repr(w).startswith("WindowedRqaResult(windows=5, eps=")
     assert rpcover.rqa(henon, eps=0.3, window=100).start.tolist() == [0, 100, 200, 300]
 
 
