@@ -64,6 +64,7 @@ def _rqa_result(raw, phase, parameters):
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
+    fields["diagonal_rates"] = raw["diagonal_rates"]
     return RqaResult(fields, raw["histograms"], parameters)
 
 
@@ -102,7 +103,13 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
       window; histogram P(v). LAM, TT (mean of the lines >= vmin), Vmax, VENTR as above.
     * Recurrence times: runs of non-recurrent cells in a column (the main diagonal counted as
       recurrent) with a recurrent cell at both ends; runs touching the border do not count.
-      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log).
+      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log),
+      W_div = 1 / Wmax, NMPRT = the count of the most frequent length (0 without a line).
+    * RATIO = DET / RR.
+    * diagonal_rates: the tau-recurrence rate, a float array: entry k = 0 .. N - 1 is the
+      recurrence rate of the diagonals j - i = +-k (NaN inside the Theiler window).
+    * TREND: the least-squares slope of diagonal_rates[k] against k (per diagonal) over
+      k = theiler .. N - 1, leaving out the farthest tenth of those diagonals.
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.
 

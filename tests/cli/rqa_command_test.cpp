@@ -232,6 +232,33 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
     EXPECT_EQ(rows[r].at("white"), at(measures.histograms.white, r + 1));
   }
 
+  // The diagonals' rates with a Theiler window of 2: k = 0, 1 have no cells.
+  const std::string diagonals = (dir.path() / "d.csv").string();
+  const cli_test::CliResult rates = cli_test::run_cli(
+      {"rqa", "-m", "2", "-e", "0.3", "-w", "2", "--diagonal-rates", diagonals, "-f", "csv"}, text);
+  ASSERT_EQ(rates.status, 0) << rates.err;
+  RqaOptions theiler_two = options;
+  theiler_two.theiler = 2;
+  const RqaMeasures by_diagonal = rqa(space, rule, theiler_two);
+  const std::vector<double> want = diagonal_rates(by_diagonal);
+  const auto diagonal_rows = read_table(test_support::read_file(diagonals), ',');
+  ASSERT_EQ(diagonal_rows.size(), space.size);
+  for (std::size_t k = 0; k < diagonal_rows.size(); ++k) {
+    EXPECT_EQ(diagonal_rows[k].at("k"), std::to_string(k));
+    EXPECT_EQ(diagonal_rows[k].at("recurrent"), std::to_string(by_diagonal.diagonals.recurrent[k]));
+    EXPECT_EQ(diagonal_rows[k].at("cells"), std::to_string(by_diagonal.diagonals.cells[k]));
+    if (k < 2) {
+      EXPECT_EQ(diagonal_rows[k].at("cells"), "0");
+    } else {
+      EXPECT_NEAR(std::stod(diagonal_rows[k].at("RR")), want[k], 1e-12);
+    }
+  }
+  EXPECT_EQ(
+      cli_test::run_cli(
+          {"rqa", "-m", "2", "-e", "0.3", "--window", "100", "--diagonal-rates", diagonals}, text)
+          .status,
+      2);
+
   const cli_test::CliResult rate =
       cli_test::run_cli({"rqa", "-m", "2", "--rate", "0.05", "-f", "json"}, text);
   ASSERT_EQ(rate.status, 0) << rate.err;

@@ -97,6 +97,18 @@ def test_histograms_equal_the_commands(command, henon):
         np.testing.assert_array_equal(mine, counts, err_msg=kind)
 
 
+def test_diagonal_rates_equal_the_commands(command, henon):
+    path = command.write("henon.txt", henon)
+    table = command.folder / "diagonals.json"
+    command.run("rqa", "--eps", 0.2, "--dimension", 2, "--diagonal-rates", table, "-f", "json",
+                path)
+    rows = json.loads(table.read_text())["diagonals"]
+    mine = rpcover.rqa(henon, eps=0.2, dimension=2).diagonal_rates
+    assert [row["k"] for row in rows] == list(range(len(mine)))
+    theirs = np.array([np.nan if row["RR"] is None else row["RR"] for row in rows])
+    np.testing.assert_array_equal(mine, theirs)
+
+
 @pytest.mark.parametrize("settings", [
     dict(dimension=2, eps=0.3, size=1000),  # one pixel a cell
     dict(rate=0.1, size=37),  # blocks, the last ones smaller

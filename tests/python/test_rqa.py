@@ -105,3 +105,21 @@ def test_several_columns_are_embedded_together(rng):
     xy = rng.normal(size=(200, 2))
     r = rpcover.rqa(xy, dimension=2, delay=3, eps=1.0, theiler=0)
     assert r.n == 197 and r.recurrent == dense_plot(xy, xy, 1.0, 2, 3).sum()
+
+
+@pytest.mark.parametrize("theiler", [0, 1, 3])
+def test_diagonal_measures_follow_the_plain_plot(rng, theiler):
+    x = rng.integers(0, 4, size=131).astype(float)  # ties exactly at eps
+    r = rpcover.rqa(x, eps=1, dimension=2, theiler=theiler)
+    plot = dense_plot(x, x, 1, dimension=2)
+    n = len(plot)
+    rates = np.array([np.diagonal(plot, k).mean() for k in range(n)])
+    assert np.isnan(r.diagonal_rates[:theiler]).all()
+    np.testing.assert_allclose(r.diagonal_rates[theiler:], rates[theiler:], rtol=1e-12)
+    kept = (n - theiler) - (n - theiler) // 10
+    ks = np.arange(theiler, theiler + kept)
+    assert r.TREND == pytest.approx(np.polyfit(ks, rates[ks], 1)[0], rel=1e-9, abs=1e-15)
+    assert r.RATIO == pytest.approx(r.DET / r.RR)
+    assert r.W_div == pytest.approx(1 / r.Wmax)
+    assert r.NMPRT == r.histograms.white.max() and isinstance(r.NMPRT, int)
+
