@@ -35,7 +35,8 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
 
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
 // and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// visit(worker, key, weight) gets the distance's bit pattern, ordered like the distances.
+// visit(worker, strip, key, weight) gets the distance's bit pattern, ordered like the
+// distances; the cells of one strip are visited by one worker, in a fixed order.
 template <typename Visit>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
                const Visit& visit) {
@@ -55,7 +56,7 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
               if (j < i + w) continue;
-              visit(worker, std::bit_cast<std::uint64_t>(tile[p * side + b]), j == i ? 1u : 2u);
+              visit(worker, s, std::bit_cast<std::uint64_t>(tile[p * side + b]), j == i ? 1u : 2u);
             }
           }
         }
@@ -87,9 +88,11 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
       std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
       for (auto& h : hist) h.assign(kBuckets, 0);
       const unsigned shift = 48 - known;
-      each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-        if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
-      });
+      each_cell(space, norm, options, workers,
+                [&](int worker, std::size_t, std::uint64_t key, unsigned wt) {
+                  if (matches(key))
+                    hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
+                });
       std::vector<std::uint64_t> total(kBuckets, 0);
       for (const auto& h : hist) {
         for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
@@ -103,9 +106,10 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     // Gather the cells that share the known bits and pick the rank among them.
     std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
         static_cast<std::size_t>(workers));
-    each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
-    });
+    each_cell(space, norm, options, workers,
+              [&](int worker, std::size_t, std::uint64_t key, unsigned wt) {
+                if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+              });
     std::vector<std::pair<std::uint64_t, unsigned>> all;
     for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
@@ -178,14 +182,50 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   const int workers = resolve_threads(options.threads);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   const double threshold = square(eps, norm);
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-    if (within(std::bit_cast<double>(key), threshold, comparison)) {
-      hits[static_cast<std::size_t>(worker)] += wt;
-    }
-  });
+  each_cell(space, norm, options, workers,
+            [&](int worker, std::size_t, std::uint64_t key, unsigned wt) {
+              if (within(std::bit_cast<double>(key), threshold, comparison)) {
+                hits[static_cast<std::size_t>(worker)] += wt;
+              }
+            });
   std::uint64_t recurrent = 0;
   for (std::uint64_t h : hits) recurrent += h;
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
+}
+
+// A compensated sum (Neumaier): the rounding of each addition is kept and added at the end.
+struct CompensatedSum {
+  double sum = 0, lost = 0;
+  void add(double v) {
+    const double t = sum + v;
+    lost += std::abs(sum) >= std::abs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double value() const { return sum + lost; }
+};
+
+// Returns the largest or the mean distance of the plot's cells outside the window.
+double distance_scale(const PhaseSpace& space, Norm norm, bool mean,
+                      const ThresholdOptions& options) {
+  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
+  if (cells == 0) throw std::invalid_argument("fraction needs cells outside the Theiler window");
+  const std::size_t strips = (space.size + detail::kTileSide - 1) / detail::kTileSide;
+  std::vector<double> largest(strips, 0);
+  std::vector<CompensatedSum> sums(strips);
+  each_cell(space, norm, options, resolve_threads(options.threads),
+            [&](int, std::size_t s, std::uint64_t key, unsigned wt) {
+              const double c = std::bit_cast<double>(key);
+              const double d = norm == Norm::euclidean ? std::sqrt(c) : c;
+              largest[s] = std::max(largest[s], d);
+              if (mean) sums[s].add(static_cast<double>(wt) * d);
+            });
+  if (!mean) return *std::max_element(largest.begin(), largest.end());
+  CompensatedSum total;
+  for (const CompensatedSum& s : sums) {
+    total.add(s.sum);
+    total.add(s.lost);
+  }
+  return total.value() / static_cast<double>(cells);
 }
 
 }  // namespace
@@ -215,6 +255,21 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
       if (!(v > 0 && v <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
       if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
       return resolve_rate(v, space, norm, comparison, options);
+    case ThresholdMode::max_fraction:
+    case ThresholdMode::mean_fraction: {
+      if (!(std::isfinite(v) && v > 0)) {
+        throw std::invalid_argument("fraction must be a finite number above 0");
+      }
+      if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
+      const bool mean = threshold.mode == ThresholdMode::mean_fraction;
+      const double eps = v * distance_scale(space, norm, mean, options);
+      if (!(std::isfinite(eps) && eps > 0)) {
+        throw std::invalid_argument(std::string("eps of fraction ") + std::to_string(v) +
+                                    " of the " + (mean ? "mean" : "largest") +
+                                    " distance is not above 0");
+      }
+      return {eps, kNaN};
+    }
   }
   throw std::invalid_argument("threshold mode is unknown");
 }
