@@ -1,6 +1,7 @@
 #include "phase/recurrence_tile.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -21,6 +22,28 @@ void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison compariso
       }
     }
     words[p] = word;
+  }
+}
+
+void planned_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                        const TilePlan& plan, std::uint64_t* words) {
+  const std::uint64_t rows = tile.nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << tile.nr) - 1;
+  for (std::size_t p = 0; p < kTileSide; ++p) {
+    std::uint64_t word = 0;
+    if (p < tile.nc) {
+      for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
+        word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+      }
+      for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
+        const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(c));
+        for (std::size_t b = first; b < std::min(first + 8, tile.nr); ++b) {
+          const double d =
+              compared_distance(*tile.rows, tile.i0 + b, *tile.cols, tile.j0 + p, norm);
+          word |= static_cast<std::uint64_t>(within(d, threshold, comparison)) << b;
+        }
+      }
+    }
+    words[p] = word & rows;
   }
 }
 
@@ -93,21 +116,27 @@ __attribute__((target("avx2"))) inline __m256d accumulate(__m256d acc, __m256d d
   }
 }
 
+// The distances of rows 4g to 4g + 3 of a full tile to column p.
+template <Norm kNorm, int kDim>
+__attribute__((target("avx2"))) inline __m256d group_distance(const TilePointers& ptr,
+                                                              std::size_t dim, std::size_t p,
+                                                              std::size_t g) {
+  const std::size_t d = kDim > 0 ? static_cast<std::size_t>(kDim) : dim;
+  __m256d acc = _mm256_setzero_pd();
+  for (std::size_t c = 0; c < d; ++c) {
+    const __m256d diff =
+        _mm256_sub_pd(_mm256_loadu_pd(ptr.rows[c] + 4 * g), _mm256_set1_pd(ptr.cols[c][p]));
+    acc = accumulate<kNorm>(acc, diff, c == 0);
+  }
+  return acc;
+}
+
 // The distances of the 64 rows of a full tile to column p, four rows per vector.
 template <Norm kNorm, int kDim>
 __attribute__((target("avx2"))) inline void column_distances(const TilePointers& ptr,
                                                              std::size_t dim, std::size_t p,
                                                              __m256d* out) {
-  const std::size_t d = kDim > 0 ? static_cast<std::size_t>(kDim) : dim;
-  for (std::size_t g = 0; g < 16; ++g) {
-    __m256d acc = _mm256_setzero_pd();
-    for (std::size_t c = 0; c < d; ++c) {
-      const __m256d diff =
-          _mm256_sub_pd(_mm256_loadu_pd(ptr.rows[c] + 4 * g), _mm256_set1_pd(ptr.cols[c][p]));
-      acc = accumulate<kNorm>(acc, diff, c == 0);
-    }
-    out[g] = acc;
-  }
+  for (std::size_t g = 0; g < 16; ++g) out[g] = group_distance<kNorm, kDim>(ptr, dim, p, g);
 }
 
 template <Comparison kCmp>
@@ -132,6 +161,56 @@ __attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, st
     words[p] = word;
   }
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+// The words of a full tile where only the blocks the plan marks are computed.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
+                                                   std::size_t nc, double threshold,
+                                                   const TilePlan& plan, std::uint64_t* words) {
+  const __m256d t = _mm256_set1_pd(threshold);
+  for (std::size_t p = 0; p < nc; ++p) {
+    std::uint64_t word = 0;
+    for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
+      word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+    }
+    for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
+      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
+      const unsigned low = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g), t);
+      const unsigned high = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g + 1), t);
+      word |= static_cast<std::uint64_t>(low | (high << 4)) << (4 * g);
+    }
+    words[p] = word;
+  }
+  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+template <Norm kNorm, Comparison kCmp>
+void planned_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                          double threshold, const TilePlan& plan, std::uint64_t* words) {
+  switch (dim) {
+    case 1:
+      return planned_words<kNorm, kCmp, 1>(ptr, dim, nc, threshold, plan, words);
+    case 2:
+      return planned_words<kNorm, kCmp, 2>(ptr, dim, nc, threshold, plan, words);
+    case 3:
+      return planned_words<kNorm, kCmp, 3>(ptr, dim, nc, threshold, plan, words);
+    case 4:
+      return planned_words<kNorm, kCmp, 4>(ptr, dim, nc, threshold, plan, words);
+    default:
+      return planned_words<kNorm, kCmp, 0>(ptr, dim, nc, threshold, plan, words);
+  }
+}
+
+template <Norm kNorm>
+void planned_by_comparison(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                           Comparison comparison, double threshold, const TilePlan& plan,
+                           std::uint64_t* words) {
+  if (comparison == Comparison::less) {
+    planned_by_dimension<kNorm, Comparison::less>(ptr, dim, nc, threshold, plan, words);
+  } else {
+    planned_by_dimension<kNorm, Comparison::less_equal>(ptr, dim, nc, threshold, plan, words);
+  }
 }
 
 template <Norm kNorm, int kDim>
@@ -215,6 +294,26 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
       return words_by_comparison<Norm::maximum>(ptr, dim, tile.nc, comparison, threshold, words);
     case Norm::manhattan:
       return words_by_comparison<Norm::manhattan>(ptr, dim, tile.nc, comparison, threshold, words);
+  }
+}
+
+void planned_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                       const TilePlan& plan, std::uint64_t* words) {
+  TilePointers ptr;
+  if (!wide_tile(tile, ptr)) {
+    return planned_tile_plain(tile, norm, comparison, threshold, plan, words);
+  }
+  const std::size_t dim = tile.rows->dimension;
+  switch (norm) {
+    case Norm::euclidean:
+      return planned_by_comparison<Norm::euclidean>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                    words);
+    case Norm::maximum:
+      return planned_by_comparison<Norm::maximum>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                  words);
+    case Norm::manhattan:
+      return planned_by_comparison<Norm::manhattan>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                    words);
   }
 }
 
@@ -324,6 +423,11 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
   recurrence_tile_plain(tile, norm, comparison, threshold, words);
 }
 
+void planned_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                       const TilePlan& plan, std::uint64_t* words) {
+  planned_tile_plain(tile, norm, comparison, threshold, plan, words);
+}
+
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances) {
   distance_tile_plain(tile, norm, distances);
 }
@@ -346,6 +450,12 @@ bool tile_avx2_available() { return false; }
 RecurrenceTileKernel best_recurrence_tile_kernel() {
   static const RecurrenceTileKernel kernel =
       tile_avx2_available() ? recurrence_tile_avx2 : recurrence_tile_plain;
+  return kernel;
+}
+
+PlannedTileKernel best_planned_tile_kernel() {
+  static const PlannedTileKernel kernel =
+      tile_avx2_available() ? planned_tile_avx2 : planned_tile_plain;
   return kernel;
 }
 

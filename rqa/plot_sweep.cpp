@@ -83,20 +83,25 @@ struct Worker {
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
 };
 
-// Strip s + 1 works on tile t only after strip s has finished it.
+// Strip s + 1 works on tile t only after strip s has finished it. A waiting thread sleeps on
+// the count it waits for (a futex after a short spin) rather than yielding in a loop, and a
+// publisher wakes only where someone waits.
 class Wavefront {
  public:
   explicit Wavefront(std::size_t strips) : done_(strips) {}
 
   void wait(std::size_t strip, std::size_t tile) const {
     if (strip == 0) return;
-    while (done_[strip - 1].load(std::memory_order_acquire) <= tile) {
+    const std::atomic<std::size_t>& above = done_[strip - 1];
+    for (std::size_t seen = above.load(std::memory_order_acquire); seen <= tile;
+         seen = above.load(std::memory_order_acquire)) {
       if (failed_.load(std::memory_order_relaxed)) throw std::runtime_error("sweep stopped");
-      std::this_thread::yield();
+      above.wait(seen, std::memory_order_acquire);
     }
   }
   void publish(std::size_t strip, std::size_t tiles) {
     done_[strip].store(tiles, std::memory_order_release);
+    done_[strip].notify_all();
   }
   void fail(std::size_t strip) {
     failed_ = true;

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "phase/detail/block_bounds.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "phase/recurrence_tile.hpp"
@@ -16,7 +17,8 @@
 
 namespace rpcover::detail {
 
-// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule.
+// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule. The blocks
+// the vectors' bounds settle are not computed; a tile they settle empty is flagged so.
 class RuleTiles : public TileSource {
  public:
   RuleTiles(const PhaseSpace& rows, const PhaseSpace& cols, const RecurrenceRule& rule)
@@ -25,20 +27,41 @@ class RuleTiles : public TileSource {
         norm_(rule.norm),
         comparison_(rule.comparison),
         threshold_(compared_threshold(rule)),
-        kernel_(best_recurrence_tile_kernel()) {}
+        kernel_(best_recurrence_tile_kernel()),
+        planned_(best_planned_tile_kernel()),
+        row_bounds_(rows),
+        own_col_bounds_(&rows == &cols ? PhaseSpace{} : cols),
+        col_bounds_(&rows == &cols ? &row_bounds_ : &own_col_bounds_) {}
   std::size_t thresholds() const override { return 1; }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
-            double*, std::uint8_t*) const override {
-    kernel_({&rows_, &cols_, i0, nr, j0, nc}, norm_, comparison_, threshold_, words);
+            double*, std::uint8_t* empty) const override {
+    const TileSpan span{&rows_, &cols_, i0, nr, j0, nc};
+    TilePlan plan;
+    if (!plan_tile(row_bounds_, *col_bounds_, span, norm_, comparison_, threshold_, plan)) {
+      empty[0] = 1;
+      return;
+    }
+    if (computes_all(plan)) return kernel_(span, norm_, comparison_, threshold_, words);
+    planned_(span, norm_, comparison_, threshold_, plan, words);
   }
 
  private:
+  // Whole tiles to compute take the kernel without the plan's bookkeeping.
+  static bool computes_all(const TilePlan& plan) {
+    std::uint8_t all = 0xFF;
+    for (std::size_t c = 0; c < 8; ++c) all &= plan.compute[c];
+    return all == 0xFF;
+  }
+
   const PhaseSpace& rows_;
   const PhaseSpace& cols_;
   Norm norm_;
   Comparison comparison_;
   double threshold_;
   RecurrenceTileKernel kernel_;
+  PlannedTileKernel planned_;
+  BlockBounds row_bounds_, own_col_bounds_;
+  const BlockBounds* col_bounds_;
 };
 
 // The AND of the recurrence plots of two spaces of the same size.
@@ -52,7 +75,9 @@ class JointTiles : public TileSource {
             double* scratch, std::uint8_t* empty) const override {
     std::uint64_t other[kTileSide];
     a_.fill(i0, nr, j0, nc, words, scratch, empty);
+    if (empty[0]) return;
     b_.fill(i0, nr, j0, nc, other, scratch, empty);
+    if (empty[0]) return;
     for (std::size_t p = 0; p < kTileSide; ++p) words[p] &= other[p];
   }
 
