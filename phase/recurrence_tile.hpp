@@ -59,6 +59,16 @@ using ThresholdsTileKernel = std::size_t (*)(const double* distances, std::size_
                                              std::span<const double> ascending,
                                              const std::size_t* slots, std::uint64_t* words);
 
+// Writes the words of several thresholds as ThresholdsTileKernel does, computing the
+// distances itself and only in the blocks `plan` marks for computing or full (planned with the
+// largest threshold); the cells of the other blocks are taken to lie beyond every threshold.
+// Returns the number of the smallest thresholds whose tile has no cell within them.
+using PlannedThresholdsKernel = std::size_t (*)(const TileSpan& tile, Norm norm,
+                                                Comparison comparison,
+                                                std::span<const double> ascending,
+                                                const std::size_t* slots, const TilePlan& plan,
+                                                std::uint64_t* words);
+
 // One cell at a time; runs everywhere.
 void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                            std::uint64_t* words);
@@ -70,6 +80,9 @@ void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t n
 std::size_t thresholds_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
                                   Comparison comparison, std::span<const double> ascending,
                                   const std::size_t* slots, std::uint64_t* words);
+std::size_t planned_thresholds_plain(const TileSpan& tile, Norm norm, Comparison comparison,
+                                     std::span<const double> ascending, const std::size_t* slots,
+                                     const TilePlan& plan, std::uint64_t* words);
 
 // Four rows per instruction with AVX2; only valid where tile_avx2_available().
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -82,6 +95,9 @@ void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc
 std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                                  Comparison comparison, std::span<const double> ascending,
                                  const std::size_t* slots, std::uint64_t* words);
+std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison comparison,
+                                    std::span<const double> ascending, const std::size_t* slots,
+                                    const TilePlan& plan, std::uint64_t* words);
 
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
@@ -92,5 +108,6 @@ PlannedTileKernel best_planned_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();
 ThresholdTileKernel best_threshold_tile_kernel();
 ThresholdsTileKernel best_thresholds_tile_kernel();
+PlannedThresholdsKernel best_planned_thresholds_kernel();
 
 }  // namespace rpcover::detail

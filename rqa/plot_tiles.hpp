@@ -17,6 +17,16 @@
 
 namespace rpcover::detail {
 
+// Returns whether the plan computes every block (counting its full ones with `full_too`): such
+// tiles take the whole-tile kernels, without the plan's bookkeeping.
+inline bool computes_all(const TilePlan& plan, bool full_too) {
+  std::uint8_t all = 0xFF;
+  for (std::size_t c = 0; c < 8; ++c) {
+    all &= static_cast<std::uint8_t>(plan.compute[c] | (full_too ? plan.full[c] : 0));
+  }
+  return all == 0xFF;
+}
+
 // Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule. The blocks
 // the vectors' bounds settle are not computed; a tile they settle empty is flagged so.
 class RuleTiles : public TileSource {
@@ -41,18 +51,11 @@ class RuleTiles : public TileSource {
       empty[0] = 1;
       return;
     }
-    if (computes_all(plan)) return kernel_(span, norm_, comparison_, threshold_, words);
+    if (computes_all(plan, false)) return kernel_(span, norm_, comparison_, threshold_, words);
     planned_(span, norm_, comparison_, threshold_, plan, words);
   }
 
  private:
-  // Whole tiles to compute take the kernel without the plan's bookkeeping.
-  static bool computes_all(const TilePlan& plan) {
-    std::uint8_t all = 0xFF;
-    for (std::size_t c = 0; c < 8; ++c) all &= plan.compute[c];
-    return all == 0xFF;
-  }
-
   const PhaseSpace& rows_;
   const PhaseSpace& cols_;
   Norm norm_;
@@ -96,18 +99,32 @@ class ThresholdTiles : public TileSource {
         comparison_(comparison),
         slots_(thresholds.size()),
         distances_(best_distance_tile_kernel()),
-        compare_(best_thresholds_tile_kernel()) {
+        compare_(best_thresholds_tile_kernel()),
+        planned_(best_planned_thresholds_kernel()),
+        bounds_(space) {
     std::iota(slots_.begin(), slots_.end(), std::size_t{0});
     std::stable_sort(slots_.begin(), slots_.end(),
                      [&](std::size_t a, std::size_t b) { return thresholds[a] < thresholds[b]; });
     for (std::size_t slot : slots_) ascending_.push_back(thresholds[slot]);
   }
   std::size_t thresholds() const override { return slots_.size(); }
+  // The largest threshold's plan settles the blocks beyond every threshold; the cells of the
+  // others are computed once for all thresholds.
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
             double* scratch, std::uint8_t* empty) const override {
-    distances_({&space_, &space_, i0, nr, j0, nc}, norm_, scratch);
-    const std::size_t none =
-        compare_(scratch, nr, nc, comparison_, ascending_, slots_.data(), words);
+    const TileSpan span{&space_, &space_, i0, nr, j0, nc};
+    TilePlan plan;
+    if (!plan_tile(bounds_, bounds_, span, norm_, comparison_, ascending_.back(), plan)) {
+      std::fill(empty, empty + slots_.size(), std::uint8_t{1});
+      return;
+    }
+    std::size_t none = 0;
+    if (computes_all(plan, true)) {
+      distances_(span, norm_, scratch);
+      none = compare_(scratch, nr, nc, comparison_, ascending_, slots_.data(), words);
+    } else {
+      none = planned_(span, norm_, comparison_, ascending_, slots_.data(), plan, words);
+    }
     for (std::size_t k = 0; k < none; ++k) empty[slots_[k]] = 1;
   }
 
@@ -119,6 +136,8 @@ class ThresholdTiles : public TileSource {
   std::vector<double> ascending_;
   DistanceTileKernel distances_;
   ThresholdsTileKernel compare_;
+  PlannedThresholdsKernel planned_;
+  BlockBounds bounds_;
 };
 
 }  // namespace rpcover::detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -88,6 +89,49 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
                 for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(want[p], 0u) << context;
               }
             }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Several thresholds planned with the largest give the words of the dense several-threshold
+// kernel and the same count of empty smallest thresholds.
+TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
+  std::mt19937 engine(26);
+  for (std::size_t dim : {1, 3, 4, 6}) {
+    const PhaseSpace a = walk_space(256, dim, 0.125, engine);
+    const BlockBounds bounds(a);
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 64, 64},
+                                             {0, 64, 192, 64},
+                                             {128, 64, 0, 64},
+                                             {192, 64, 200, 56},
+                                             {64, 20, 128, 64}}) {
+          const TileSpan tile{&a, &a, i0, nr, j0, nc};
+          std::vector<double> ascending = edge_thresholds(tile, norm, engine);
+          ascending.push_back(ascending.front() / 16);
+          std::sort(ascending.begin(), ascending.end());
+          const std::size_t count = ascending.size();
+          std::vector<std::size_t> slots(count);
+          for (std::size_t k = 0; k < count; ++k) slots[k] = count - 1 - k;
+          std::vector<double> d(64 * 64, 0.0);
+          distance_tile_plain(tile, norm, d.data());
+          std::vector<std::uint64_t> want(64 * count), got(64 * count, ~std::uint64_t{0});
+          const std::size_t want_none =
+              thresholds_tile_plain(d.data(), nr, nc, cmp, ascending, slots.data(), want.data());
+          TilePlan plan;
+          if (!plan_tile(bounds, bounds, tile, norm, cmp, ascending.back(), plan)) {
+            ASSERT_EQ(want_none, count);
+            continue;
+          }
+          for (auto kernel : {planned_thresholds_plain, planned_thresholds_avx2}) {
+            if (kernel == planned_thresholds_avx2 && !tile_avx2_available()) continue;
+            EXPECT_EQ(kernel(tile, norm, cmp, ascending, slots.data(), plan, got.data()),
+                      want_none);
+            ASSERT_EQ(got, want) << "dim " << dim << " i0 " << i0 << " j0 " << j0;
           }
         }
       }
