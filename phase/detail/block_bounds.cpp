@@ -104,11 +104,12 @@ bool plan_tile_plain(const BlockBounds& rows, const BlockBounds& cols, const Til
 namespace {
 
 // Four column blocks against one row block: bit h of `empty` (of `full`) for column block h.
-template <Norm kNorm, Comparison kCmp>
+template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) inline void settle4(const double* rl, const double* rh,
                                                     const BlockBounds& cols, std::size_t cb,
                                                     std::size_t dim, __m256d t, unsigned& empty,
                                                     unsigned& full) {
+  if constexpr (kDim > 0) dim = kDim;
   const __m256d zero = _mm256_setzero_pd();
   __m256d lower = zero, upper = zero;
   for (std::size_t k = 0; k < dim; ++k) {
@@ -138,7 +139,7 @@ __attribute__((target("avx2"))) inline void settle4(const double* rl, const doub
   }
 }
 
-template <Norm kNorm, Comparison kCmp>
+template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const BlockBounds& cols,
                                                const TileSpan& tile, double threshold,
                                                TilePlan& plan) {
@@ -155,8 +156,8 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
       rh[k] = rows.hi(k)[rb0 + r];
     }
     unsigned e0, f0, e1 = 0xF, f1 = 0;
-    settle4<kNorm, kCmp>(rl, rh, cols, cb0, dim, t, e0, f0);
-    if (col_blocks > 4) settle4<kNorm, kCmp>(rl, rh, cols, cb0 + 4, dim, t, e1, f1);
+    settle4<kNorm, kCmp, kDim>(rl, rh, cols, cb0, dim, t, e0, f0);
+    if (col_blocks > 4) settle4<kNorm, kCmp, kDim>(rl, rh, cols, cb0 + 4, dim, t, e1, f1);
     const std::uint64_t f = (f0 | (f1 << 4)) & valid;
     const std::uint64_t e = e0 | (e1 << 4);
     compute |= (~e & ~f & valid) << (8 * r);
@@ -165,12 +166,30 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
   return plan_from_rows(compute, full, plan);
 }
 
+// The usual small dimensions get their own unrolled loops, as the tile kernels do.
+template <Norm kNorm, Comparison kCmp>
+bool plan_by_dimension(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                       double threshold, TilePlan& plan) {
+  switch (tile.rows->dimension) {
+    case 1:
+      return plan_wide<kNorm, kCmp, 1>(rows, cols, tile, threshold, plan);
+    case 2:
+      return plan_wide<kNorm, kCmp, 2>(rows, cols, tile, threshold, plan);
+    case 3:
+      return plan_wide<kNorm, kCmp, 3>(rows, cols, tile, threshold, plan);
+    case 4:
+      return plan_wide<kNorm, kCmp, 4>(rows, cols, tile, threshold, plan);
+    default:
+      return plan_wide<kNorm, kCmp, 0>(rows, cols, tile, threshold, plan);
+  }
+}
+
 template <Norm kNorm>
 bool plan_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
                         Comparison comparison, double threshold, TilePlan& plan) {
   return comparison == Comparison::less
-             ? plan_wide<kNorm, Comparison::less>(rows, cols, tile, threshold, plan)
-             : plan_wide<kNorm, Comparison::less_equal>(rows, cols, tile, threshold, plan);
+             ? plan_by_dimension<kNorm, Comparison::less>(rows, cols, tile, threshold, plan)
+             : plan_by_dimension<kNorm, Comparison::less_equal>(rows, cols, tile, threshold, plan);
 }
 
 bool plan_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
