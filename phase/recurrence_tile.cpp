@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "phase/detail/unrolled_dimension.hpp"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_TILES 1
 #include <immintrin.h>
@@ -212,18 +214,9 @@ __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std:
 template <Norm kNorm, Comparison kCmp>
 void planned_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc,
                           double threshold, const TilePlan& plan, std::uint64_t* words) {
-  switch (dim) {
-    case 1:
-      return planned_words<kNorm, kCmp, 1>(ptr, dim, nc, threshold, plan, words);
-    case 2:
-      return planned_words<kNorm, kCmp, 2>(ptr, dim, nc, threshold, plan, words);
-    case 3:
-      return planned_words<kNorm, kCmp, 3>(ptr, dim, nc, threshold, plan, words);
-    case 4:
-      return planned_words<kNorm, kCmp, 4>(ptr, dim, nc, threshold, plan, words);
-    default:
-      return planned_words<kNorm, kCmp, 0>(ptr, dim, nc, threshold, plan, words);
-  }
+  with_unrolled_dimension(dim, [&]<int kDim>() {
+    planned_words<kNorm, kCmp, kDim>(ptr, dim, nc, threshold, plan, words);
+  });
 }
 
 template <Norm kNorm>
@@ -452,18 +445,9 @@ template <Norm kNorm, Comparison kCmp>
 std::size_t planned_nested_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc,
                                         std::span<const double> ascending, const std::size_t* slots,
                                         const TilePlan& plan, std::uint64_t* words) {
-  switch (dim) {
-    case 1:
-      return planned_nested_words<kNorm, kCmp, 1>(ptr, dim, nc, ascending, slots, plan, words);
-    case 2:
-      return planned_nested_words<kNorm, kCmp, 2>(ptr, dim, nc, ascending, slots, plan, words);
-    case 3:
-      return planned_nested_words<kNorm, kCmp, 3>(ptr, dim, nc, ascending, slots, plan, words);
-    case 4:
-      return planned_nested_words<kNorm, kCmp, 4>(ptr, dim, nc, ascending, slots, plan, words);
-    default:
-      return planned_nested_words<kNorm, kCmp, 0>(ptr, dim, nc, ascending, slots, plan, words);
-  }
+  return with_unrolled_dimension(dim, [&]<int kDim>() {
+    return planned_nested_words<kNorm, kCmp, kDim>(ptr, dim, nc, ascending, slots, plan, words);
+  });
 }
 
 template <Norm kNorm>

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "phase/detail/unrolled_dimension.hpp"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_PLANS 1
 #include <immintrin.h>
@@ -166,22 +168,12 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
   return plan_from_rows(compute, full, plan);
 }
 
-// The usual small dimensions get their own unrolled loops, as the tile kernels do.
 template <Norm kNorm, Comparison kCmp>
 bool plan_by_dimension(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
                        double threshold, TilePlan& plan) {
-  switch (tile.rows->dimension) {
-    case 1:
-      return plan_wide<kNorm, kCmp, 1>(rows, cols, tile, threshold, plan);
-    case 2:
-      return plan_wide<kNorm, kCmp, 2>(rows, cols, tile, threshold, plan);
-    case 3:
-      return plan_wide<kNorm, kCmp, 3>(rows, cols, tile, threshold, plan);
-    case 4:
-      return plan_wide<kNorm, kCmp, 4>(rows, cols, tile, threshold, plan);
-    default:
-      return plan_wide<kNorm, kCmp, 0>(rows, cols, tile, threshold, plan);
-  }
+  return with_unrolled_dimension(tile.rows->dimension, [&]<int kDim>() {
+    return plan_wide<kNorm, kCmp, kDim>(rows, cols, tile, threshold, plan);
+  });
 }
 
 template <Norm kNorm>
