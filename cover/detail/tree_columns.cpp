@@ -12,26 +12,49 @@ namespace rpcover::detail {
 
 namespace {
 
-// The tree's view of a coordinate-major space.
-struct SpaceAdaptor {
-  const PhaseSpace* space;
-  std::size_t kdtree_get_point_count() const { return space->size; }
-  double kdtree_get_pt(std::size_t i, std::size_t c) const {
-    return space->coordinates[c * space->size + i];
-  }
+// The tree's view of its points, m values a point, in the order of the tree's leaves once
+// built, so that a leaf's points lie side by side in memory.
+struct RowsAdaptor {
+  const std::vector<double>* rows;
+  std::size_t size, dim;
+  std::size_t kdtree_get_point_count() const { return size; }
+  double kdtree_get_pt(std::size_t i, std::size_t c) const { return (*rows)[i * dim + c]; }
   template <class Box>
   bool kdtree_get_bbox(Box&) const {
     return false;
   }
 };
 
-using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, SpaceAdaptor>,
-                                                 SpaceAdaptor, -1, std::uint32_t>;
+using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, RowsAdaptor>,
+                                                 RowsAdaptor, -1, std::uint32_t>;
 
-// Sets the bits of the candidates the rule finds recurrent with vector j.
+// Returns compared_distance of the point at `a` and the point at `b` (m values each): the
+// same operations in the same order, so the same bits.
+double row_distance(const double* a, const double* b, std::size_t dim, Norm norm) {
+  double d = 0;
+  for (std::size_t c = 0; c < dim; ++c) {
+    const double diff = a[c] - b[c];
+    switch (norm) {
+      case Norm::euclidean:
+        d += diff * diff;
+        break;
+      case Norm::maximum:
+        d = std::max(d, std::abs(diff));
+        break;
+      case Norm::manhattan:
+        d += std::abs(diff);
+        break;
+    }
+  }
+  return d;
+}
+
+// Sets the bits of the candidates the rule finds recurrent with the query.
 struct ColumnBits {
-  const PhaseSpace& space;
-  std::size_t j;
+  const std::vector<double>& rows;
+  const std::vector<std::uint32_t>& original;
+  const double* query;
+  std::size_t dim;
   const RecurrenceRule& rule;
   double threshold, radius;
   unsigned char* packed;
@@ -40,8 +63,10 @@ struct ColumnBits {
   std::size_t size() const { return found; }
   bool full() const { return true; }
   double worstDist() const { return radius; }
-  bool addPoint(double, std::uint32_t i) {
-    if (within(compared_distance(space, i, space, j, rule.norm), threshold, rule.comparison)) {
+  bool addPoint(double, std::uint32_t at) {
+    const double d = row_distance(rows.data() + at * dim, query, dim, rule.norm);
+    if (within(d, threshold, rule.comparison)) {
+      const std::uint32_t i = original[at];
       packed[i / 8] = static_cast<unsigned char>(packed[i / 8] | (1u << (i % 8)));
       ++found;
     }
@@ -52,12 +77,37 @@ struct ColumnBits {
 }  // namespace
 
 struct TreeColumns::Index {
-  SpaceAdaptor adaptor;
+  std::vector<double> rows;             // the points, in the tree's order once built
+  std::vector<std::uint32_t> original;  // the index in the space of each point
+  RowsAdaptor adaptor;
   Tree tree;
   explicit Index(const PhaseSpace& space)
-      : adaptor{&space},
+      : rows(row_major(space)),
+        adaptor{&rows, space.size, space.dimension},
         tree(static_cast<int>(space.dimension), adaptor,
-             nanoflann::KDTreeSingleIndexAdaptorParams(16)) {}
+             nanoflann::KDTreeSingleIndexAdaptorParams(16)) {
+    // The tree reaches its points through vAcc; laying them out in that order and making vAcc
+    // the identity keeps the same tree with each leaf's points contiguous.
+    original.assign(tree.vAcc.begin(), tree.vAcc.end());
+    std::vector<double> ordered(rows.size());
+    const std::size_t m = space.dimension;
+    for (std::size_t at = 0; at < space.size; ++at) {
+      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(original[at] * m), m,
+                  ordered.begin() + static_cast<std::ptrdiff_t>(at * m));
+      tree.vAcc[at] = static_cast<std::uint32_t>(at);
+    }
+    rows = std::move(ordered);
+  }
+
+  static std::vector<double> row_major(const PhaseSpace& space) {
+    std::vector<double> out(space.size * space.dimension);
+    for (std::size_t i = 0; i < space.size; ++i) {
+      for (std::size_t c = 0; c < space.dimension; ++c) {
+        out[i * space.dimension + c] = space.coordinates[c * space.size + i];
+      }
+    }
+    return out;
+  }
 };
 
 bool TreeColumns::applies(const PhaseSpace& space, const RecurrenceRule& rule) {
@@ -92,7 +142,8 @@ void TreeColumns::column(std::size_t j, std::span<unsigned char> packed) const {
   for (std::size_t c = 0; c < space_.dimension; ++c) {
     query[c] = space_.coordinates[c * space_.size + j];
   }
-  ColumnBits bits{space_, j, rule_, threshold_, radius_, packed.data()};
+  ColumnBits bits{index_->rows, index_->original, query.data(), space_.dimension,
+                  rule_,        threshold_,       radius_,      packed.data()};
   index_->tree.findNeighbors(bits, query.data(), nanoflann::SearchParams(32, 0, false));
 }
 
