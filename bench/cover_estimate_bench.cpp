@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cover/cover_estimate.hpp"
-#include "cover/trial_columns.hpp"
+#include "cover/detail/trial_columns.hpp"
 #include "phase/column_kernel.hpp"
 #include "recurrence/embedding.hpp"
 #include "recurrence/error_rate.hpp"

@@ -18,7 +18,7 @@
 
 #include "bench/floor_ratio.hpp"
 #include "phase/detail/block_bounds.hpp"
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "rqa/rqa.hpp"
 #include "signals/deterministic_series.hpp"
 #include "toolbox/parallel.hpp"

@@ -122,7 +122,8 @@ Subcommand add_rqa_command(CLI::App& app) {
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
       "--step 250 -f csv\n");
-  return {sub, [settings] {
+  return {sub,
+          [settings] {
             const bool root = MpiContext::current().is_root();
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
             const RqaRun run = compute_rqa(*settings, display);

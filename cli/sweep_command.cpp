@@ -356,7 +356,8 @@ Subcommand add_sweep_command(CLI::App& app) {
       "  rpcover sweep data.txt --eps 0.01:1:25 --log --plot eps.png\n"
       "  rpcover sweep data.txt --measure cover --eps 0.03 --inputs 2:50 -f csv\n"
       "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n");
-  return {sub, [s] {
+  return {sub,
+          [s] {
             const bool root = MpiContext::current().is_root();
             ProgressDisplay display("rpcover sweep", s->output.quiet || !root);
             const SweepRun run = compute_sweep(*s, display);

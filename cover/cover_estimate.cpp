@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "cover/detail/partial_shuffle.hpp"
+#include "cover/detail/trial_columns.hpp"
 #include "cover/draw_engine.hpp"
-#include "cover/partial_shuffle.hpp"
-#include "cover/trial_columns.hpp"
 #include "recurrence/search.hpp"
 #include "toolbox/parallel.hpp"
 

@@ -1,5 +1,8 @@
 #include "phase/column_kernel.hpp"
 
+#include "phase/detail/packed_column_kernels.hpp"
+#include "toolbox/cpu_features.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -104,8 +107,6 @@ void packed_column_avx2(const PhaseSpace& space, std::size_t j, const Recurrence
   }
 }
 
-bool column_avx2_available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void packed_column_avx2(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
@@ -113,9 +114,9 @@ void packed_column_avx2(const PhaseSpace& space, std::size_t j, const Recurrence
   packed_column_plain(space, j, rule, packed);
 }
 
-bool column_avx2_available() { return false; }
-
 #endif
+
+bool column_avx2_available() { return cpu_has_avx2(); }
 
 PackedColumnKernel best_packed_column_kernel() {
   static const PackedColumnKernel kernel =

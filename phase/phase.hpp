@@ -1,9 +1,8 @@
 #pragma once
 
 // Phase spaces and when their vectors recur: delay embedding, norms and comparisons, the
-// threshold modes, and the tile kernels that compute blocks of a plot.
+// threshold modes.
 
 #include "phase/phase_space.hpp"      // PhaseSpace, EmbeddingOptions, embed
 #include "phase/recurrence_rule.hpp"  // Norm, Comparison, RecurrenceRule, is_recurrent
-#include "phase/recurrence_tile.hpp"  // detail:: tile kernels (plain and AVX2)
 #include "phase/threshold.hpp"        // Threshold, ThresholdMode, resolve_threshold

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
+#include "phase/detail/theiler_window.hpp"
+#include "toolbox/numeric_constants.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
@@ -40,32 +40,27 @@ template <typename Visit>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
                const Visit& visit) {
   const std::size_t n = space.size, w = options.theiler;
-  const std::size_t strips = (n + 63) / 64;
+  constexpr std::size_t side = detail::kTileSide;
+  const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
-        std::vector<double> tile(64 * 64);
-        const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
-        for (std::size_t j0 = (i0 + w) / 64 * 64; j0 < n; j0 += 64) {
-          const std::size_t nc = std::min<std::size_t>(64, n - j0);
+        std::vector<double> tile(side * side);
+        const std::size_t i0 = side * s, nr = std::min(side, n - i0);
+        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
+          const std::size_t nc = std::min(side, n - j0);
           kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
           for (std::size_t p = 0; p < nc; ++p) {
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
               if (j < i + w) continue;
-              visit(worker, std::bit_cast<std::uint64_t>(tile[p * 64 + b]), j == i ? 1u : 2u);
+              visit(worker, std::bit_cast<std::uint64_t>(tile[p * side + b]), j == i ? 1u : 2u);
             }
           }
         }
       },
       options.progress);
-}
-
-std::uint64_t window_cells(std::size_t n, std::size_t w) {
-  std::uint64_t cells = static_cast<std::uint64_t>(n) * n;
-  for (std::size_t k = 0; k < std::min(w, n); ++k) cells -= (k == 0 ? 1 : 2) * (n - k);
-  return cells;
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
@@ -167,7 +162,7 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
 
 ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
                                const ThresholdOptions& options) {
-  const std::uint64_t cells = window_cells(space.size, options.theiler);
+  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
   if (cells == 0) throw std::invalid_argument("rate needs cells outside the Theiler window");
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "toolbox/cpu_features.hpp"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_KERNELS 1
 #include <immintrin.h>
@@ -85,8 +87,6 @@ __attribute__((target("avx2"))) void fill_column_avx2(const double* x, Eigen::In
   fill_range(x, i, n, xj, threshold, column);
 }
 
-bool avx2_available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void fill_column_sse2(const double* x, Eigen::Index n, double xj, double threshold, bool* column) {
@@ -97,9 +97,9 @@ void fill_column_avx2(const double* x, Eigen::Index n, double xj, double thresho
   fill_range(x, 0, n, xj, threshold, column);
 }
 
-bool avx2_available() { return false; }
-
 #endif
+
+bool avx2_available() { return cpu_has_avx2(); }
 
 ColumnKernel best_column_kernel() {
   static const ColumnKernel kernel = avx2_available() ? fill_column_avx2 : fill_column_sse2;

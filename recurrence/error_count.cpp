@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "toolbox/cpu_features.hpp"
+#include "toolbox/numeric_constants.hpp"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -117,9 +120,12 @@ void fill_patterns(const std::vector<std::uint64_t>& groups, std::size_t groups_
   }
 }
 
+// Returns the key spread over the high bits (Fibonacci hashing), where the tables take their slots.
+std::uint64_t scrambled(std::uint64_t key) { return key * rpcover::kGoldenGamma; }
+
 std::uint64_t mix(std::uint64_t x) {
   x ^= x >> 31;
-  x *= 0x9E3779B97F4A7C15ULL;
+  x *= rpcover::kGoldenGamma;
   x ^= x >> 29;
   return x;
 }
@@ -147,7 +153,6 @@ int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std
   tables.rows.resize(rows);
   // One multiplication gives both: the filter and the table take the top bits of the product.
   const int slot_bits = std::bit_width(mask);
-  auto scrambled = [](std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; };
   auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
   auto slot_of = [&](std::uint64_t key) {
     std::size_t slot = scrambled(key) >> (64 - slot_bits);
@@ -259,7 +264,7 @@ __attribute__((target("avx2"))) void block_patterns_avx2(const unsigned char* by
 
 BlockPatterns best_block_patterns() {
   static const BlockPatterns kernel =
-      __builtin_cpu_supports("avx2") ? block_patterns_avx2 : block_patterns_sse2;
+      rpcover::cpu_has_avx2() ? block_patterns_avx2 : block_patterns_sse2;
   return kernel;
 }
 
@@ -346,7 +351,6 @@ std::int64_t count_packed_narrow(const rpcover::PackedInputs& inputs, const unsi
   std::size_t mask = tables.keys.size() - 1;
   int slot_bits = std::bit_width(mask);
   std::size_t distinct = 0;
-  auto scrambled = [](std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; };
   auto slot_of = [&](std::uint64_t key) {
     std::size_t slot = scrambled(key) >> (64 - slot_bits);
     while (tables.keys[slot] != kEmptyKey && tables.keys[slot] != key) slot = (slot + 1) & mask;

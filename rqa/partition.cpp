@@ -1,12 +1,15 @@
 #include "rqa/partition.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "rqa/line_counts.hpp"
-#include "rqa/plot_sweep.hpp"
-#include "rqa/plot_tiles.hpp"
-#include "rqa/quantify_checks.hpp"
+#include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/line_counts.hpp"
+#include "rqa/detail/plot_sweep.hpp"
+#include "rqa/detail/plot_tiles.hpp"
+#include "rqa/detail/quantify_checks.hpp"
+#include "toolbox/detail/words.hpp"
 
 namespace rpcover {
 
@@ -17,6 +20,9 @@ using detail::DiagonalRun;
 using detail::LineHistogram;
 using detail::PlotShape;
 using detail::SweepCounts;
+using detail::WordReader;
+using detail::WordsEnded;
+using detail::WordWriter;
 
 constexpr std::uint64_t kMagic = 0x5251415031ULL;  // "RQAP1"
 
@@ -33,85 +39,85 @@ std::uint64_t pair(std::uint32_t low, std::uint32_t high) {
 std::uint32_t low_half(std::uint64_t v) { return static_cast<std::uint32_t>(v); }
 std::uint32_t high_half(std::uint64_t v) { return static_cast<std::uint32_t>(v >> 32); }
 
-void put_histogram(std::vector<std::uint64_t>& out, const LineHistogram& h) {
+void put_histogram(WordWriter& out, const LineHistogram& h) {
   const auto entries = h.entries();
-  out.push_back(entries.size());
+  out.put(std::uint64_t{entries.size()});
   for (const auto& [length, count] : entries) {
-    out.push_back(length);
-    out.push_back(count);
+    out.put(std::uint64_t{length});
+    out.put(std::uint64_t{count});
   }
 }
 
 std::vector<std::uint64_t> pack(const Unpacked& p) {
-  std::vector<std::uint64_t> out{kMagic,  p.shape.rows, p.shape.theiler,
-                                 p.begin, p.end,        p.counts.counts.recurrent};
+  WordWriter out;
+  out.put(kMagic);
+  out.put(std::uint64_t{p.shape.rows});
+  out.put(std::uint64_t{p.shape.theiler});
+  out.put(std::uint64_t{p.begin});
+  out.put(std::uint64_t{p.end});
+  out.put(std::uint64_t{p.counts.counts.recurrent});
   put_histogram(out, p.counts.counts.diagonal);
   put_histogram(out, p.counts.counts.vertical);
   put_histogram(out, p.counts.counts.white);
-  out.push_back(p.counts.upper.size());
+  out.put(std::uint64_t{p.counts.upper.size()});
   for (const ColumnRun& r : p.counts.upper) {
-    out.push_back(pair(r.len, r.top_rec));
-    out.push_back(pair(r.bottom_rec, r.top_white));
-    out.push_back(r.bottom_white);
+    out.put(pair(r.len, r.top_rec));
+    out.put(pair(r.bottom_rec, r.top_white));
+    out.put(std::uint64_t{r.bottom_white});
   }
-  out.push_back(p.counts.diagonals.size());
+  out.put(std::uint64_t{p.counts.diagonals.size()});
   for (const DiagonalRun& r : p.counts.diagonals) {
-    out.push_back(pair(r.len, r.top));
-    out.push_back(r.bottom);
+    out.put(pair(r.len, r.top));
+    out.put(std::uint64_t{r.bottom});
   }
-  return out;
+  return out.take();
 }
 
-// Reads words in order; throws std::invalid_argument naming "partial" past the end.
-class Reader {
- public:
-  explicit Reader(const std::vector<std::uint64_t>& words) : words_(words) {}
-  std::uint64_t next() {
-    if (pos_ >= words_.size()) throw std::invalid_argument("partial is truncated");
-    return words_[pos_++];
-  }
-  bool done() const { return pos_ == words_.size(); }
-
- private:
-  const std::vector<std::uint64_t>& words_;
-  std::size_t pos_ = 0;
-};
-
-void get_histogram(Reader& in, LineHistogram& h) {
-  const std::uint64_t entries = in.next();
+void get_histogram(WordReader& in, LineHistogram& h) {
+  const std::uint64_t entries = in.word();
   for (std::uint64_t e = 0; e < entries; ++e) {
-    const std::uint64_t length = in.next();
-    h.add(length, in.next());
+    const std::uint64_t length = in.word();
+    h.add(length, in.word());
   }
 }
 
-Unpacked unpack(const RqaPartial& partial) {
-  Reader in(partial.words);
-  if (in.next() != kMagic) throw std::invalid_argument("partial is not a quantification partial");
+Unpacked unpack_words(const RqaPartial& partial) {
+  WordReader in(partial.words, "partial is truncated");
+  if (in.word() != kMagic) throw std::invalid_argument("partial is not a quantification partial");
   Unpacked p;
-  p.shape.rows = p.shape.cols = in.next();
+  p.shape.rows = p.shape.cols = in.word();
   p.shape.symmetric = true;
-  p.shape.theiler = in.next();
-  p.begin = in.next();
-  p.end = in.next();
-  p.counts.counts.recurrent = in.next();
+  p.shape.theiler = in.word();
+  p.begin = in.word();
+  p.end = in.word();
+  p.counts.counts.recurrent = in.word();
   get_histogram(in, p.counts.counts.diagonal);
   get_histogram(in, p.counts.counts.vertical);
   get_histogram(in, p.counts.counts.white);
-  p.counts.upper.resize(in.next());
+  p.counts.upper.resize(in.word());
   if (p.counts.upper.size() != p.shape.cols) throw std::invalid_argument("partial is corrupt");
   for (ColumnRun& r : p.counts.upper) {
-    const std::uint64_t a = in.next(), b = in.next();
-    r = {low_half(a), high_half(a), low_half(b), high_half(b), low_half(in.next())};
+    const std::uint64_t a = in.word(), b = in.word();
+    r = {low_half(a), high_half(a), low_half(b), high_half(b), low_half(in.word())};
   }
-  p.counts.diagonals.resize(in.next());
+  p.counts.diagonals.resize(in.word());
   if (p.counts.diagonals.size() != p.shape.cols) throw std::invalid_argument("partial is corrupt");
   for (DiagonalRun& r : p.counts.diagonals) {
-    const std::uint64_t a = in.next();
-    r = {low_half(a), high_half(a), low_half(in.next())};
+    const std::uint64_t a = in.word();
+    r = {low_half(a), high_half(a), low_half(in.word())};
   }
   if (!in.done()) throw std::invalid_argument("partial has trailing words");
   return p;
+}
+
+// Returns the partial unpacked; throws std::invalid_argument when it is cut short, corrupt or
+// not a quantification partial.
+Unpacked unpack(const RqaPartial& partial) {
+  try {
+    return unpack_words(partial);
+  } catch (const WordsEnded& ended) {
+    throw std::invalid_argument(ended.what());
+  }
 }
 
 }  // namespace
@@ -121,12 +127,9 @@ std::size_t rqa_work_units(std::size_t n, const RqaOptions&) {
 }
 
 std::uint64_t rqa_work_cost(std::size_t n, std::size_t unit, const RqaOptions& options) {
-  // Row i of the upper triangle holds n - theiler - i cells (at least 0).
-  if (options.theiler >= n) return 0;
-  const std::uint64_t m = n - options.theiler;
-  const std::uint64_t r =
-      std::min<std::uint64_t>(std::min<std::uint64_t>(unit * detail::kStrip, n), m);
-  return r * m - r * (r - 1) / 2;
+  // The cells of the upper triangle j - i >= theiler in the unit's rows and those above it.
+  return detail::cells_above_gap(std::min<std::uint64_t>(unit * detail::kStrip, n), n,
+                                 options.theiler);
 }
 
 RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "rqa/plot_sweep.hpp"
-#include "rqa/plot_tiles.hpp"
-#include "rqa/quantify_checks.hpp"
+#include "rqa/detail/plot_sweep.hpp"
+#include "rqa/detail/plot_tiles.hpp"
+#include "rqa/detail/quantify_checks.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {

@@ -21,7 +21,8 @@ Series iterate_from(Series s, double x0, Step step) {
 }  // namespace
 
 Series setchaos_logistic(int n, double r, double x0) {
-  return iterate_from(rpcover::detail::zeroed_series(n), x0, [r](double x) { return (x * r) * (1 - x); });
+  return iterate_from(rpcover::detail::zeroed_series(n), x0,
+                      [r](double x) { return (x * r) * (1 - x); });
 }
 
 Series setchaos_henon(int n, double a, double b, double x0, double y0) {

@@ -1,11 +1,11 @@
 #include "statistics/statistics.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 
 namespace {
 
@@ -30,7 +30,7 @@ Series sorted_copy(const Series* data) {
   return copy;
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using rpcover::kNaN;
 
 }  // namespace
 

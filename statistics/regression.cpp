@@ -1,13 +1,13 @@
 #include "statistics/statistics.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using rpcover::kNaN;
 
 }  // namespace
 

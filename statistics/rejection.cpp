@@ -1,16 +1,16 @@
 #include "signals/random_source.hpp"
 #include "statistics/statistics.hpp"
+#include "toolbox/numeric_constants.hpp"
 #include "toolbox/pi.hpp"
 
 #include <cmath>
-#include <limits>
 
 // Rejection samplers: each starts from a pair that fails its test, then draws
 // the proposal v before the test value u until u <= g(v).
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using rpcover::kNaN;
 
 // A bound that would make the rejection loop run forever.
 bool unusable_bound(double x) { return !(x > 0.0) || std::isinf(x); }

@@ -5,8 +5,8 @@
 // its arguments and, for random variates, the process engine mt. This header
 // declares every method; the definitions live in one source file per family.
 
-#include "toolbox/series.hpp"
 #include "statistics/norm.hpp"
+#include "toolbox/series.hpp"
 
 #include <array>
 #include <cstdint>

@@ -19,9 +19,8 @@ int resolve_threads(int threads) {
 void parallel_for(std::size_t tasks, int threads,
                   const std::function<void(std::size_t task, int worker)>& body,
                   const ProgressCallback& progress) {
-  const int workers =
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(resolve_threads(threads)),
-                                             tasks == 0 ? 1 : tasks));
+  const int workers = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(resolve_threads(threads)), tasks == 0 ? 1 : tasks));
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex report;

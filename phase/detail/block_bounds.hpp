@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "phase/detail/recurrence_tile.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
-#include "phase/recurrence_tile.hpp"
 
 namespace rpcover::detail {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/sanitized.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace mpi_test {
 
@@ -89,23 +90,7 @@ inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
 }
 
 // A fresh directory for the files of one test, removed with them afterwards.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rpcover-mpi-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using Scratch = test_support::TempDir;
 
 // Returns the arguments of `a` followed by those of `b`.
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -1,4 +1,5 @@
 #include "phase/column_kernel.hpp"
+#include "phase/detail/packed_column_kernels.hpp"
 
 #include <gtest/gtest.h>
 

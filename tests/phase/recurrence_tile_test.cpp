@@ -1,4 +1,4 @@
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 
 #include <gtest/gtest.h>
 

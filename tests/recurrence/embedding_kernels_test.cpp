@@ -71,8 +71,9 @@ TEST(EmbeddingKernels, EveryKernelGivesTheScalarCells) {
 }
 
 TEST(EmbeddingKernels, BestKernelIsTheWidestAvailable) {
-  EXPECT_EQ(rpcover::detail::best_column_kernel(),
-            rpcover::detail::avx2_available() ? rpcover::detail::fill_column_avx2 : rpcover::detail::fill_column_sse2);
+  EXPECT_EQ(rpcover::detail::best_column_kernel(), rpcover::detail::avx2_available()
+                                                       ? rpcover::detail::fill_column_avx2
+                                                       : rpcover::detail::fill_column_sse2);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "rqa/plot_sweep.hpp"
+#include "rqa/detail/plot_sweep.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "rqa/plot_tiles.hpp"
+#include "rqa/detail/plot_tiles.hpp"
 #include "tests/rqa/dense_reference.hpp"
 #include "tests/rqa/measures_check.hpp"
 

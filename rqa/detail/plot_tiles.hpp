@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "phase/detail/block_bounds.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
-#include "phase/recurrence_tile.hpp"
-#include "rqa/plot_sweep.hpp"
+#include "rqa/detail/plot_sweep.hpp"
 
 namespace rpcover::detail {
 

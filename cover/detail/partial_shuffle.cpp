@@ -1,13 +1,15 @@
-#include "cover/partial_shuffle.hpp"
+#include "cover/detail/partial_shuffle.hpp"
 
 #include <algorithm>
 #include <bit>
+
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover::detail {
 
 std::uint32_t PartialShuffle::slot_of(std::uint32_t p) const {
   const std::uint32_t mask = static_cast<std::uint32_t>(positions_.size() - 1);
-  auto slot = static_cast<std::uint32_t>((p * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+  auto slot = static_cast<std::uint32_t>((p * kGoldenGamma) >> (64 - bits_));
   while (positions_[slot] != kEmpty && positions_[slot] != p) slot = (slot + 1) & mask;
   return slot;
 }

@@ -1,7 +1,8 @@
-#include "rqa/line_counts.hpp"
+#include "rqa/detail/line_counts.hpp"
 
 #include <cmath>
-#include <limits>
+
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover::detail {
 
@@ -64,8 +65,6 @@ void finish_diagonal(const DiagonalRun& run, std::uint64_t weight, LineCounts& o
 }
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double ratio(double num, double den) { return den == 0 ? kNaN : num / den; }
 

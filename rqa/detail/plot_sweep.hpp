@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "rqa/line_counts.hpp"
+#include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/line_counts.hpp"
 #include "toolbox/progress.hpp"
 
 namespace rpcover::detail {
@@ -32,7 +33,9 @@ struct PlotShape {
 };
 
 // Returns the cells of the whole plot outside the Theiler window.
-std::uint64_t window_cells(const PlotShape& shape);
+inline std::uint64_t window_cells(const PlotShape& shape) {
+  return window_cells(shape.rows, shape.cols, shape.theiler);
+}
 
 // Returns the number of strips of the plot.
 inline std::size_t strip_count(const PlotShape& shape) {

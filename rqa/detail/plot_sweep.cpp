@@ -1,4 +1,4 @@
-#include "rqa/plot_sweep.hpp"
+#include "rqa/detail/plot_sweep.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "phase/detail/theiler_window.hpp"
 #include "toolbox/parallel.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
@@ -304,16 +305,14 @@ class Sweeper {
   // True when every cell of the tile lies above the window (or the plot has no window).
   bool clear(std::size_t i0, std::size_t nr, std::size_t j0) const {
     if (!shape_.symmetric && shape_.theiler == 0) return true;
-    const std::size_t gap =
-        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
+    const std::size_t gap = window_gap(shape_.symmetric, shape_.theiler);
     return j0 + 1 >= i0 + gap + nr;
   }
 
   // The end of the rows of column j's stretch above the window within rows before `end_row`.
   std::uint32_t stretch_end(std::size_t j, std::size_t end_row) const {
     if (!shape_.symmetric && shape_.theiler == 0) return static_cast<std::uint32_t>(end_row);
-    const std::size_t gap =
-        shape_.symmetric ? std::max<std::size_t>(shape_.theiler, 1) : shape_.theiler;
+    const std::size_t gap = window_gap(shape_.symmetric, shape_.theiler);
     const std::size_t first_row = begin_ * kStrip;
     return static_cast<std::uint32_t>(j + 1 >= gap ? std::clamp(j + 1 - gap, first_row, end_row)
                                                    : first_row);
@@ -432,7 +431,7 @@ class Sweeper {
   void columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr, std::size_t j0,
                std::size_t nc, const std::uint64_t* col) {
     const std::size_t w = shape_.theiler;
-    const std::size_t gap = shape_.symmetric ? std::max<std::size_t>(w, 1) : w;
+    const std::size_t gap = window_gap(shape_.symmetric, w);
     for (std::size_t p = 0; p < nc; ++p) {
       const std::size_t j = j0 + p;
       catch_up(st, out, j, stretch_end(j, i0));
@@ -522,27 +521,6 @@ class Sweeper {
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
-}  // namespace
-
-std::uint64_t window_cells(const PlotShape& shape) {
-  std::uint64_t cells = static_cast<std::uint64_t>(shape.rows) * shape.cols;
-  if (shape.rows == 0 || shape.cols == 0) return 0;
-  for (std::size_t k = 0; k < shape.theiler; ++k) {
-    // The diagonals k and -k, each once.
-    for (int sign = 0; sign < (k == 0 ? 1 : 2); ++sign) {
-      const std::ptrdiff_t kk =
-          sign == 0 ? static_cast<std::ptrdiff_t>(k) : -static_cast<std::ptrdiff_t>(k);
-      const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -kk);
-      const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
-          static_cast<std::ptrdiff_t>(shape.rows), static_cast<std::ptrdiff_t>(shape.cols) - kk);
-      if (hi > lo) cells -= static_cast<std::uint64_t>(hi - lo);
-    }
-  }
-  return cells;
-}
-
-namespace {
-
 // One range of strips on `threads` threads sharing one state (the wavefront).
 std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& source,
                                      std::size_t begin, std::size_t end, int threads,
@@ -579,11 +557,8 @@ std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& s
 std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
   const std::size_t i0 = s * kStrip, i1 = std::min(i0 + kStrip, shape.rows);
   if (!shape.symmetric) return static_cast<std::uint64_t>(i1 - i0) * shape.cols;
-  std::uint64_t cells = 0;
-  for (std::size_t i = i0; i < i1; ++i) {
-    if (i + shape.theiler < shape.cols) cells += shape.cols - i - shape.theiler;
-  }
-  return cells;
+  return cells_above_gap(i1, shape.cols, shape.theiler) -
+         cells_above_gap(i0, shape.cols, shape.theiler);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cover/cover_estimate.hpp"
+#include "cover/detail/run_count.hpp"
 #include "cover/detail/tree_columns.hpp"
-#include "cover/run_count.hpp"
 #include "phase/column_kernel.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"

@@ -1,10 +1,11 @@
-#include "phase/recurrence_tile.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "phase/detail/unrolled_dimension.hpp"
+#include "toolbox/cpu_features.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_TILES 1
@@ -508,8 +509,6 @@ void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc
   }
 }
 
-bool tile_avx2_available() { return __builtin_cpu_supports("avx2"); }
-
 #else
 
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
@@ -543,9 +542,9 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
   return planned_thresholds_plain(tile, norm, comparison, ascending, slots, plan, words);
 }
 
-bool tile_avx2_available() { return false; }
-
 #endif
+
+bool tile_avx2_available() { return cpu_has_avx2(); }
 
 RecurrenceTileKernel best_recurrence_tile_kernel() {
   static const RecurrenceTileKernel kernel =

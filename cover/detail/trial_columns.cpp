@@ -1,4 +1,4 @@
-#include "cover/trial_columns.hpp"
+#include "cover/detail/trial_columns.hpp"
 
 #include <algorithm>
 #include <memory>

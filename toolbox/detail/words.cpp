@@ -1,10 +1,9 @@
-#include "cli/distributed/words.hpp"
+#include "toolbox/detail/words.hpp"
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
-namespace rpcover::cli {
+namespace rpcover::detail {
 
 void WordWriter::put(std::string_view text) {
   put(static_cast<std::uint64_t>(text.size()));
@@ -25,7 +24,7 @@ void WordWriter::put(std::span<const std::uint64_t> values) {
 
 std::span<const std::uint64_t> WordReader::take(std::size_t count) {
   if (count > words_.size() - next_) {
-    throw std::runtime_error("a message between ranks ended early");
+    throw WordsEnded(ended_);
   }
   const auto taken = words_.subspan(next_, count);
   next_ += count;
@@ -37,7 +36,7 @@ std::uint64_t WordReader::word() { return take(1)[0]; }
 std::string WordReader::text() {
   const std::uint64_t size = word();
   if (size > (words_.size() - next_) * 8) {
-    throw std::runtime_error("a message between ranks ended early");
+    throw WordsEnded(ended_);
   }
   const auto packed = take((size + 7) / 8);
   std::string text(size, '\0');
@@ -58,4 +57,4 @@ std::vector<std::uint64_t> WordReader::words() {
   return {packed.begin(), packed.end()};
 }
 
-}  // namespace rpcover::cli
+}  // namespace rpcover::detail

@@ -1,4 +1,4 @@
-#include "cover/run_count.hpp"
+#include "cover/detail/run_count.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,14 @@
+#include "toolbox/cpu_features.hpp"
+
+namespace rpcover {
+
+bool cpu_has_avx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace rpcover

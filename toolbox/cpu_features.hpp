@@ -1,0 +1,11 @@
+#pragma once
+
+// What the processor running the program can do, asked once.
+
+namespace rpcover {
+
+// Returns whether this processor runs AVX2 instructions; false off x86-64 and on compilers
+// without the probe.
+bool cpu_has_avx2();
+
+}  // namespace rpcover
