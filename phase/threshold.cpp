@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -33,16 +35,51 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
   return std::sqrt(squares / static_cast<double>(count));
 }
 
+// The compared distances [lo, hi] a pass looks for; a pass without one looks at every cell.
+struct DistanceRange {
+  double lo = 0, hi = 0;
+};
+
+// Calls cell(i, j) for the cells j - i >= theiler of the tile's blocks that may hold a
+// distance in [range.lo, range.hi]: those the bounds settle neither as above range.hi nor as
+// wholly below range.lo.
+template <typename Cell>
+void visit_range_blocks(const detail::BlockBounds& bounds, const detail::TileSpan& span, Norm norm,
+                        std::size_t theiler, const DistanceRange& range, const Cell& cell) {
+  detail::TilePlan near, below;
+  if (!detail::plan_tile(bounds, bounds, span, norm, Comparison::less_equal, range.hi, near)) {
+    return;
+  }
+  detail::plan_tile(bounds, bounds, span, norm, Comparison::less, range.lo, below);
+  for (std::size_t p = 0; p < span.nc; ++p) {
+    const std::size_t c = p / 8;
+    const unsigned blocks = (near.compute[c] | near.full[c]) & ~below.full[c] & 0xFFu;
+    for (unsigned left = blocks; left; left &= left - 1) {
+      const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
+      for (std::size_t b = first; b < std::min(first + 8, span.nr); ++b) {
+        const std::size_t i = span.i0 + b, j = span.j0 + p;
+        if (j >= i + theiler) cell(i, j);
+      }
+    }
+  }
+}
+
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
 // and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// visit(worker, key, weight) gets the distance's bit pattern, ordered like the distances.
+// visit(worker, key, weight) gets the distance's bit pattern, ordered like the distances. With
+// a range, the cells of the 8 x 8 blocks whose bounds prove every distance below range.lo or
+// every one above range.hi may be left unvisited (see plan_tile for why the bounds are exact).
 template <typename Visit>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
-               const Visit& visit) {
+               const DistanceRange* range, const Visit& visit) {
   const std::size_t n = space.size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
+  // A range with an end that is not a finite distance settles nothing.
+  const bool skips = range && std::isfinite(range->lo) && std::isfinite(range->hi);
+  const std::optional<detail::BlockBounds> bounds =
+      skips ? std::optional<detail::BlockBounds>(std::in_place, space) : std::nullopt;
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
@@ -50,7 +87,15 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
           const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
+          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+          if (skips) {
+            visit_range_blocks(*bounds, span, norm, w, *range, [&](std::size_t i, std::size_t j) {
+              const double d = compared_distance(space, i, space, j, norm);
+              visit(worker, std::bit_cast<std::uint64_t>(d), j == i ? 1u : 2u);
+            });
+            continue;
+          }
+          kernel(span, norm, tile.data());
           for (std::size_t p = 0; p < nc; ++p) {
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
@@ -61,6 +106,15 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
         }
       },
       options.progress);
+}
+
+// Returns the distances whose bit patterns start with the `known` bits of `prefix` (known > 0).
+DistanceRange known_range(std::uint64_t prefix, unsigned known) {
+  if (known == 0) return {};
+  const unsigned free = 64 - known;
+  const std::uint64_t lo = free == 0 ? prefix : prefix << free;
+  const std::uint64_t hi = free == 0 ? lo : lo | ((std::uint64_t{1} << free) - 1);
+  return {std::bit_cast<double>(lo), std::bit_cast<double>(hi)};
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
@@ -87,9 +141,12 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
       std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
       for (auto& h : hist) h.assign(kBuckets, 0);
       const unsigned shift = 48 - known;
-      each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-        if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
-      });
+      const DistanceRange range = known_range(prefix, known);
+      each_cell(space, norm, options, workers, known == 0 ? nullptr : &range,
+                [&](int worker, std::uint64_t key, unsigned wt) {
+                  if (matches(key))
+                    hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
+                });
       std::vector<std::uint64_t> total(kBuckets, 0);
       for (const auto& h : hist) {
         for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
@@ -103,9 +160,11 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     // Gather the cells that share the known bits and pick the rank among them.
     std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
         static_cast<std::size_t>(workers));
-    each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
-    });
+    const DistanceRange range = known_range(prefix, known);
+    each_cell(space, norm, options, workers, known == 0 ? nullptr : &range,
+              [&](int worker, std::uint64_t key, unsigned wt) {
+                if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+              });
     std::vector<std::pair<std::uint64_t, unsigned>> all;
     for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
@@ -178,11 +237,12 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   const int workers = resolve_threads(options.threads);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   const double threshold = square(eps, norm);
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-    if (within(std::bit_cast<double>(key), threshold, comparison)) {
-      hits[static_cast<std::size_t>(worker)] += wt;
-    }
-  });
+  each_cell(space, norm, options, workers, nullptr,
+            [&](int worker, std::uint64_t key, unsigned wt) {
+              if (within(std::bit_cast<double>(key), threshold, comparison)) {
+                hits[static_cast<std::size_t>(worker)] += wt;
+              }
+            });
   std::uint64_t recurrent = 0;
   for (std::uint64_t h : hits) recurrent += h;
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
