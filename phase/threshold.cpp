@@ -237,7 +237,9 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   const int workers = resolve_threads(options.threads);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   const double threshold = square(eps, norm);
-  each_cell(space, norm, options, workers, nullptr,
+  // Only the cells at most the threshold can count.
+  const DistanceRange candidates{0, threshold};
+  each_cell(space, norm, options, workers, &candidates,
             [&](int worker, std::uint64_t key, unsigned wt) {
               if (within(std::bit_cast<double>(key), threshold, comparison)) {
                 hits[static_cast<std::size_t>(worker)] += wt;
