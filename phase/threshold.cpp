@@ -142,7 +142,8 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
-  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  const detail::PlannedTileKernel kernel = detail::best_planned_tile_kernel();
+  const detail::BlockBounds bounds(space);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   parallel_for(
       strips, workers,
@@ -152,7 +153,11 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
           const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
+          // Blocks the bounds settle are not computed, tiles settled empty not visited.
+          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+          detail::TilePlan plan;
+          if (!detail::plan_tile(bounds, bounds, span, norm, comparison, threshold, plan)) continue;
+          kernel(span, norm, comparison, threshold, plan, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
             if (j < i0 + w) continue;
