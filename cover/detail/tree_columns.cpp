@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "phase/column_kernel.hpp"
+#include "phase/detail/strided_distance.hpp"
 
 namespace rpcover::detail {
 
@@ -28,27 +29,6 @@ struct RowsAdaptor {
 using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, RowsAdaptor>,
                                                  RowsAdaptor, -1, std::uint32_t>;
 
-// Returns compared_distance of the point at `a` and the point at `b` (m values each): the
-// same operations in the same order, so the same bits.
-double row_distance(const double* a, const double* b, std::size_t dim, Norm norm) {
-  double d = 0;
-  for (std::size_t c = 0; c < dim; ++c) {
-    const double diff = a[c] - b[c];
-    switch (norm) {
-      case Norm::euclidean:
-        d += diff * diff;
-        break;
-      case Norm::maximum:
-        d = std::max(d, std::abs(diff));
-        break;
-      case Norm::manhattan:
-        d += std::abs(diff);
-        break;
-    }
-  }
-  return d;
-}
-
 // Sets the bits of the candidates the rule finds recurrent with the query.
 struct ColumnBits {
   const std::vector<double>& rows;
@@ -64,7 +44,7 @@ struct ColumnBits {
   bool full() const { return true; }
   double worstDist() const { return radius; }
   bool addPoint(double, std::uint32_t at) {
-    const double d = row_distance(rows.data() + at * dim, query, dim, rule.norm);
+    const double d = strided_distance(rows.data() + at * dim, 1, query, 1, dim, rule.norm);
     if (within(d, threshold, rule.comparison)) {
       const std::uint32_t i = original[at];
       packed[i / 8] = static_cast<unsigned char>(packed[i / 8] | (1u << (i % 8)));
