@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -21,6 +22,12 @@ namespace rpcover {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Returns `v` in the shortest form that reads back as the same double.
+std::string shortest(double v) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
+  return std::string(text.data(), end);
+}
 
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
@@ -35,7 +42,28 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
   for (std::span<const double> column : input) {
     for (double v : column) squares += (v - mean) * (v - mean);
   }
-  return std::sqrt(squares / static_cast<double>(count));
+  if (std::isfinite(squares) && squares >= std::numeric_limits<double>::min()) {
+    return std::sqrt(squares / static_cast<double>(count));
+  }
+  // Samples near the largest double overflow the sums above, and deviations below about
+  // 1e-154 underflow in their squares, though the deviation itself is representable: the
+  // same sums over samples scaled to at most 1 in magnitude.
+  double largest = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column) largest = std::max(largest, std::abs(v));
+  }
+  if (largest == 0) return 0;
+  double scaled_sum = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column) scaled_sum += v / largest;
+  }
+  const double scaled_mean = scaled_sum / static_cast<double>(count);
+  double scaled_squares = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column)
+      scaled_squares += (v / largest - scaled_mean) * (v / largest - scaled_mean);
+  }
+  return std::sqrt(scaled_squares / static_cast<double>(count)) * largest;
 }
 
 // The bit patterns [lo, hi] of the compared distances a pass looks for.
@@ -376,10 +404,19 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
       if (!(std::isfinite(v) && v > 0)) {
         throw std::invalid_argument("factor must be a finite number above 0");
       }
-      const double eps = v * pooled_deviation(input);
-      if (!(std::isfinite(eps) && eps > 0)) {
-        throw std::invalid_argument("eps of factor " + std::to_string(v) +
-                                    " times the input's standard deviation is not above 0");
+      const double deviation = pooled_deviation(input);
+      const double eps = v * deviation;
+      if (deviation == 0) {
+        throw std::invalid_argument(
+            "the input's standard deviation is 0 (every sample is equal): no threshold is a "
+            "factor of it");
+      }
+      if (!std::isfinite(eps) || eps == 0) {
+        throw std::invalid_argument(
+            "factor " + shortest(v) + " times the input's standard deviation " +
+            shortest(deviation) +
+            (std::isfinite(eps) ? " underflows to 0" : " overflows the largest double") +
+            ": give the threshold itself (eps)");
       }
       return {eps, kNaN};
     }

@@ -118,6 +118,27 @@ TEST(Threshold, FixedAndStandardDeviationModes) {
   EXPECT_TRUE(std::isnan(r.rate));
 }
 
+// A deviation that is representable is found though the plain sums of squares overflow
+// (samples near the largest double) or underflow (samples near the smallest).
+TEST(Threshold, StandardDeviationAtTheEndsOfTheDoubles) {
+  struct Case {
+    std::vector<double> x;
+    double factor, eps;
+  };
+  const std::vector<Case> cases = {
+      {{1e308, -1e308}, 0.5, 0.5e308},
+      {{0, 4e-170, 0, 4e-170}, 1, 2e-170},
+      {{0, 1e-310}, 2, 1e-310},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x[1]);
+    const std::span<const double> cols[] = {c.x};
+    const ResolvedThreshold r = resolve_threshold({ThresholdMode::std_factor, c.factor}, cols,
+                                                  embed(c.x), Norm::euclidean, Comparison::less);
+    EXPECT_DOUBLE_EQ(r.eps, c.eps);
+  }
+}
+
 TEST(Threshold, BadValuesNameTheParameter) {
   const std::vector<double> x = {1, 1, 1};
   const std::span<const double> cols[] = {x};
