@@ -7,6 +7,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
@@ -28,8 +29,16 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
   }
+  if (!settings.histograms.empty() && same_output(settings.histograms, settings.output.output)) {
+    throw UsageError("--histograms and -o/--output name the same file: give two files");
+  }
   if (!settings.diagonal_rates.empty() && settings.window != 0) {
     throw UsageError("--diagonal-rates is for the whole plot, not with --window");
+  }
+  if (!settings.diagonal_rates.empty() &&
+      (same_output(settings.diagonal_rates, settings.output.output) ||
+       same_output(settings.diagonal_rates, settings.histograms))) {
+    throw UsageError("--diagonal-rates names the same file as another output: give two files");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;

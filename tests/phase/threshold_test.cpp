@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "rqa/rqa.hpp"
 
 namespace {
 
@@ -21,6 +24,18 @@ std::vector<double> all_distances(const PhaseSpace& s, Norm norm, std::size_t w)
     }
   }
   return d;
+}
+
+// No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
+// of the sorted `d`).
+void expect_nearest_achievable(const std::vector<double>& d, double got, double q) {
+  const double best = std::abs(got - q);
+  for (std::size_t k = 0; k <= d.size(); ++k) {
+    if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
+    if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
+    const double rate = static_cast<double>(k) / static_cast<double>(d.size());
+    ASSERT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " rate " << rate;
+  }
 }
 
 TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
@@ -50,13 +65,38 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
                              d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
                          static_cast<double>(d.size());
       EXPECT_EQ(r.rate, got);
-      // No achievable rate is nearer q (achievable: the counts at the distinct distances).
-      double best = std::abs(got - q);
-      for (std::size_t k = 0; k <= d.size(); ++k) {
-        if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
-        if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
-        const double rate = static_cast<double>(k) / static_cast<double>(d.size());
-        EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
+      expect_nearest_achievable(d, got, q);
+    }
+  }
+}
+
+// Drifting walks, whose blocks the later passes settle from their bounds (sizes past the
+// gathering limit of one pass, so that several counting passes narrow the distance): the rate
+// is the one counted the brute-force way.
+TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
+  std::mt19937 engine(89);
+  std::normal_distribution<double> step(0.0, 0.2);
+  for (std::size_t n : {300, 1100}) {
+    std::vector<double> x(n + 2, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+    const PhaseSpace space = embed(x, {3, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      const Comparison cmp = n == 300 ? Comparison::less : Comparison::less_equal;
+      ThresholdOptions options;
+      options.theiler = 2;
+      options.threads = 2;
+      std::vector<double> d = all_distances(space, norm, options.theiler);
+      std::sort(d.begin(), d.end());
+      for (double q : {0.003, 0.05, 0.4}) {
+        const std::span<const double> cols[] = {x};
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+        const double got = static_cast<double>(std::count_if(
+                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                           static_cast<double>(d.size());
+        EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
+        expect_nearest_achievable(d, got, q);
       }
     }
   }
@@ -121,6 +161,27 @@ TEST(Threshold, FixedAndStandardDeviationModes) {
   EXPECT_TRUE(std::isnan(r.rate));
 }
 
+// A deviation that is representable is found though the plain sums of squares overflow
+// (samples near the largest double) or underflow (samples near the smallest).
+TEST(Threshold, StandardDeviationAtTheEndsOfTheDoubles) {
+  struct Case {
+    std::vector<double> x;
+    double factor, eps;
+  };
+  const std::vector<Case> cases = {
+      {{1e308, -1e308}, 0.5, 0.5e308},
+      {{0, 4e-170, 0, 4e-170}, 1, 2e-170},
+      {{0, 1e-310}, 2, 1e-310},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x[1]);
+    const std::span<const double> cols[] = {c.x};
+    const ResolvedThreshold r = resolve_threshold({ThresholdMode::std_factor, c.factor}, cols,
+                                                  embed(c.x), Norm::euclidean, Comparison::less);
+    EXPECT_DOUBLE_EQ(r.eps, c.eps);
+  }
+}
+
 TEST(Threshold, BadValuesNameTheParameter) {
   const std::vector<double> x = {1, 1, 1};
   const std::span<const double> cols[] = {x};
@@ -145,6 +206,76 @@ TEST(Threshold, BadValuesNameTheParameter) {
     EXPECT_NE(message(mode, INFINITY).find("fraction"), std::string::npos);
     // A constant series: every distance 0.
     EXPECT_NE(message(mode, 0.5).find("not above 0"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the share of cells outside the window that the rule makes recurrent, the plain way.
+double plain_rate(const PhaseSpace& s, const RecurrenceRule& rule, std::size_t w) {
+  std::size_t cells = 0, hits = 0;
+  for (std::size_t i = 0; i < s.size; ++i) {
+    for (std::size_t j = 0; j < s.size; ++j) {
+      if ((i > j ? i - j : j - i) < w) continue;
+      ++cells;
+      hits += is_recurrent(s, i, s, j, rule) ? 1 : 0;
+    }
+  }
+  return static_cast<double>(hits) / static_cast<double>(cells);
+}
+
+TEST(Threshold, TiesAtDistanceZeroGiveARepresentableEpsAndTheSamePlotInEveryNorm) {
+  std::mt19937 engine(21);
+  std::uniform_int_distribution<int> level(0, 5);
+  std::vector<double> levels(1000);
+  for (double& v : levels) v = level(engine);
+  struct Case {
+    std::vector<double> x;
+    double q;
+  };
+  const std::vector<Case> cases = {{{0, 0, 0, 1, 0, 0, 0}, 0.05},
+                                   {std::vector<double>(40, 3.5), 0.2},
+                                   {levels, 0.05},
+                                   {levels, 0.5}};
+  for (const Case& c : cases) {
+    const std::span<const double> cols[] = {c.x};
+    const PhaseSpace space = embed(c.x);
+    for (const Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+      std::vector<double> rates;
+      for (const Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, c.q}, cols, space, norm, cmp, {1, 2, {}});
+        const RecurrenceRule rule{norm, cmp, r.eps};
+        SCOPED_TRACE(testing::Message() << "n " << c.x.size() << " q " << c.q << " norm "
+                                        << norm_name(norm) << " " << comparison_name(cmp));
+        EXPECT_GE(compared_threshold(rule), std::numeric_limits<double>::min());
+        EXPECT_GT(r.rate, 0);
+        EXPECT_EQ(r.rate, plain_rate(space, rule, 1));
+        rates.push_back(r.rate);
+      }
+      EXPECT_EQ(rates[0], rates[1]);
+      EXPECT_EQ(rates[0], rates[2]);
+    }
+  }
+}
+
+TEST(Threshold, EveryEpsAboveZeroTakesTheZeroDistance) {
+  const std::vector<double> x = {2, 2, 7};
+  const PhaseSpace space = embed(x, {2, 1});
+  for (const double eps : {1e-300, 1.57e-162, 1e-155, std::numeric_limits<double>::denorm_min()}) {
+    for (const Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (const Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        EXPECT_TRUE(is_recurrent(space, 0, space, 0, {norm, cmp, eps}))
+            << eps << " " << norm_name(norm) << " " << comparison_name(cmp);
+        EXPECT_FALSE(is_recurrent(space, 0, space, 1, {norm, cmp, eps}));
+        // The tile kernels of the measures: the pairs of equal samples of {2, 2, 7}.
+        RqaOptions options;
+        options.theiler = 0;
+        EXPECT_EQ(rqa(embed(x), {norm, cmp, eps}, options).RR, 5.0 / 9.0);
+      }
+    }
   }
 }
 
