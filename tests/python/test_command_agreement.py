@@ -80,12 +80,16 @@ def test_several_columns_equal_the_commands(command, rng):
         same(r[key], document[key], key)
 
 
+def side_table(command, series, option, table):
+    """Returns the rows of the table the command's rqa (eps 0.2, m = 2) writes to `option`."""
+    path = command.write("series.txt", series)
+    side = command.folder / f"{table}.json"
+    command.run("rqa", "--eps", 0.2, "--dimension", 2, option, side, "-f", "json", path)
+    return json.loads(side.read_text())[table]
+
+
 def test_histograms_equal_the_commands(command, henon):
-    path = command.write("henon.txt", henon)
-    histograms = command.folder / "histograms.json"
-    command.run("rqa", "--eps", 0.2, "--dimension", 2, "--histograms", histograms, "-f", "json",
-                path)
-    rows = json.loads(histograms.read_text())["histograms"]
+    rows = side_table(command, henon, "--histograms", "histograms")
     h = rpcover.rqa(henon, eps=0.2, dimension=2).histograms
     for kind in ("diagonal", "vertical", "white"):
         counts = np.zeros(len(rows) + 1, dtype=np.int64)
@@ -98,11 +102,7 @@ def test_histograms_equal_the_commands(command, henon):
 
 
 def test_diagonal_rates_equal_the_commands(command, henon):
-    path = command.write("henon.txt", henon)
-    table = command.folder / "diagonals.json"
-    command.run("rqa", "--eps", 0.2, "--dimension", 2, "--diagonal-rates", table, "-f", "json",
-                path)
-    rows = json.loads(table.read_text())["diagonals"]
+    rows = side_table(command, henon, "--diagonal-rates", "diagonals")
     mine = rpcover.rqa(henon, eps=0.2, dimension=2).diagonal_rates
     assert [row["k"] for row in rows] == list(range(len(mine)))
     theirs = np.array([np.nan if row["RR"] is None else row["RR"] for row in rows])
