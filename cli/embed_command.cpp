@@ -24,9 +24,13 @@ bool wants_dimensions(const EmbedSettings& settings) {
   return settings.table != "delay" || !settings.plot_file.empty();
 }
 
-// Returns the norm of one estimate: the one asked for, else the estimate's own.
-Norm norm_or(const EmbedSettings& settings, Norm own) {
-  return settings.norm ? parse_norm(*settings.norm) : own;
+// Returns the options of the dimension step at `delay`.
+DimensionOptions dimension_options(const EmbedSettings& settings, int delay) {
+  DimensionOptions options = settings.dimension;
+  options.delay = delay;
+  if (settings.norm) options.norm = parse_norm(*settings.norm);
+  options.threads = settings.output.threads;
+  return options;
 }
 
 // Returns a suggestion as a value: the number, or none ("none" as text, null in JSON).
@@ -44,8 +48,8 @@ Record suggestions_record(const EmbedRun& run, bool text) {
       {"delay_autocorrelation_1_e", suggestion(run.correlation.below_inverse_e, text)},
   };
   if (run.dimensions) {
-    record.push_back({"dimension_fnn", suggestion(run.false_neighbours.suggested, text)});
-    record.push_back({"dimension_cao", suggestion(run.cao.suggested, text)});
+    record.push_back({"dimension_fnn", suggestion(run.estimates.false_neighbours.suggested, text)});
+    record.push_back({"dimension_cao", suggestion(run.estimates.cao.suggested, text)});
   }
   return record;
 }
@@ -62,9 +66,9 @@ std::vector<Record> delay_records(const EmbedRun& run) {
 
 std::vector<Record> dimension_records(const EmbedRun& run) {
   std::vector<Record> rows;
-  for (std::size_t k = 0; k < run.false_neighbours.rows.size(); ++k) {
-    const FalseNeighbourRow& f = run.false_neighbours.rows[k];
-    const CaoRow& c = run.cao.rows[k];
+  for (std::size_t k = 0; k < run.estimates.false_neighbours.rows.size(); ++k) {
+    const FalseNeighbourRow& f = run.estimates.false_neighbours.rows[k];
+    const CaoRow& c = run.estimates.cao.rows[k];
     rows.push_back({{"m", std::int64_t{f.dimension}},
                     {"fnn_distance", f.distance_share},
                     {"fnn_size", f.size_share},
@@ -81,16 +85,16 @@ Record embed_parameters(const EmbedRun& run, const EmbedSettings& settings) {
                    {"max_delay", std::int64_t{settings.information.max_delay}},
                    {"bins", std::int64_t{settings.information.bins}}};
   if (!run.dimensions) return record;
-  const Record dimension = {
-      {"delay", std::int64_t{run.delay}},
-      {"max_dimension", std::int64_t{settings.max_dimension}},
-      {"theiler", std::uint64_t{settings.theiler}},
-      {"rtol", settings.r_tol},
-      {"atol", settings.a_tol},
-      {"fnn_threshold", settings.fnn_threshold},
-      {"cao_tolerance", settings.cao_tolerance},
-      {"fnn_norm", std::string(norm_name(norm_or(settings, Norm::euclidean)))},
-      {"cao_norm", std::string(norm_name(norm_or(settings, Norm::maximum)))}};
+  const DimensionOptions d = dimension_options(settings, run.delay);
+  const Record dimension = {{"delay", std::int64_t{d.delay}},
+                            {"max_dimension", std::int64_t{d.max_dimension}},
+                            {"theiler", std::uint64_t{d.theiler}},
+                            {"rtol", d.r_tol},
+                            {"atol", d.a_tol},
+                            {"fnn_threshold", d.fnn_threshold},
+                            {"cao_tolerance", d.cao_tolerance},
+                            {"fnn_norm", std::string(norm_name(false_neighbour_options(d).norm))},
+                            {"cao_norm", std::string(norm_name(cao_options(d).norm))}};
   record.insert(record.end(), dimension.begin(), dimension.end());
   return record;
 }
@@ -111,8 +115,8 @@ void draw_embed(const EmbedRun& run, const EmbedSettings& settings) {
   dimensions.figure.title = fmt::format("dimension at delay {}", run.delay);
   dimensions.figure.x = "m";
   dimensions.figure.y = {"fnn", "E1", "E2"};
-  mark(dimensions.figure.marks, run.false_neighbours.suggested, "FNN");
-  mark(dimensions.figure.marks, run.cao.suggested, "Cao");
+  mark(dimensions.figure.marks, run.estimates.false_neighbours.suggested, "FNN");
+  mark(dimensions.figure.marks, run.estimates.cao.suggested, "Cao");
   for (Panel* panel : {&delays, &dimensions}) {
     panel->figure.width = 800;
     panel->figure.height = 600;
@@ -146,26 +150,8 @@ EmbedRun compute_embed(const MpiContext& job, const EmbedSettings& settings) {
   }
   run.dimensions = true;
   run.delay = settings.delay.value_or(run.information.first_minimum.value_or(0));
-  FalseNeighbourOptions fnn;
-  fnn.delay = run.delay;
-  fnn.max_dimension = settings.max_dimension;
-  fnn.r_tol = settings.r_tol;
-  fnn.a_tol = settings.a_tol;
-  fnn.theiler = settings.theiler;
-  fnn.threshold = settings.fnn_threshold;
-  fnn.norm = norm_or(settings, Norm::euclidean);
-  fnn.threads = settings.output.threads;
-  CaoOptions cao;
-  cao.delay = run.delay;
-  cao.max_dimension = settings.max_dimension;
-  cao.theiler = settings.theiler;
-  cao.tolerance = settings.cao_tolerance;
-  cao.norm = norm_or(settings, Norm::maximum);
-  cao.threads = settings.output.threads;
-  library_call(run.input, [&] {
-    run.false_neighbours = false_nearest_neighbours(series, fnn);
-    run.cao = cao_dimension(series, cao);
-  });
+  const DimensionOptions options = dimension_options(settings, run.delay);
+  library_call(run.input, [&] { run.estimates = estimate_dimension(series, options); });
   return run;
 }
 
@@ -201,24 +187,25 @@ Subcommand add_embed_command(CLI::App& app) {
                   "information)")
       ->type_name("TAU")
       ->check(CLI::Range(1, 1 << 30));
-  sub->add_option("--max-dimension", s->max_dimension, "largest dimension m of FNN and Cao")
+  sub->add_option("--max-dimension", s->dimension.max_dimension,
+                  "largest dimension m of FNN and Cao")
       ->capture_default_str()
       ->check(CLI::Range(1, 1 << 10));
-  sub->add_option("-w,--theiler", s->theiler,
+  sub->add_option("-w,--theiler", s->dimension.theiler,
                   "Theiler window: nearest neighbours j of i need |i - j| >= W")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-  sub->add_option("--rtol", s->r_tol, "FNN distance criterion R_tol")
+  sub->add_option("--rtol", s->dimension.r_tol, "FNN distance criterion R_tol")
       ->capture_default_str()
       ->check(positive_finite());
-  sub->add_option("--atol", s->a_tol, "FNN size criterion A_tol")
+  sub->add_option("--atol", s->dimension.a_tol, "FNN size criterion A_tol")
       ->capture_default_str()
       ->check(positive_finite());
-  sub->add_option("--fnn-threshold", s->fnn_threshold,
+  sub->add_option("--fnn-threshold", s->dimension.fnn_threshold,
                   "suggest the first m whose share of false neighbours is below this, in (0, 1]")
       ->capture_default_str()
       ->check(unit_rate());
-  sub->add_option("--cao-tolerance", s->cao_tolerance,
+  sub->add_option("--cao-tolerance", s->dimension.cao_tolerance,
                   "suggest the first m from which E1 changes by at most this")
       ->capture_default_str()
       ->check(positive_finite());

@@ -20,13 +20,8 @@ struct EmbedSettings {
   InputSettings input;
   OutputSettings output;
   MutualInformationOptions information;
-  std::optional<int> delay;  // the delay of the dimension step; absent: the information's minimum
-  int max_dimension = 10;
-  std::size_t theiler = 1;
-  double r_tol = 10;
-  double a_tol = 2;
-  double fnn_threshold = 0.01;
-  double cao_tolerance = 0.05;
+  std::optional<int> delay;    // the delay of the dimension step; absent: the information's minimum
+  DimensionOptions dimension;  // its delay is set by compute_embed
   std::optional<std::string> norm;  // absent: each estimate's own (FNN Euclidean, Cao maximum)
   std::string table;                // "" every table, else "delay", "dimension", "suggestions"
   std::string plot_file;            // "" for no picture
@@ -38,8 +33,7 @@ struct EmbedRun {
   Autocorrelation correlation;
   bool dimensions = false;  // whether the dimension step ran (not for --table delay alone)
   int delay = 0;            // the delay it used
-  FalseNeighbours false_neighbours;
-  CaoCurves cao;
+  DimensionEstimates estimates;
 };
 
 // Returns the curves of the settings' input: the mutual information and the autocorrelation

@@ -348,7 +348,7 @@ def estimate_dimension(x, *, delay=None, max_dimension=10, theiler=1, rtol=10, a
     Returns a DimensionResult: m, fnn_distance, fnn_size, fnn, E1, E2 and the suggestions
     dimension_fnn and dimension_cao (None where there is none).
     """
-    settings = _core.DimensionSettings()
+    settings = _core.DimensionOptions()
     if delay is None:
         delay = estimate_delay(x).delay_mutual_information
         if delay is None:
@@ -361,9 +361,9 @@ def estimate_dimension(x, *, delay=None, max_dimension=10, theiler=1, rtol=10, a
     settings.a_tol = _args.real("atol", atol)
     settings.fnn_threshold = _args.real("fnn_threshold", fnn_threshold)
     settings.cao_tolerance = _args.real("cao_tolerance", cao_tolerance)
-    settings.norm = "" if norm is None else _args.text("norm", norm)
+    norm = "" if norm is None else _args.text("norm", norm)
     settings.threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
-    raw = _core.estimate_dimension(x, settings)
+    raw = _core.estimate_dimension(x, settings, norm)
     fnn_norm, cao_norm = raw.pop("fnn_norm"), raw.pop("cao_norm")
     parameters = {"delay": settings.delay, "max_dimension": settings.max_dimension,
                   "theiler": settings.theiler, "rtol": settings.r_tol, "atol": settings.a_tol,

@@ -65,27 +65,12 @@ py::dict delay_call(py::handle x_in, int max_delay, int bins) {
   return result;
 }
 
-py::dict dimension_call(py::handle x_in, const DimensionSettings& settings) {
+py::dict dimension_call(py::handle x_in, DimensionOptions options, const std::string& norm) {
   const Columns x = to_columns(x_in, "x");
   const std::span<const double> series = one_series(x);
-  FalseNeighbourOptions fnn;
-  fnn.delay = settings.delay;
-  fnn.max_dimension = settings.max_dimension;
-  fnn.theiler = settings.theiler;
-  fnn.r_tol = settings.r_tol;
-  fnn.a_tol = settings.a_tol;
-  fnn.threshold = settings.fnn_threshold;
-  fnn.threads = settings.threads;
-  CaoOptions cao;
-  cao.delay = settings.delay;
-  cao.max_dimension = settings.max_dimension;
-  cao.theiler = settings.theiler;
-  cao.tolerance = settings.cao_tolerance;
-  cao.threads = settings.threads;
-  if (!settings.norm.empty()) fnn.norm = cao.norm = parse_norm(settings.norm);
-  auto [neighbours, curves] = call_interruptible([&](const ProgressCallback&) {
-    return std::pair(false_nearest_neighbours(series, fnn), cao_dimension(series, cao));
-  });
+  if (!norm.empty()) options.norm = parse_norm(norm);
+  const auto [neighbours, curves] = call_interruptible(
+      [&](const ProgressCallback&) { return estimate_dimension(series, options); });
   py::dict result;
   result["m"] =
       column<std::int64_t>(neighbours.rows, [](const FalseNeighbourRow& r) { return r.dimension; });
@@ -99,8 +84,8 @@ py::dict dimension_call(py::handle x_in, const DimensionSettings& settings) {
   result["E2"] = column<double>(curves.rows, [](const CaoRow& r) { return r.e2; });
   result["dimension_fnn"] = suggestion(neighbours.suggested);
   result["dimension_cao"] = suggestion(curves.suggested);
-  result["fnn_norm"] = std::string(norm_name(fnn.norm));
-  result["cao_norm"] = std::string(norm_name(cao.norm));
+  result["fnn_norm"] = std::string(norm_name(false_neighbour_options(options).norm));
+  result["cao_norm"] = std::string(norm_name(cao_options(options).norm));
   return result;
 }
 

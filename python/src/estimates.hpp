@@ -5,8 +5,9 @@
 
 #include <pybind11/pybind11.h>
 
-#include <cstddef>
 #include <string>
+
+#include "embedding/dimension_estimates.hpp"
 
 namespace rpcover::python {
 
@@ -17,23 +18,11 @@ namespace rpcover::python {
 // std::invalid_argument for bad values.
 pybind11::dict delay_call(pybind11::handle x, int max_delay, int bins);
 
-// The options of the dimension estimates; an empty norm leaves each estimate its own
-// (Euclidean for FNN, maximum for Cao).
-struct DimensionSettings {
-  int delay = 1;
-  int max_dimension = 10;
-  std::size_t theiler = 1;
-  double r_tol = 10;
-  double a_tol = 2;
-  double fnn_threshold = 0.01;
-  double cao_tolerance = 0.05;
-  std::string norm;
-  int threads = 0;
-};
-
 // Returns "m", "fnn_distance", "fnn_size", "fnn", "E1", "E2" (arrays over m = 1 ...
 // max_dimension), the suggestions "dimension_fnn" and "dimension_cao" (None where there is
 // none) and the norms used, "fnn_norm" and "cao_norm". Throws as delay_call.
-pybind11::dict dimension_call(pybind11::handle x, const DimensionSettings& settings);
+// `norm` "" leaves each estimate its own norm (Euclidean for FNN, maximum for Cao).
+pybind11::dict dimension_call(pybind11::handle x, DimensionOptions options,
+                              const std::string& norm);
 
 }  // namespace rpcover::python
