@@ -12,6 +12,7 @@
 #include "cli/generate_command.hpp"
 #include "embedding/embedding.hpp"
 #include "signals/named_generators.hpp"
+#include "tests/cli/json_values.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
@@ -41,15 +42,9 @@ nlohmann::json suggestion(const std::optional<int>& value) {
   return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
-double number(const nlohmann::json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+using cli_test::number;
 
-void expect_same(double got, double expected) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(got));
-  } else {
-    EXPECT_EQ(got, expected);
-  }
-}
+using cli_test::expect_same;
 
 // The JSON holds the library's curves and suggestions, the dimension step at the delay of the
 // information's minimum unless -t gives one, and the norm asked for.
