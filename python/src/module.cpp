@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -276,6 +278,16 @@ PYBIND11_MODULE(_core, m) {
   m.attr("__version__") = RPCOVER_VERSION;
   m.attr("DEFAULT_COVER_SEED") = rp::kDefaultCoverSeed;
   m.attr("MEASURE_NAMES") = measure_names();
+  // "std::bad_alloc" alone does not tell the caller what to change.
+  py::register_exception_translator([](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+      PyErr_SetString(PyExc_MemoryError,
+                      "not enough memory for this call: use a shorter series, fewer trials or "
+                      "inputs, or a smaller plot");
+    }
+  });
 
   py::class_<PhaseSettings>(m, "PhaseSettings", "Embedding, norm and threshold of one call.")
       .def(py::init<>())
