@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <variant>
 
@@ -95,6 +96,66 @@ std::string log_tics(const std::vector<Record>& rows, std::size_t x) {
   return fmt::format("set xtics ({})\n", fmt::join(tics, ", "));
 }
 
+// Returns the commands of one panel: its labels, marks and curves from the file `data`.
+std::string panel_script(const Figure& figure, const std::vector<Record>& rows,
+                         const std::string& data) {
+  const Record& row = rows.front();
+  std::string s = "unset arrow\nunset label\nunset logscale x\nset xtics autofreq\n";
+  s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
+  if (figure.log_x) s += "set logscale x\n" + log_tics(rows, column_of(row, figure.x));
+  for (std::size_t k = 0; k < figure.marks.size(); ++k) {
+    // Each label a line below the one before, so marks at one x stay readable.
+    s += fmt::format(
+        "set arrow from {0}, graph 0 to {0}, graph 1 nohead dt 2 lw 1.5 lc rgb 'gray40'\n"
+        "set label {1} at {0}, graph {2} offset 0.5, 0\n",
+        figure.marks[k].x, quoted(figure.marks[k].label), 0.96 - 0.06 * static_cast<double>(k));
+  }
+  const std::size_t x = column_of(row, figure.x);
+  std::vector<std::string> curves;
+  for (const std::string& y : figure.y) {
+    const auto bar = std::find_if(figure.bars.begin(), figure.bars.end(),
+                                  [&](const Figure::ErrorBar& b) { return b.y == y; });
+    if (bar == figure.bars.end()) {
+      curves.push_back(fmt::format("{} using {}:{} with linespoints lw 2 pt 7 ps 0.6 title {}",
+                                   quoted(data), x, column_of(row, y), quoted(y)));
+      continue;
+    }
+    const std::string error =
+        bar->divisor.empty()
+            ? fmt::format("{}", column_of(row, bar->field))
+            : fmt::format("(${}/${})", column_of(row, bar->field), column_of(row, bar->divisor));
+    curves.push_back(fmt::format("{} using {}:{}:{} with yerrorlines lw 2 pt 7 ps 0.6 title {}",
+                                 quoted(data), x, column_of(row, y), error,
+                                 quoted(y + " ± standard error")));
+  }
+  s += fmt::format("plot {}\n", fmt::join(curves, ", \\\n     "));
+  return s;
+}
+
+// Returns the whole gnuplot script: the panels side by side from their data files, into `out`.
+std::string script(const std::vector<Panel>& panels, const std::vector<std::string>& data,
+                   const std::string& out) {
+  int width = 0;
+  int height = 0;
+  for (const Panel& panel : panels) {
+    width += panel.figure.width;
+    height = std::max(height, panel.figure.height);
+  }
+  std::string s;
+  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n", width,
+                   height);
+  s += fmt::format("set output {}\n", quoted(out));
+  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
+  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
+       "horizontal width 2\n";
+  if (panels.size() > 1) s += fmt::format("set multiplot layout 1,{}\n", panels.size());
+  for (std::size_t p = 0; p < panels.size(); ++p) {
+    s += panel_script(panels[p].figure, panels[p].rows, data[p]);
+  }
+  if (panels.size() > 1) s += "unset multiplot\n";
+  return s;
+}
+
 // Returns the environment with LC_ALL set to C.UTF-8.
 std::vector<std::string> gnuplot_environment() {
   std::vector<std::string> env;
@@ -119,44 +180,24 @@ std::string first_line(const std::string& path) {
 
 std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
                           const std::string& data, const std::string& out) {
-  const Record& row = rows.front();
-  std::string s;
-  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n",
-                   figure.width, figure.height);
-  s += fmt::format("set output {}\n", quoted(out));
-  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
-  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
-       "horizontal width 2\n";
-  s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
-  const std::size_t x = column_of(row, figure.x);
-  if (figure.log_x) s += "set logscale x\n" + log_tics(rows, x);
-  std::vector<std::string> curves;
-  for (const std::string& y : figure.y) {
-    const auto bar = std::find_if(figure.bars.begin(), figure.bars.end(),
-                                  [&](const Figure::ErrorBar& b) { return b.y == y; });
-    if (bar == figure.bars.end()) {
-      curves.push_back(fmt::format("{} using {}:{} with linespoints lw 2 pt 7 ps 0.6 title {}",
-                                   quoted(data), x, column_of(row, y), quoted(y)));
-      continue;
-    }
-    const std::string error =
-        bar->divisor.empty()
-            ? fmt::format("{}", column_of(row, bar->field))
-            : fmt::format("(${}/${})", column_of(row, bar->field), column_of(row, bar->divisor));
-    curves.push_back(fmt::format("{} using {}:{}:{} with yerrorlines lw 2 pt 7 ps 0.6 title {}",
-                                 quoted(data), x, column_of(row, y), error,
-                                 quoted(y + " ± standard error")));
-  }
-  s += fmt::format("plot {}\n", fmt::join(curves, ", \\\n     "));
-  return s;
+  if (rows.empty()) throw DataError("nothing to draw");
+  return script({{rows, figure}}, {data}, out);
 }
 
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
-  if (rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
-  ScratchFile data("rpcover-figure-data");
-  {
-    std::ofstream out(data.path());
-    for (const Record& row : rows) {
+  draw_panels({{rows, figure}}, path);
+}
+
+void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
+  if (panels.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+  std::vector<std::unique_ptr<ScratchFile>> files;
+  std::vector<std::string> data;
+  for (const Panel& panel : panels) {
+    if (panel.rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+    files.push_back(std::make_unique<ScratchFile>("rpcover-figure-data"));
+    data.push_back(files.back()->path());
+    std::ofstream out(data.back());
+    for (const Record& row : panel.rows) {
       std::vector<std::string> cells = record_cells(row);
       out << fmt::format("{}\n", fmt::join(cells, "\t"));
     }
@@ -164,7 +205,7 @@ void draw_figure(const std::vector<Record>& rows, const Figure& figure, const st
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   write_atomically(path, [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << figure_script(figure, rows, data.path(), temporary);
+    std::ofstream(commands.path()) << script(panels, data, temporary);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);

@@ -9,11 +9,20 @@
 
 namespace rpcover::cli {
 
+// A vertical dashed line across a figure at x, with its label at the top.
+struct Mark {
+  double x = 0;
+  std::string label;
+};
+
 struct Figure {
   std::string title;
   std::string x;               // the field on the x axis
   std::vector<std::string> y;  // the fields drawn, one curve each
   bool log_x = false;
+  int width = 1200;
+  int height = 800;
+  std::vector<Mark> marks;
   // Error bars: the curve `y` gets +- the field `field`, divided by the field `divisor` when
   // one is named (the standard error of a count, drawn on count / n).
   struct ErrorBar {
@@ -22,15 +31,19 @@ struct Figure {
     std::string divisor;
   };
   std::vector<ErrorBar> bars;
-  int width = 1200;
-  int height = 800;
 };
 
-// Returns the gnuplot commands drawing the rows' data file `data` into `out`: a curve a field
-// of figure.y (with error bars where figure.bars names one), and on a logarithmic x axis tick
-// labels at 1, 2 and 5 times each power of ten within the rows' x values (only the powers of
-// ten past three decades), so that a short range still gets several labels. Throws UsageError
-// for a field the first row lacks.
+// One figure of a picture of several, side by side, with its own rows.
+struct Panel {
+  std::vector<Record> rows;
+  Figure figure;
+};
+
+// Returns the gnuplot commands drawing the rows' data file `data` into `out`, as draw_figure
+// draws them: a curve a field of figure.y (with error bars where figure.bars names one), and on
+// a logarithmic x axis tick labels at 1, 2 and 5 times each power of ten within the rows' x
+// values (only the powers of ten past three decades), so that a short range still gets several
+// labels. Throws UsageError for a field the first row lacks, DataError for no rows.
 std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
                           const std::string& data, const std::string& out);
 
@@ -40,5 +53,10 @@ std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
 // UsageError for a field that no row has, DataError naming the file when gnuplot is missing
 // or fails (with gnuplot's first line of complaint).
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path);
+
+// Draws the panels side by side into one PNG file `path`, as draw_figure draws one: the
+// picture is as wide as the panels' widths together and as high as the highest. Throws as
+// draw_figure does, DataError also for no panel or a panel without rows.
+void draw_panels(const std::vector<Panel>& panels, const std::string& path);
 
 }  // namespace rpcover::cli

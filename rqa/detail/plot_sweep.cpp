@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/diagonal_counts.hpp"
 #include "toolbox/parallel.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
@@ -57,6 +59,7 @@ struct SweepState {
   std::vector<ColumnRun> upper, lower;
   std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
   std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
+  std::vector<std::uint64_t> cells;  // per diagonal: the cells of its closed runs
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
   // Per column: the end of the rows appended to its stretch above the window. The rows after it
   // down to the next recurrent cell are white and appended only then (or at the end), so that
@@ -84,28 +87,62 @@ struct Worker {
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
 };
 
-// Strip s + 1 works on tile t only after strip s has finished it.
+// Strip s + 1 works on tile t only after strip s has finished it. A thread that finds its
+// tile not ready spins briefly, then sleeps on a condition variable until the strip above
+// publishes past it; a publisher takes a lock only where a thread sleeps on its strip.
 class Wavefront {
  public:
-  explicit Wavefront(std::size_t strips) : done_(strips) {}
+  explicit Wavefront(std::size_t strips) : done_(strips), sleeping_(strips) {}
 
-  void wait(std::size_t strip, std::size_t tile) const {
+  void wait(std::size_t strip, std::size_t tile) {
     if (strip == 0) return;
-    while (done_[strip - 1].load(std::memory_order_acquire) <= tile) {
-      if (failed_.load(std::memory_order_relaxed)) throw std::runtime_error("sweep stopped");
-      std::this_thread::yield();
+    const std::atomic<std::size_t>& above = done_[strip - 1];
+    for (int spin = 0; spin < 256; ++spin) {
+      if (above.load(std::memory_order_acquire) > tile) return;
+      pause();
     }
+    Sleep& slot = sleep_[(strip - 1) % kSlots];
+    std::unique_lock<std::mutex> lock(slot.mutex);
+    sleeping_[strip - 1].store(true);
+    slot.wake.wait(lock, [&] { return above.load() > tile || failed_.load(); });
+    sleeping_[strip - 1].store(false);
+    if (above.load() <= tile) throw std::runtime_error("sweep stopped");
   }
   void publish(std::size_t strip, std::size_t tiles) {
-    done_[strip].store(tiles, std::memory_order_release);
+    done_[strip].store(tiles);
+    // Both stores are sequentially consistent: either the sleeper sees the count before it
+    // sleeps, or the publisher sees it asleep and wakes it under its lock.
+    if (sleeping_[strip].load()) {
+      Sleep& slot = sleep_[strip % kSlots];
+      { const std::lock_guard<std::mutex> lock(slot.mutex); }
+      slot.wake.notify_all();
+    }
   }
   void fail(std::size_t strip) {
     failed_ = true;
     publish(strip, std::numeric_limits<std::size_t>::max());
+    for (Sleep& slot : sleep_) {
+      { const std::lock_guard<std::mutex> lock(slot.mutex); }
+      slot.wake.notify_all();
+    }
   }
 
  private:
+  static constexpr std::size_t kSlots = 64;
+  struct Sleep {
+    std::mutex mutex;
+    std::condition_variable wake;
+  };
+
+  static void pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+
   std::vector<std::atomic<std::size_t>> done_;
+  std::vector<std::atomic<bool>> sleeping_;
+  Sleep sleep_[kSlots];
   std::atomic<bool> failed_{false};
 };
 
@@ -123,6 +160,7 @@ class Sweeper {
       if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnRun{});
       s.start.assign(diagonal_count(shape), kNone);
       s.top.assign(diagonal_count(shape), 0);
+      s.cells.assign(diagonal_count(shape), 0);
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
       s.synced.assign(shape.cols, static_cast<std::uint32_t>(begin * kStrip));
@@ -202,6 +240,7 @@ class Sweeper {
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.start.size());
+      r.diagonal_cells.assign(st.start.size(), 0);
       for (std::size_t d = 0; d < st.start.size(); ++d) {
         const DiagonalRows rows = diagonal_rows(shape_, d);
         const std::size_t lo = std::max(first_row, rows.lo);
@@ -210,6 +249,7 @@ class Sweeper {
         DiagonalRun& run = r.diagonals[d];
         run.len = static_cast<std::uint32_t>(hi - lo);
         const bool open = st.start[d] != kNone;
+        r.diagonal_cells[d] = st.cells[d] + (open ? hi - st.start[d] : 0);
         if (open && st.start[d] == lo) {
           run.top = run.bottom = run.len;
         } else {
@@ -365,6 +405,7 @@ class Sweeper {
           out.diagonal.add(len, diagonal_weight(shape_, d));
         }
         st.start[d] = kNone;
+        st.cells[d] += len;
       }
       while (rise) {
         const std::size_t b = static_cast<std::size_t>(std::countr_zero(rise));
@@ -531,7 +572,7 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
   return thresholds *
-         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 8 + (shape.cols / 64 + 1) * 16);
+         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 16 + (shape.cols / 64 + 1) * 16);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
@@ -594,6 +635,7 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
   }
   for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
     append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), first.counts);
+    first.diagonal_cells[d] += second.diagonal_cells[d];
   }
 }
 
@@ -609,6 +651,7 @@ LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
   for (std::size_t d = 0; d < all.diagonals.size(); ++d) {
     finish_diagonal(all.diagonals[d], diagonal_weight(shape, d), out);
   }
+  count_distances(all.diagonal_cells, shape, out);
   return out;
 }
 

@@ -27,6 +27,18 @@ std::vector<double> all_distances(const PhaseSpace& s, Norm norm, std::size_t w)
   return d;
 }
 
+// No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
+// of the sorted `d`).
+void expect_nearest_achievable(const std::vector<double>& d, double got, double q) {
+  const double best = std::abs(got - q);
+  for (std::size_t k = 0; k <= d.size(); ++k) {
+    if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
+    if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
+    const double rate = static_cast<double>(k) / static_cast<double>(d.size());
+    ASSERT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " rate " << rate;
+  }
+}
+
 TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
   std::mt19937 engine(88);
   for (int trial = 0; trial < 24; ++trial) {
@@ -54,13 +66,81 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
                              d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
                          static_cast<double>(d.size());
       EXPECT_EQ(r.rate, got);
-      // No achievable rate is nearer q (achievable: the counts at the distinct distances).
-      double best = std::abs(got - q);
-      for (std::size_t k = 0; k <= d.size(); ++k) {
-        if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
-        if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
-        const double rate = static_cast<double>(k) / static_cast<double>(d.size());
-        EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
+      expect_nearest_achievable(d, got, q);
+    }
+  }
+}
+
+// Drifting walks, whose blocks the later passes settle from their bounds (sizes past the
+// gathering limit of one pass, so that several counting passes narrow the distance): the rate
+// is the one counted the brute-force way.
+TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
+  std::mt19937 engine(89);
+  std::normal_distribution<double> step(0.0, 0.2);
+  for (std::size_t n : {300, 1100}) {
+    std::vector<double> x(n + 2, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+    const PhaseSpace space = embed(x, {3, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      const Comparison cmp = n == 300 ? Comparison::less : Comparison::less_equal;
+      ThresholdOptions options;
+      options.theiler = 2;
+      options.threads = 2;
+      std::vector<double> d = all_distances(space, norm, options.theiler);
+      std::sort(d.begin(), d.end());
+      for (double q : {0.003, 0.05, 0.4}) {
+        const std::span<const double> cols[] = {x};
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+        const double got = static_cast<double>(std::count_if(
+                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                           static_cast<double>(d.size());
+        EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
+        expect_nearest_achievable(d, got, q);
+      }
+    }
+  }
+}
+
+TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
+  std::mt19937 engine(31);
+  for (const std::size_t n : {2, 63, 64, 65, 129}) {
+    for (int trial = 0; trial < 6; ++trial) {
+      std::vector<double> x(n + 2);
+      std::uniform_int_distribution<int> small(0, 3);
+      std::uniform_real_distribution<double> real(-1, 1);
+      for (double& v : x) v = trial % 2 ? small(engine) : real(engine);
+      const PhaseSpace space = embed(x, {3, 1});
+      const Norm norm = static_cast<Norm>(trial % 3);
+      ThresholdOptions options;
+      options.theiler = std::min<std::size_t>(static_cast<std::size_t>(trial), n - 1);
+      double largest = 0, sum = 0;
+      const std::vector<double> d = all_distances(space, norm, options.theiler);
+      for (double c : d) {
+        const double v = norm == Norm::euclidean ? std::sqrt(c) : c;
+        largest = std::max(largest, v);
+        sum += v;
+      }
+      if (largest == 0) continue;  // a constant stretch: no scale (see BadValues)
+      SCOPED_TRACE(testing::Message() << "n=" << n << " trial=" << trial);
+      const std::span<const double> cols[] = {x};
+      const ResolvedThreshold by_max = resolve_threshold({ThresholdMode::max_fraction, 0.25}, cols,
+                                                         space, norm, Comparison::less, options);
+      EXPECT_EQ(by_max.eps, 0.25 * largest);
+      EXPECT_TRUE(std::isnan(by_max.rate));
+      const double mean = sum / static_cast<double>(d.size());
+      double eps_mean = 0;
+      for (int threads : {1, 3}) {
+        options.threads = threads;
+        const double e = resolve_threshold({ThresholdMode::mean_fraction, 0.5}, cols, space, norm,
+                                           Comparison::less, options)
+                             .eps;
+        EXPECT_NEAR(e, 0.5 * mean, 1e-13 * mean);
+        if (threads > 1) {
+          EXPECT_EQ(e, eps_mean);  // the same bits for any thread count
+        }
+        eps_mean = e;
       }
     }
   }
@@ -162,6 +242,12 @@ TEST(Threshold, BadValuesNameTheParameter) {
   EXPECT_NE(message(ThresholdMode::rate, 0).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, 1.5).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, NAN).find("rate"), std::string::npos);
+  for (ThresholdMode mode : {ThresholdMode::max_fraction, ThresholdMode::mean_fraction}) {
+    EXPECT_NE(message(mode, 0).find("fraction"), std::string::npos);
+    EXPECT_NE(message(mode, INFINITY).find("fraction"), std::string::npos);
+    // A constant series: every distance 0.
+    EXPECT_NE(message(mode, 0.5).find("not above 0"), std::string::npos);
+  }
 }
 
 }  // namespace
