@@ -89,9 +89,10 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     eps, eps_std, rate, eps_max, eps_mean: the threshold, exactly one of them: a fixed eps > 0,
         a factor > 0 of the standard deviation of x, a recurrence rate in (0, 1], or a fraction
         > 0 of the largest or of the mean distance of the plot's cells outside the Theiler
-        window (every cell counted, in one distance pass). Distances are computed in floating
-        point, so with ``rate`` on quantized data pairs at one true distance can fall on both
-        sides of eps, and converting units (mV to uV) can change the achieved rate slightly.
+        window (every cell counted, in one distance pass). Distances are computed in
+        floating point, so with ``rate`` on quantized data pairs at one true distance can fall
+        on both sides of eps, and converting units (mV to uV) can change the achieved rate
+        slightly.
     normalize: z-score each column of x (less its mean, over its population standard
         deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).

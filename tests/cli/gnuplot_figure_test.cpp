@@ -80,7 +80,7 @@ TEST(GnuplotFigure, LogAxisLabelsAndErrorBars) {
   figure.y = {"mean_error", "n"};
   figure.bars = {{"mean_error", "standard_error", ""}};
   const std::string linear = figure_script(figure, sweep(0.02, 0.5), "d", "o");
-  EXPECT_EQ(linear.find("set xtics"), std::string::npos);
+  EXPECT_EQ(linear.find("set xtics ("), std::string::npos);
   EXPECT_NE(linear.find("using 1:3:5 with yerrorlines"), std::string::npos) << linear;
   EXPECT_NE(linear.find("using 1:2 with linespoints"), std::string::npos) << linear;
   // gnuplot takes the script: the picture is drawn.

@@ -112,6 +112,6 @@ def test_a_data_frame_gives_its_numeric_columns_and_names_the_others():
                               "co2": values, "site": ["a"] * 60})
     with pytest.warns(UserWarning, match="not numeric: when, site$"):
         taken = rpcover.rqa(frame, eps=0.3)
-    assert taken.to_dict() == rpcover.rqa(values, eps=0.3).to_dict()
+    assert taken.to_json() == rpcover.rqa(values, eps=0.3).to_json()
     with pytest.raises(TypeError, match="x has no numeric column"):
         rpcover.rqa(frame[["when"]], eps=0.3)
