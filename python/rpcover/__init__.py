@@ -21,12 +21,14 @@ Conventions shared by every function:
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
-Functions: rqa, cross_rqa, joint_rqa, cover, recurrence_plot, cross_recurrence_plot,
+Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, cover, recurrence_plot, cross_recurrence_plot,
 joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
 the embedding.
 """
 
 import math
+
+import numpy as np
 
 from . import _arguments as _args
 from . import _core
@@ -43,7 +45,7 @@ DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "cover", "recurrence_plot", "cross_recurrence_plot",
+    "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "cover", "recurrence_plot", "cross_recurrence_plot",
     "joint_recurrence_plot", "plot_image", "generate", "generators", "estimate_delay",
     "estimate_dimension", "RqaResult", "WindowedRqaResult", "CoverResult", "DelayResult",
     "DimensionResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
@@ -62,14 +64,18 @@ def _threshold_fields(n, phase, eps, rate):
     return fields
 
 
-def _rqa_result(raw, phase, parameters):
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+def _measures_result(fields, raw, parameters):
     for name in MEASURES:
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
     fields["diagonal_rates"] = raw["diagonal_rates"]
     return RqaResult(fields, raw["histograms"], parameters)
+
+
+def _rqa_result(raw, phase, parameters):
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    return _measures_result(fields, raw, parameters)
 
 
 def _lines(lmin, vmin):
@@ -181,6 +187,34 @@ def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
     lmin, vmin = _lines(lmin, vmin)
     raw = _core.joint_rqa(x, y, phase, lmin, vmin)
     return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
+
+
+def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
+    """Returns the recurrence quantification of a plot made elsewhere, as an RqaResult.
+
+    R: a square 2-D numpy array, bool or integer of 0 and 1 only (cell [i, j] recurrent when
+        true). It is read as an auto plot: not square raises ValueError.
+    theiler, lmin, vmin, threads: as in rqa().
+    The lines are counted on the whole plot, both triangles, so an asymmetric plot is measured
+    where its lines are; the plot of recurrence_plot(x, ...) gives rqa(x, ...)'s measures. No
+    threshold belongs to a given plot: ``eps`` is None.
+    """
+    R = np.asarray(R)
+    if R.ndim != 2:
+        raise ValueError(f"R must be a 2-D array, not {R.ndim}-D")
+    if R.shape[0] != R.shape[1]:
+        raise ValueError(f"R must be square for an auto plot, not {R.shape[0]} x {R.shape[1]}")
+    if R.dtype != np.bool_:
+        if not np.issubdtype(R.dtype, np.integer):
+            raise TypeError(f"R must hold bool or 0/1 integers, not {R.dtype}")
+        if R.size and (R.min() < 0 or R.max() > 1):
+            raise ValueError("R must hold only 0 and 1")
+    theiler = _args.count("theiler", theiler)
+    lmin, vmin = _lines(lmin, vmin)
+    threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
+    raw = _core.rqa_of_plot(R.astype(np.uint8), theiler, lmin, vmin, threads)
+    parameters = {"plot": "given", "theiler": theiler, "lmin": lmin, "vmin": vmin}
+    return _measures_result({"n": raw["n"], "eps": None}, raw, parameters)
 
 
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,

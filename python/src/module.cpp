@@ -26,6 +26,7 @@
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
+#include "rqa/given_plot.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
@@ -154,6 +155,32 @@ py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, 
     return std::pair(cover_error(p.space, p.rule, options), p.resolved);
   });
   return with_threshold(cover_dict(result), resolved);
+}
+
+// Returns the measures of a given square 0/1 matrix (rows x cols uint8, C order), packed
+// into row words and swept without the GIL; the result has no threshold (eps None).
+py::dict given_plot_call(py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> r,
+                         std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
+  if (r.ndim() != 2) throw std::invalid_argument("R must be a 2-D array");
+  BitMatrix plot{static_cast<std::size_t>(r.shape(0)), static_cast<std::size_t>(r.shape(1)), {}};
+  plot.words.assign(plot.rows * plot.stride(), 0);
+  const auto cells = r.unchecked<2>();
+  for (std::size_t i = 0; i < plot.rows; ++i) {
+    for (std::size_t j = 0; j < plot.cols; ++j) {
+      if (cells(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j))) {
+        plot.words[i * plot.stride() + j / 64] |= std::uint64_t{1} << (j % 64);
+      }
+    }
+  }
+  const RqaMeasures measures = call_interruptible([&](const ProgressCallback& progress) {
+    return rqa_of_plot(
+        plot,
+        {.theiler = theiler, .lmin = lmin, .vmin = vmin, .threads = threads, .progress = progress});
+  });
+  py::dict result = measures_dict(measures);
+  result["eps"] = py::none();
+  result["rate"] = py::none();
+  return result;
 }
 
 // A plot computed without the GIL into a buffer that the returned array then owns.
@@ -315,6 +342,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vmin"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
+  m.def("rqa_of_plot", &given_plot_call, py::arg("R"), py::arg("theiler"), py::arg("lmin"),
+        py::arg("vmin"), py::arg("threads"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
   m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));
