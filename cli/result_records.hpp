@@ -5,6 +5,7 @@
 
 #include "cli/record.hpp"
 #include "cover/cover_estimate.hpp"
+#include "network/network_measures.hpp"
 #include "rqa/rqa_measures.hpp"
 
 namespace rpcover::cli {
@@ -22,6 +23,15 @@ std::vector<Record> cover_trial_records(const CoverResult& result);
 // Returns one record per line length l = 1 .. the longest line of any kind: length, diagonal,
 // vertical, white (the number of lines of that length).
 std::vector<Record> histogram_records(const LineHistograms& histograms);
+
+// Returns edges, edge_density, transitivity, clustering, average_path_length, diameter,
+// connected_pairs, components, largest_component, assortativity (the node count is the "n" of
+// threshold_fields).
+Record network_record(const NetworkGlobal& global);
+
+// Returns one record per node: node (0-based), degree, local_rate, clustering, closeness and,
+// when they were computed, betweenness.
+std::vector<Record> node_records(const NetworkNodes& nodes);
 
 // Returns `first` followed by the fields of `second`.
 Record joined(Record first, const Record& second);

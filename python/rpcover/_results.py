@@ -195,3 +195,50 @@ class CoverResult(_ThresholdResult):
                 {"trial": trial, "inputs": inputs, "target": target, "error_count": count}
                 for trial, (inputs, target, count) in enumerate(rows)]
         return out
+
+
+class NodeMeasures(_Result):
+    """The per-node measures of a network result, numpy arrays with one entry per node (vector):
+    ``degree`` (int64), ``local_rate`` (degree / (n - 1)), ``clustering`` (the local
+    coefficient, 0 at degree < 2), ``closeness`` and, when asked, ``betweenness``."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def rows(self):
+        """Returns the table as a list of dicts, one per node: node (0-based) and the measures,
+        the rows of ``rpcover network --nodes``."""
+        keys = list(self._fields)
+        columns = [self._fields[k].tolist() for k in keys]
+        return [dict(node=i, **dict(zip(keys, row))) for i, row in enumerate(zip(*columns))]
+
+    def to_dict(self):
+        return _plain(self._fields)
+
+    def __repr__(self):
+        return f"NodeMeasures({', '.join(self._fields)}; {len(self.degree)} nodes)"
+
+
+class NetworkResult(_ThresholdResult):
+    """The measures of a recurrence network (vectors as nodes, recurrences as edges, no loops).
+
+    Keys and attributes, the names of ``rpcover network``'s JSON: ``n`` (nodes), ``eps``,
+    ``rate`` (as for RqaResult; pairs for a joint network), ``edges``, ``edge_density``,
+    ``transitivity``, ``clustering`` (the mean local coefficient), ``average_path_length`` and
+    ``diameter`` (over the ``connected_pairs``; NaN and 0 without one), ``components``,
+    ``largest_component``, ``assortativity`` (NaN without edges or with one degree).
+    ``nodes`` holds the per-node arrays (NodeMeasures), ``parameters`` the settings.
+    """
+
+    __slots__ = ("nodes",)
+
+    def __init__(self, fields, nodes, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "nodes", NodeMeasures(nodes))
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["nodes"] = self.nodes.rows()
+        return out
