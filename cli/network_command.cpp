@@ -20,6 +20,9 @@ namespace rpcover::cli {
 namespace {
 
 void check_settings(const NetworkSettings& settings) {
+  if (settings.plot.theiler == 0) {
+    throw UsageError("-w/--theiler: must be 1 or more (a network has no loops)");
+  }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   if (!settings.nodes.empty() && settings.window != 0) {
     throw UsageError("--nodes is for the whole plot, not with --window");
