@@ -132,17 +132,11 @@ Document network_document(const NetworkRun& run, const NetworkSettings& settings
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     const NetworkGlobal& g = run.measures.global;
-    document.tables.push_back(
-        {"",
-         {joined(threshold_fields(g.nodes, plot.resolved, plot.request.threshold),
-                 network_record(g))}});
+    document.tables.push_back({"", {result_row(plot, g.nodes, network_record(g))}});
   } else {
     Table windows{"windows", {}};
     for (const NetworkWindow& w : run.windows) {
-      windows.rows.push_back(
-          joined(joined({{"start", std::uint64_t{w.start}}},
-                        threshold_fields(w.global.nodes, plot.resolved, plot.request.threshold)),
-                 network_record(w.global)));
+      windows.rows.push_back(result_row(plot, w.global.nodes, network_record(w.global), w.start));
     }
     document.tables.push_back(std::move(windows));
   }

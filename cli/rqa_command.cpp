@@ -70,16 +70,11 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"",
-         {joined(threshold_fields(run.measures.n, plot.resolved, plot.request.threshold),
-                 measures_record(run.measures))}});
+        {"", {result_row(plot, run.measures.n, measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(
-          joined(joined({{"start", std::uint64_t{w.start}}},
-                        threshold_fields(w.measures.n, plot.resolved, plot.request.threshold)),
-                 measures_record(w.measures)));
+      windows.rows.push_back(result_row(plot, w.measures.n, measures_record(w.measures), w.start));
     }
     document.tables.push_back(std::move(windows));
   }

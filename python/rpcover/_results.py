@@ -37,6 +37,16 @@ def _nulls(value):
     return value
 
 
+def _table_rows(fields, first=None):
+    """Returns a table of equal-length arrays as a list of dicts, one per entry; with `first`,
+    each dict starts with that key holding the entry's index."""
+    keys = list(fields)
+    columns = [fields[k].tolist() for k in keys]
+    lead = [] if first is None else [first]
+    return [dict(zip(lead + keys, [i] * len(lead) + list(row)))
+            for i, row in enumerate(zip(*columns))]
+
+
 class _Result(Mapping):
     """A mapping of named values, each also an attribute; `parameters` names the settings."""
 
@@ -156,9 +166,7 @@ class WindowedRqaResult(_Result):
 
     def rows(self):
         """Returns the table as a list of dicts, one per window, in window order."""
-        keys = list(self._fields)
-        columns = [self._fields[k].tolist() for k in keys]
-        return [dict(zip(keys, row)) for row in zip(*columns)]
+        return _table_rows(self._fields)
 
     def to_dict(self):
         out = {"eps": self.eps}
@@ -210,9 +218,7 @@ class NodeMeasures(_Result):
     def rows(self):
         """Returns the table as a list of dicts, one per node: node (0-based) and the measures,
         the rows of ``rpcover network --nodes``."""
-        keys = list(self._fields)
-        columns = [self._fields[k].tolist() for k in keys]
-        return [dict(node=i, **dict(zip(keys, row))) for i, row in enumerate(zip(*columns))]
+        return _table_rows(self._fields, "node")
 
     def to_dict(self):
         return _plain(self._fields)
