@@ -24,6 +24,10 @@ std::vector<Record> cover_trial_records(const CoverResult& result);
 // vertical, white (the number of lines of that length).
 std::vector<Record> histogram_records(const LineHistograms& histograms);
 
+// Returns one record per distance k from the main diagonal: k, recurrent, cells, RR (NaN where
+// the Theiler window leaves no cell).
+std::vector<Record> diagonal_rate_records(const RqaMeasures& measures);
+
 // Returns edges, edge_density, transitivity, clustering, average_path_length, diameter,
 // connected_pairs, components, largest_component, assortativity (the node count is the "n" of
 // threshold_fields).

@@ -13,22 +13,25 @@ Conventions shared by every function:
   ("euclidean", "maximum", "manhattan") is *strictly* below eps, d < eps; ``le=True`` makes it
   d <= eps. The Euclidean norm compares the squared distance with eps**2, bit for bit.
 * Threshold: exactly one of ``eps`` (fixed), ``eps_std`` (a factor of the input's standard
-  deviation) or ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
-  rate nearest to the rate asked; the rate achieved is reported).
+  deviation), ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
+  rate nearest to the rate asked; the rate achieved is reported), ``eps_max`` or ``eps_mean``
+  (a fraction of the largest or mean distance outside the Theiler window; rqa, cover and
+  recurrence_plot). ``normalize=True`` z-scores each column first.
 * The heavy calls run on the library's threads (``threads=0``: all cores) without holding the
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, network, cover, recurrence_plot, cross_recurrence_plot,
-joint_recurrence_plot, plot_image, generate.
+joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
+the embedding.
 """
 
 import math
 
 from . import _arguments as _args
 from . import _core
-from ._results import (MEASURES, CoverResult, Histograms, NetworkResult, NodeMeasures,
-                       RqaResult, WindowedRqaResult)
+from ._results import (MEASURES, CoverResult, DelayResult, DimensionResult, Histograms,
+                       NetworkResult, NodeMeasures, RqaResult, WindowedRqaResult)
 
 __version__ = _core.__version__
 
@@ -40,10 +43,11 @@ DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "network", "cover", "recurrence_plot", "cross_recurrence_plot",
-    "joint_recurrence_plot", "plot_image", "generate", "generators", "RqaResult",
-    "WindowedRqaResult", "NetworkResult", "NodeMeasures", "CoverResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
-    "MAX_PLOT_CELLS", "NETWORK_MEASURES", "__version__",
+    "rqa", "cross_rqa", "joint_rqa", "network", "cover", "recurrence_plot",
+    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
+    "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
+    "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
+    "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
 ]
 
 
@@ -64,6 +68,7 @@ def _rqa_result(raw, phase, parameters):
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
+    fields["diagonal_rates"] = raw["diagonal_rates"]
     return RqaResult(fields, raw["histograms"], parameters)
 
 
@@ -72,14 +77,19 @@ def _lines(lmin, vmin):
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0, eps_max=None,
+        eps_mean=None, normalize=False):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
     dimension, delay: the delay embedding (>= 1 each).
     norm: "euclidean" (default), "maximum" or "manhattan".
-    eps, eps_std, rate: the threshold, exactly one of them: a fixed eps > 0, a factor > 0 of the
-        standard deviation of x, or a recurrence rate in (0, 1].
+    eps, eps_std, rate, eps_max, eps_mean: the threshold, exactly one of them: a fixed eps > 0,
+        a factor > 0 of the standard deviation of x, a recurrence rate in (0, 1], or a fraction
+        > 0 of the largest or of the mean distance of the plot's cells outside the Theiler
+        window (every cell counted, in one distance pass).
+    normalize: z-score each column of x (less its mean, over its population standard
+        deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).
     theiler: the Theiler window w >= 0: every cell with |i - j| < w is left out of every
         measure (w = 1, the default, leaves out just the main diagonal; w = 0 keeps it).
@@ -102,7 +112,13 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
       window; histogram P(v). LAM, TT (mean of the lines >= vmin), Vmax, VENTR as above.
     * Recurrence times: runs of non-recurrent cells in a column (the main diagonal counted as
       recurrent) with a recurrent cell at both ends; runs touching the border do not count.
-      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log).
+      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log),
+      W_div = 1 / Wmax, NMPRT = the count of the most frequent length (0 without a line).
+    * RATIO = DET / RR.
+    * diagonal_rates: the tau-recurrence rate, a float array: entry k = 0 .. N - 1 is the
+      recurrence rate of the diagonals j - i = +-k (NaN inside the Theiler window).
+    * TREND: the least-squares slope of diagonal_rates[k] against k (per diagonal) over
+      k = theiler .. N - 1, leaving out the farthest tenth of those diagonals.
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.
 
@@ -114,7 +130,8 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         (0.307692, 0.642857, 6)
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     lmin, vmin = _lines(lmin, vmin)
     if window is None:
         if step is not None:
@@ -220,7 +237,8 @@ def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
 
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-          rate=None, le=False, theiler=1, threads=0):
+          rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
+          normalize=False):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -232,15 +250,17 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed, for any number of threads.
 
     inputs: k >= 0 input columns per trial (30); trials: T >= 1 (400); details: keep every
-    trial's inputs, target and error count. The embedding, norm, threshold and le are as in
-    rqa(); theiler only matters for a rate (the cells it leaves out of the rate).
+    trial's inputs, target and error count. The embedding, norm, threshold, le and normalize
+    are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
+    out of them).
 
     Returns a CoverResult: n, eps (and rate where one was asked), mean_error,
     mean_error_over_n, standard_error, trials, inputs, seed; details; parameters (with
     exclude_target).
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     inputs = _args.integer("inputs", inputs)
     trials = _args.integer("trials", trials)
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
@@ -256,24 +276,27 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
 
 
 def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, threads,
-                   max_cells):
+                   max_cells, **scaled):
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           **scaled)
     return phase, _args.count("max_cells", max_cells)
 
 
 def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-                    rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS):
+                    rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS,
+                    eps_max=None, eps_mean=None, normalize=False):
     """Returns the recurrence plot of x as an n x n numpy bool array: cell [i, j] is True when
     vectors i and j are recurrent (the main diagonal included; no cell is left out here, the
-    Theiler window only shapes the rate of ``rate=``).
+    Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``).
 
-    The embedding, norm, threshold and le are as in rqa(). A plot of more than max_cells cells
+    The embedding, norm, threshold, le and normalize are as in rqa(). A plot of more than max_cells cells
     (default MAX_PLOT_CELLS, 20000 x 20000) raises ValueError; the measures (rqa, cover) store
     no plot and take any length.
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
-                                      threads, max_cells)
+                                      threads, max_cells, eps_max=eps_max, eps_mean=eps_mean,
+                                      normalize=normalize)
     plot, _, _ = _core.recurrence_plot(x, phase, max_cells)
     return plot
 
@@ -344,3 +367,80 @@ def generate(name, n, *, seed=1, **params):
         if not math.isfinite(value):
             raise ValueError(f"{key}: {value!r} is not a finite number")
     return _core.generate(name, n, values, seed)
+
+
+def estimate_delay(x, *, max_delay=100, bins=16):
+    """Returns the curves that choose the delay of an embedding of the series x (1-D), the
+    delay part of ``rpcover embed``.
+
+    The auto mutual information I(tau), tau = 0 ... max_delay (>= 1, below the length of x),
+    in nats: `bins` (>= 2) equal-width bins span [min, max] of the whole series, and I(tau)
+    is that of the histogram of the pairs (x_t, x_{t+tau}) with the marginals of those pairs;
+    its first local minimum is the first tau in 1 ... max_delay - 1 with I(tau) < I(tau - 1)
+    and I(tau) <= I(tau + 1). The autocorrelation r(tau) divides the lagged sum of products
+    about the mean of the whole series by the sum of squares (the biased estimate); its first
+    zero crossing is the first tau with r <= 0, its fall below 1/e the first with r < 1/e.
+    A constant series raises ValueError (r is undefined).
+
+    Returns a DelayResult: tau, mutual_information, autocorrelation and the three suggested
+    delays (None where there is none: never a guess).
+
+    Example::
+
+        >>> d = rpcover.estimate_delay(rpcover.generate("sine", 400), max_delay=30)
+        >>> d.delay_autocorrelation_zero, d.delay_autocorrelation_1_e
+        (11, 8)
+    """
+    max_delay = _args.integer("max_delay", max_delay)
+    bins = _args.integer("bins", bins)
+    raw = _core.estimate_delay(x, max_delay, bins)
+    return DelayResult(raw, {"max_delay": max_delay, "bins": bins})
+
+
+def estimate_dimension(x, *, delay=None, max_dimension=10, theiler=1, rtol=10, atol=2,
+                       fnn_threshold=0.01, cao_tolerance=0.05, norm=None, threads=0):
+    """Returns the curves that choose the dimension of an embedding of the series x (1-D),
+    the dimension part of ``rpcover embed``, for m = 1 ... max_dimension (>= 1).
+
+    delay: the embedding delay (>= 1); None takes the first minimum of the mutual
+        information of estimate_delay(x) (its defaults), and raises ValueError when it has
+        none: give the delay.
+    theiler: nearest neighbours j of vector i need |i - j| >= theiler (>= 1; 1 leaves out
+        only i itself). Every search is exact; of equal distances the lowest j.
+    rtol, atol (> 0): the false-neighbour criteria of Kennel, Brown and Abarbanel (1992). At m
+        the vectors are those that exist at m + 1; the nearest neighbour at distance R_m is
+        false by distance when |x_{i+m delay} - x_{j+m delay}| > rtol R_m, and by size when the
+        distance at m + 1 exceeds atol times the standard deviation of x.
+    fnn_threshold: in (0, 1]; dimension_fnn is the first m whose share fnn is below it.
+    cao_tolerance: > 0; dimension_cao is the first m with |E1(m + 1) - E1(m)| <= it (Cao
+        1997: E1 saturates; E2 near 1 for every m marks a series without determinism).
+    norm: None (FNN in the Euclidean norm, Cao in the maximum norm, as their papers), or
+        "euclidean", "maximum", "manhattan" for both.
+    threads: worker threads (0: all cores); the result is the same for any number.
+
+    Returns a DimensionResult: m, fnn_distance, fnn_size, fnn, E1, E2 and the suggestions
+    dimension_fnn and dimension_cao (None where there is none).
+    """
+    settings = _core.DimensionOptions()
+    if delay is None:
+        delay = estimate_delay(x).delay_mutual_information
+        if delay is None:
+            raise ValueError("delay: the mutual information has no first minimum within "
+                             "max_delay 100; give the delay")
+    settings.delay = _args.integer("delay", delay)
+    settings.max_dimension = _args.integer("max_dimension", max_dimension)
+    settings.theiler = _args.count("theiler", theiler)
+    settings.r_tol = _args.real("rtol", rtol)
+    settings.a_tol = _args.real("atol", atol)
+    settings.fnn_threshold = _args.real("fnn_threshold", fnn_threshold)
+    settings.cao_tolerance = _args.real("cao_tolerance", cao_tolerance)
+    norm = "" if norm is None else _args.text("norm", norm)
+    settings.threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
+    raw = _core.estimate_dimension(x, settings, norm)
+    fnn_norm, cao_norm = raw.pop("fnn_norm"), raw.pop("cao_norm")
+    parameters = {"delay": settings.delay, "max_dimension": settings.max_dimension,
+                  "theiler": settings.theiler, "rtol": settings.r_tol, "atol": settings.a_tol,
+                  "fnn_threshold": settings.fnn_threshold,
+                  "cao_tolerance": settings.cao_tolerance, "fnn_norm": fnn_norm,
+                  "cao_norm": cao_norm}
+    return DimensionResult(raw, parameters)

@@ -22,6 +22,7 @@
 
 #include "arrays.hpp"
 #include "cover/cover_estimate.hpp"
+#include "estimates.hpp"
 #include "interruptible.hpp"
 #include "network/recurrence_network.hpp"
 #include "phase/plot_image.hpp"
@@ -61,6 +62,11 @@ std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Co
     throw std::invalid_argument(
         "rate: a fixed recurrence rate is not available for cross plots; "
         "give eps or eps_std");
+  }
+  if (resolved_on_plot(threshold_mode_named(settings.threshold_mode))) {
+    throw std::invalid_argument(settings.threshold_mode +
+                                ": a fraction of the plot's distances is not available for cross "
+                                "plots; give eps or eps_std");
   }
   const auto both = joined(x, y);
   PreparedSpace a = prepare_space(x, settings, both, progress);
@@ -324,6 +330,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("threshold_value", &PhaseSettings::threshold_value)
       .def_readwrite("le", &PhaseSettings::le)
       .def_readwrite("theiler", &PhaseSettings::theiler)
+      .def_readwrite("normalize", &PhaseSettings::normalize)
       .def_readwrite("threads", &PhaseSettings::threads);
 
   m.def("rqa", &rqa_call, py::arg("x"), py::arg("settings"), py::arg("lmin"), py::arg("vmin"));
@@ -346,16 +353,30 @@ PYBIND11_MODULE(_core, m) {
   m.def("plot_parameters", &parameters_call, py::arg("settings"));
   m.def(
       "only_threshold",
-      [](bool eps, bool eps_std, bool rate, const std::string& names) {
-        return std::string(rp::threshold_mode_name(rp::only_threshold(eps, eps_std, rate, names)));
+      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, const std::string& names) {
+        return std::string(rp::threshold_mode_name(
+            rp::only_threshold({eps, eps_std, rate, eps_max, eps_mean}, names)));
       },
-      py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("names"));
+      py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("eps_max"), py::arg("eps_mean"),
+      py::arg("names"));
   m.def(
       "threshold_value_problem",
       [](const std::string& mode, double value, const std::string& written) {
         return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
+  py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
+      .def(py::init<>())
+      .def_readwrite("delay", &rp::DimensionOptions::delay)
+      .def_readwrite("max_dimension", &rp::DimensionOptions::max_dimension)
+      .def_readwrite("theiler", &rp::DimensionOptions::theiler)
+      .def_readwrite("r_tol", &rp::DimensionOptions::r_tol)
+      .def_readwrite("a_tol", &rp::DimensionOptions::a_tol)
+      .def_readwrite("fnn_threshold", &rp::DimensionOptions::fnn_threshold)
+      .def_readwrite("cao_tolerance", &rp::DimensionOptions::cao_tolerance)
+      .def_readwrite("threads", &rp::DimensionOptions::threads);
+  m.def("estimate_delay", &delay_call, py::arg("x"), py::arg("max_delay"), py::arg("bins"));
+  m.def("estimate_dimension", &dimension_call, py::arg("x"), py::arg("options"), py::arg("norm"));
   m.def("generators", &generator_defaults);
   m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
         py::arg("seed"));
