@@ -162,13 +162,8 @@ Subcommand add_network_command(CLI::App& app) {
       ->type_name("FILE");
   sub->add_flag("--betweenness", settings->betweenness,
                 "add the betweenness of every node to the --nodes table (exact; costs most)");
-  sub->add_option("--window", settings->window,
-                  "measures of the networks of windows of W consecutive vectors, one row each")
-      ->type_name("W")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-  sub->add_option("--step", settings->step, "distance between window starts (default W)")
-      ->type_name("S")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  add_window_options(*sub, settings->window, settings->step,
+                     "measures of the networks of windows of W consecutive vectors, one row each");
   add_output_options(*sub, settings->output);
   sub->footer(
       "The network: vectors are nodes, recurrent pairs with |i - j| >= theiler are edges (no "
