@@ -64,14 +64,54 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
   return std::sqrt(scaled_squares / static_cast<double>(count)) * largest;
 }
 
-// Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
-// and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// start(worker) is called once per strip and returns the strip's visitor, called as
-// visitor(key, weight) with the distance's bit pattern, ordered like the distances.
+// The plot a rate is searched in: the recurrence plot of one space (symmetric: only its upper
+// triangle is visited, each cell off the main diagonal standing for its mirror too), or the
+// cross plot of `rows` against `cols` (every cell, each standing for itself).
+struct RatePlot {
+  const PhaseSpace* rows = nullptr;
+  const PhaseSpace* cols = nullptr;
+  bool symmetric = true;
+};
+
+// Returns the first column the strip of rows from i0 visits.
+std::size_t first_column(const RatePlot& plot, std::size_t i0, std::size_t w) {
+  return plot.symmetric ? (i0 + w) / detail::kTileSide * detail::kTileSide : 0;
+}
+
+// Returns the bits of the rows i0 + b (b < nr) whose cell in column j lies outside the window
+// (j - i >= w in the triangle, |i - j| >= w in a cross plot).
+std::uint64_t rows_outside(const RatePlot& plot, std::size_t i0, std::size_t nr, std::size_t j,
+                           std::size_t w) {
+  const std::uint64_t all = nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << nr) - 1;
+  if (plot.symmetric) {
+    if (j < i0 + w) return 0;
+    // Rows i0 + b with b <= j - w - i0 lie outside the window.
+    const std::size_t last = j - w - i0;
+    return (last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1) & all;
+  }
+  if (w == 0) return all;
+  std::uint64_t bits = 0;
+  for (std::size_t b = 0; b < nr; ++b) {
+    const std::size_t i = i0 + b;
+    if ((i > j ? i - j : j - i) >= w) bits |= std::uint64_t{1} << b;
+  }
+  return bits;
+}
+
+// Returns the cells of the plot outside the window, each counted once.
+std::uint64_t plot_cells(const RatePlot& plot, std::size_t w) {
+  return detail::window_cells(plot.rows->size, plot.cols->size, w);
+}
+
+// Visits every cell (i, j) of the plot outside the window with its compared distance and its
+// weight in the whole plot (in the triangle 2 off the main diagonal, which stands for its
+// mirror; 1 in a cross plot). start(worker) is called once per strip and returns the strip's
+// visitor, called as visitor(key, weight) with the distance's bit pattern, ordered like the
+// distances.
 template <typename Start>
-void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
+void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options, int workers,
                const Start& start) {
-  const std::size_t n = space.size, w = options.theiler;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
@@ -81,22 +121,25 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
         auto visit = start(worker);
         std::vector<double> tile(side * side);
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
-        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
-          const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
+        for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
+          const std::size_t nc = std::min(side, cols - j0);
+          kernel({plot.rows, plot.cols, i0, nr, j0, nc}, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
-          const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
+          const bool whole = plot.symmetric ? j0 >= i0 + nr + w && j0 > i0 + nr
+                                            : w == 0 || j0 >= i0 + nr + w || i0 >= j0 + nc + w;
+          const unsigned off_diagonal = plot.symmetric ? 2u : 1u;
           for (std::size_t p = 0; p < nc; ++p) {
             const double* column = tile.data() + p * side;
             if (whole) {
               for (std::size_t b = 0; b < nr; ++b)
-                visit(std::bit_cast<std::uint64_t>(column[b]), 2u);
+                visit(std::bit_cast<std::uint64_t>(column[b]), off_diagonal);
               continue;
             }
+            const std::uint64_t outside = rows_outside(plot, i0, nr, j0 + p, w);
             for (std::size_t b = 0; b < nr; ++b) {
-              const std::size_t i = i0 + b, j = j0 + p;
-              if (j < i + w) continue;
-              visit(std::bit_cast<std::uint64_t>(column[b]), j == i ? 1u : 2u);
+              if (!((outside >> b) & 1)) continue;
+              const bool mirror = plot.symmetric && j0 + p != i0 + b;
+              visit(std::bit_cast<std::uint64_t>(column[b]), mirror ? 2u : 1u);
             }
           }
         }
@@ -106,9 +149,9 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
 
 // Returns the weight of the recurrent cells outside the window under `threshold` (compared
 // form), from the bit kernels: the same cells each_cell visits, counted by words.
-std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison comparison,
+std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison comparison,
                                double threshold, const ThresholdOptions& options) {
-  const std::size_t n = space.size, w = options.theiler;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
@@ -120,20 +163,20 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
         std::uint64_t words[side];
         std::uint64_t sum = 0;
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
-        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
-          const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
+        for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
+          const std::size_t nc = std::min(side, cols - j0);
+          kernel({plot.rows, plot.cols, i0, nr, j0, nc}, norm, comparison, threshold, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
-            if (j < i0 + w) continue;
-            // Rows i0 + b with b <= j - w - i0 lie outside the window.
-            const std::size_t last = j - w - i0;
-            const std::uint64_t mask =
-                last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
-            const std::uint64_t bits = words[p] & mask;
-            sum += 2 * static_cast<std::uint64_t>(std::popcount(bits));
+            const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w);
+            const auto count = static_cast<std::uint64_t>(std::popcount(bits));
+            if (!plot.symmetric) {
+              sum += count;
+              continue;
+            }
+            sum += 2 * count;
             // The main diagonal's cell stands for itself alone.
-            if (j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
+            if (j >= i0 && j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
           }
         }
         hits[static_cast<std::size_t>(worker)] += sum;
@@ -164,7 +207,7 @@ struct Bucket {
 // pass). A bucket holding one distance ends the search without looking at its cells again (on
 // quantized data one distance can hold most of the plot); once few enough cells lie in the
 // range they are gathered and sorted. Memory stays O(N) whatever the ties.
-RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
@@ -176,7 +219,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    each_cell(space, norm, options, workers, [&](int worker) {
+    each_cell(plot, norm, options, workers, [&](int worker) {
       Bucket* h = hist[static_cast<std::size_t>(worker)].data();
       return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
         if (key < lo || key > hi) return;
@@ -207,7 +250,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
   // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(space, norm, options, workers, [&](int worker) {
+  each_cell(plot, norm, options, workers, [&](int worker) {
     auto* f = &found[static_cast<std::size_t>(worker)];
     return [f, &matches](std::uint64_t key, unsigned wt) {
       if (matches(key)) f->emplace_back(key, wt);
@@ -233,13 +276,13 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
 
 // Returns the smallest compared distance above `value` among the cells outside the window, or
 // infinity when there is none.
-double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+double distance_above(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                       double value) {
   const int workers = resolve_threads(options.threads);
   const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(space, norm, options, workers, [&](int worker) {
+  each_cell(plot, norm, options, workers, [&](int worker) {
     std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
     return [l, floor](std::uint64_t key, unsigned) {
       if (key > floor && key < *l) *l = key;
@@ -294,9 +337,9 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
 // the eps just under the smallest positive distance (that distance itself for the strict
 // comparison), so that it is a distance of the data rather than a value whose square
 // underflows; when every distance is 0, the least eps whose threshold is a normal double.
-double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison comparison,
+double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparison,
                             const ThresholdOptions& options) {
-  const double next = distance_above(space, norm, options, 0);
+  const double next = distance_above(plot, norm, options, 0);
   if (next == kInfinity) {
     return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
   }
@@ -304,32 +347,30 @@ double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison compa
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
-ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
+ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Comparison comparison,
                                const ThresholdOptions& options) {
-  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
+  const std::uint64_t cells = plot_cells(plot, options.theiler);
   if (cells == 0) throw std::invalid_argument("rate needs cells outside the Theiler window");
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  const RankedDistance r = distance_at_rank(space, norm, options, rank);
+  const RankedDistance r = distance_at_rank(plot, norm, options, rank);
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (r.value == 0) eps = eps_of_zero_distance(space, norm, comparison, options);
+  if (r.value == 0) eps = eps_of_zero_distance(plot, norm, comparison, options);
   // The rate this eps gives, counted exactly.
   const std::uint64_t recurrent =
-      recurrent_weight(space, norm, comparison, square(eps, norm, comparison), options);
+      recurrent_weight(plot, norm, comparison, square(eps, norm, comparison), options);
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 
-}  // namespace
-
-ResolvedThreshold resolve_threshold(const Threshold& threshold,
-                                    std::span<const std::span<const double>> input,
-                                    const PhaseSpace& space, Norm norm, Comparison comparison,
-                                    const ThresholdOptions& options) {
+ResolvedThreshold resolve_on_plot(const Threshold& threshold,
+                                  std::span<const std::span<const double>> input,
+                                  const RatePlot& plot, Norm norm, Comparison comparison,
+                                  const ThresholdOptions& options) {
   const double v = threshold.value;
   switch (threshold.mode) {
     case ThresholdMode::fixed:
@@ -358,10 +399,32 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
     }
     case ThresholdMode::rate:
       if (!(v > 0 && v <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
-      if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
-      return resolve_rate(v, space, norm, comparison, options);
+      if (plot.rows->size == 0 || plot.cols->size == 0) {
+        throw std::invalid_argument("space must hold at least one vector");
+      }
+      return resolve_rate(v, plot, norm, comparison, options);
   }
   throw std::invalid_argument("threshold mode is unknown");
+}
+
+}  // namespace
+
+ResolvedThreshold resolve_threshold(const Threshold& threshold,
+                                    std::span<const std::span<const double>> input,
+                                    const PhaseSpace& space, Norm norm, Comparison comparison,
+                                    const ThresholdOptions& options) {
+  return resolve_on_plot(threshold, input, {&space, &space, true}, norm, comparison, options);
+}
+
+ResolvedThreshold resolve_cross_threshold(const Threshold& threshold,
+                                          std::span<const std::span<const double>> input,
+                                          const PhaseSpace& a, const PhaseSpace& b, Norm norm,
+                                          Comparison comparison, const ThresholdOptions& options) {
+  if (threshold.mode == ThresholdMode::rate && a.dimension != b.dimension) {
+    throw std::invalid_argument("b has dimension " + std::to_string(b.dimension) +
+                                ", a has dimension " + std::to_string(a.dimension));
+  }
+  return resolve_on_plot(threshold, input, {&a, &b, false}, norm, comparison, options);
 }
 
 }  // namespace rpcover

@@ -26,4 +26,18 @@ std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const Recurren
                                          std::size_t window, std::size_t step,
                                          const RqaOptions& options = {});
 
+// Returns the cross measures (see cross_rqa) of every window: the sub-plot of vectors
+// [start, start + window) of `a` against the same vectors of `b`, the windows running over the
+// vectors both series hold (the shorter one's). Throws as windowed_rqa and cross_rqa.
+std::vector<WindowMeasures> windowed_cross_rqa(const PhaseSpace& a, const PhaseSpace& b,
+                                               const RecurrenceRule& rule, std::size_t window,
+                                               std::size_t step, const RqaOptions& options = {});
+
+// Returns the joint measures (see joint_rqa) of every window of the two series, which must
+// hold the same number of vectors. Throws as windowed_rqa and joint_rqa.
+std::vector<WindowMeasures> windowed_joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a,
+                                               const PhaseSpace& b, const RecurrenceRule& rule_b,
+                                               std::size_t window, std::size_t step,
+                                               const RqaOptions& options = {});
+
 }  // namespace rpcover
