@@ -2,8 +2,23 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace rpcover {
+
+namespace {
+
+// Returns the rate search's settings of the request.
+ThresholdOptions threshold_options(const PlotRequest& request, int threads,
+                                   const ProgressCallback& progress) {
+  ThresholdOptions options;
+  options.theiler = request.theiler;
+  options.threads = threads;
+  options.progress = progress;
+  return options;
+}
+
+}  // namespace
 
 std::string_view threshold_mode_name(ThresholdMode mode) {
   switch (mode) {
@@ -54,10 +69,7 @@ PhaseSpace embed_request(std::span<const std::span<const double>> columns,
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
                                   const PhaseSpace& space, const PlotRequest& request, int threads,
                                   const ProgressCallback& progress) {
-  ThresholdOptions options;
-  options.theiler = request.theiler;
-  options.threads = threads;
-  options.progress = progress;
+  const ThresholdOptions options = threshold_options(request, threads, progress);
   return resolve_threshold(request.threshold, std_input, space, request.norm, request.comparison,
                            options);
 }
@@ -69,6 +81,34 @@ RequestedPlot prepare_request(std::span<const std::span<const double>> columns,
   RequestedPlot plot;
   plot.space = embed_request(columns, request);
   plot.resolved = resolve_request(std_input, plot.space, request, threads, progress);
+  plot.rule = rule_of(request, plot.resolved.eps);
+  return plot;
+}
+
+ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>> std_input,
+                                        const PhaseSpace& a, const PhaseSpace& b,
+                                        const PlotRequest& request, int threads,
+                                        const ProgressCallback& progress) {
+  const ThresholdOptions options = threshold_options(request, threads, progress);
+  return resolve_cross_threshold(request.threshold, std_input, a, b, request.norm,
+                                 request.comparison, options);
+}
+
+RequestedCrossPlot prepare_cross_request(std::span<const std::span<const double>> a_columns,
+                                         std::span<const std::span<const double>> b_columns,
+                                         const PlotRequest& request, int threads,
+                                         const CrossNames& names,
+                                         const ProgressCallback& progress) {
+  RequestedCrossPlot plot;
+  plot.a = embed_request(a_columns, request);
+  plot.b = embed_request(b_columns, request);
+  if (a_columns.size() != b_columns.size()) {
+    throw std::invalid_argument(std::string(names.b) + ": a cross plot needs as many columns in " +
+                                std::string(names.b) + " as in " + std::string(names.a));
+  }
+  std::vector<std::span<const double>> both(a_columns.begin(), a_columns.end());
+  both.insert(both.end(), b_columns.begin(), b_columns.end());
+  plot.resolved = resolve_cross_request(both, plot.a, plot.b, request, threads, progress);
   plot.rule = rule_of(request, plot.resolved.eps);
   return plot;
 }

@@ -101,6 +101,33 @@ def test_cross_and_joint_recurrence_counts_follow_the_plain_plots(rng):
     assert joint.recurrent == (dense_plot(x, x, 0.6) & dense_plot(y, y, 0.6)).sum()
 
 
+@pytest.mark.parametrize("theiler", [0, 3])
+def test_cross_rate_is_searched_over_the_cross_plot(rng, theiler):
+    x, y = rng.normal(size=90), rng.normal(size=70)
+    r = rpcover.cross_rqa(x, y, dimension=2, rate=0.1, theiler=theiler)
+    plot = dense_plot(x, y, r.eps, 2)
+    i, j = np.indices(plot.shape)
+    outside = np.abs(i - j) >= theiler
+    assert r.rate == plot[outside].mean() == r.RR
+    assert abs(r.rate - 0.1) < 0.01
+    np.testing.assert_array_equal(
+        rpcover.cross_recurrence_plot(x, y, dimension=2, rate=0.1, theiler=theiler), plot)
+
+
+@pytest.mark.parametrize("kind", ["cross", "joint"])
+def test_cross_and_joint_windows_are_the_measures_of_their_sub_plots(rng, kind):
+    x, y = rng.normal(size=120), rng.normal(size=120)
+    call = getattr(rpcover, kind + "_rqa")
+    table = call(x, y, eps=0.6, window=50, step=20)
+    assert list(table.start) == [0, 20, 40, 60]
+    for row in table.rows():
+        part = slice(row["start"], row["start"] + 50)
+        alone = call(x[part], y[part], eps=0.6)
+        for name in ("n", "recurrent", "cells") + rpcover.MEASURES:
+            np.testing.assert_equal(row[name], alone[name], err_msg=name)
+    assert table.parameters["plot"] == kind and table.parameters["window"] == 50
+
+
 def test_several_columns_are_embedded_together(rng):
     xy = rng.normal(size=(200, 2))
     r = rpcover.rqa(xy, dimension=2, delay=3, eps=1.0, theiler=0)
