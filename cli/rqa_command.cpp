@@ -1,5 +1,6 @@
 #include "cli/rqa_command.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,49 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
   return options;
 }
 
+namespace {
+
+// Fills `run` with the measures of the cross or joint plot of the settings: the whole plot on
+// rank 0 alone, windows dealt out over the ranks.
+void compute_paired_rqa(const MpiContext& job, const RqaSettings& settings,
+                        ProgressDisplay& display, RqaRun& run) {
+  const bool cross = !settings.cross.empty();
+  PlotSettings plot = settings.plot;
+  if (cross && !settings.theiler_given) plot.theiler = 0;  // every diagonal of a cross plot
+  run.plot = prepare_paired_plot(job, settings.input, cross ? settings.cross : settings.joint,
+                                 cross ? PlotKind::cross : PlotKind::joint, plot,
+                                 settings.output.threads, display.stage(0, 2));
+  const RqaOptions options =
+      rqa_options(settings.lines, run.plot.request, settings.output.threads, display.stage(1, 2));
+  const PhaseSpace& a = run.plot.space;
+  const PhaseSpace& b = run.plot.second.space;
+  const RecurrenceRule& rule_a = run.plot.rule;
+  const RecurrenceRule& rule_b = run.plot.second.rule;
+  library_call(run.plot.input, [&] {
+    if (settings.window == 0) {
+      run.measures = measures_on_root(job, [&] {
+                       return cross ? cross_rqa(a, b, rule_a, options)
+                                    : joint_rqa(a, rule_a, b, rule_b, options);
+                     }).value_or(RqaMeasures{});
+      return;
+    }
+    const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+    run.windows =
+        distributed_windows(
+            job, std::min(a.size, b.size), settings.window, step, options,
+            [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+              const PhaseSpace wa = vector_range(a, first, length);
+              const PhaseSpace wb = vector_range(b, first, length);
+              return cross
+                         ? windowed_cross_rqa(wa, wb, rule_a, settings.window, step, mine)
+                         : windowed_joint_rqa(wa, rule_a, wb, rule_b, settings.window, step, mine);
+            })
+            .value_or(std::vector<WindowMeasures>{});
+  });
+}
+
+}  // namespace
+
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display) {
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
@@ -34,6 +78,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    compute_paired_rqa(job, settings, display, run);
+    return run;
+  }
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
                           display.stage(0, 2));
   const RqaOptions options =
@@ -70,16 +118,13 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"",
-         {joined(threshold_fields(run.measures.n, plot.resolved, plot.request.threshold),
-                 measures_record(run.measures))}});
+        {"", {joined(plot_threshold_fields(run.measures.n, plot), measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(
-          joined(joined({{"start", std::uint64_t{w.start}}},
-                        threshold_fields(w.measures.n, plot.resolved, plot.request.threshold)),
-                 measures_record(w.measures)));
+      windows.rows.push_back(joined(
+          joined({{"start", std::uint64_t{w.start}}}, plot_threshold_fields(w.measures.n, plot)),
+          measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -107,6 +152,16 @@ Subcommand add_rqa_command(CLI::App& app) {
   sub->add_option("--step", settings->step, "distance between window starts (default W)")
       ->type_name("S")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  CLI::Option* cross =
+      sub->add_option("--cross", settings->cross,
+                      "the cross plot of FILE's vectors against B's (B read with the same "
+                      "column and delimiter options; -w defaults to 0)")
+          ->type_name("B");
+  sub->add_option("--joint", settings->joint,
+                  "the joint plot: the AND of FILE's and B's recurrence plots, each with its "
+                  "own eps")
+      ->type_name("B")
+      ->excludes(cross);
   sub->add_option("--histograms", settings->histograms,
                   "also write the diagonal, vertical and white line histograms to FILE (in "
                   "the --format)")
@@ -118,15 +173,22 @@ Subcommand add_rqa_command(CLI::App& app) {
       "vertical lines (recurrence times) bounded by recurrent cells. Cells with |i - j| < "
       "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
       "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
+      "--cross B: cell (i, j) compares vector i of FILE with vector j of B (B may differ in "
+      "length, not in columns; eps from --eps-std pools both, --rate counts every cell of the "
+      "cross plot). --joint B: the AND of both recurrence plots (as many vectors in each), "
+      "each series' threshold resolved on its own: rows add eps_b (and rate_b). Windows pair "
+      "the same vectors of both series. The parameters name B as \"cross\" or \"joint\".\n"
       "Examples:\n"
       "  rpcover rqa data.txt -e 0.25\n"
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
-      "--step 250 -f csv\n");
+      "--step 250 -f csv\n"
+      "  rpcover rqa a.txt --cross b.txt -m 2 --rate 0.05\n");
   return {sub,
-          [settings](const MpiContext& job) {
+          [settings, sub](const MpiContext& job) {
             const bool root = job.is_root();
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
+            settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
             if (!settings->histograms.empty() && root) {
               write_output(settings->histograms, render(histogram_document(run, *settings),

@@ -94,6 +94,13 @@ ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>>
                                  request.comparison, options);
 }
 
+void check_cross_columns(std::size_t a_columns, std::size_t b_columns, const CrossNames& names) {
+  if (a_columns != b_columns) {
+    throw std::invalid_argument(std::string(names.b) + ": a cross plot needs as many columns in " +
+                                std::string(names.b) + " as in " + std::string(names.a));
+  }
+}
+
 RequestedCrossPlot prepare_cross_request(std::span<const std::span<const double>> a_columns,
                                          std::span<const std::span<const double>> b_columns,
                                          const PlotRequest& request, int threads,
@@ -102,10 +109,7 @@ RequestedCrossPlot prepare_cross_request(std::span<const std::span<const double>
   RequestedCrossPlot plot;
   plot.a = embed_request(a_columns, request);
   plot.b = embed_request(b_columns, request);
-  if (a_columns.size() != b_columns.size()) {
-    throw std::invalid_argument(std::string(names.b) + ": a cross plot needs as many columns in " +
-                                std::string(names.b) + " as in " + std::string(names.a));
-  }
+  check_cross_columns(a_columns.size(), b_columns.size(), names);
   std::vector<std::span<const double>> both(a_columns.begin(), a_columns.end());
   both.insert(both.end(), b_columns.begin(), b_columns.end());
   plot.resolved = resolve_cross_request(both, plot.a, plot.b, request, threads, progress);

@@ -99,6 +99,10 @@ struct CrossNames {
   std::string_view a = "a", b = "b";
 };
 
+// Throws std::invalid_argument "<b>: a cross plot needs as many columns in <b> as in <a>"
+// unless the two series hold as many columns.
+void check_cross_columns(std::size_t a_columns, std::size_t b_columns, const CrossNames& names);
+
 // Returns the cross plot of the request: `a_columns` and `b_columns` embedded alike, then
 // resolve_cross_request over the columns of both. Throws std::invalid_argument for a series
 // too short or not finite (the first series checked first), for series of different column
