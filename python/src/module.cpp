@@ -229,8 +229,8 @@ py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& setti
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
     return plot_image(p.space, p.rule, size, settings.threads, progress);
   });
-  const auto side = static_cast<py::ssize_t>(image.pixels);
-  py::array_t<std::uint8_t> array({side, side});
+  py::array_t<std::uint8_t> array(
+      {static_cast<py::ssize_t>(image.height), static_cast<py::ssize_t>(image.pixels)});
   std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
   return array;
 }
