@@ -12,6 +12,7 @@
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover::cli {
 
@@ -67,6 +68,44 @@ void compute_paired_rqa(const MpiContext& job, const RqaSettings& settings,
   });
 }
 
+// Throws UsageError unless --window-rate comes with --rate and --window, for one series.
+void check_window_rate(const RqaSettings& settings) {
+  if (!settings.plot.rate || settings.window == 0) {
+    throw UsageError("--window-rate needs --rate and --window");
+  }
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    throw UsageError("--window-rate is for one series, not with --cross or --joint");
+  }
+}
+
+// Fills `run` with the windows of the settings, the rate resolved in each window. The plot is
+// prepared without a threshold of the whole series (no pass over the whole plot is needed);
+// its request keeps the rate asked, for the parameters.
+void compute_window_rates(const MpiContext& job, const RqaSettings& settings,
+                          ProgressDisplay& display, RqaRun& run) {
+  const PlotRequest request = request_of(settings.plot);
+  PlotRequest unresolved = request;
+  unresolved.threshold = {ThresholdMode::fixed, 1};
+  run.plot = plot_of(job, read_input(job, settings.input), unresolved, settings.output.threads,
+                     display.stage(0, 2));
+  run.plot.request = request;
+  run.plot.resolved = {kNaN, kNaN};
+  const RqaOptions options =
+      rqa_options(settings.lines, request, settings.output.threads, display.stage(1, 2));
+  const PhaseSpace& space = run.plot.space;
+  const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+  library_call(run.plot.input, [&] {
+    run.windows = distributed_windows(
+                      job, space.size, settings.window, step, options,
+                      [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+                        return windowed_rate_rqa(vector_range(space, first, length), request.norm,
+                                                 request.comparison, request.threshold.value,
+                                                 settings.window, step, mine);
+                      })
+                      .value_or(std::vector<WindowMeasures>{});
+  });
+}
+
 }  // namespace
 
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display) {
@@ -77,9 +116,14 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
     throw UsageError("--histograms and -o/--output name the same file: give two files");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
+  if (settings.window_rate) check_window_rate(settings);
   RqaRun run;
   if (!settings.cross.empty() || !settings.joint.empty()) {
     compute_paired_rqa(job, settings, display, run);
+    return run;
+  }
+  if (settings.window_rate) {
+    compute_window_rates(job, settings, display, run);
     return run;
   }
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
@@ -109,6 +153,7 @@ Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings) {
     parameters.push_back({"window", std::uint64_t{settings.window}});
     parameters.push_back(
         {"step", std::uint64_t{settings.step == 0 ? settings.window : settings.step}});
+    if (settings.window_rate) parameters.push_back({"window_rate", true});
   }
   return parameters;
 }
@@ -122,9 +167,12 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(joined(
-          joined({{"start", std::uint64_t{w.start}}}, plot_threshold_fields(w.measures.n, plot)),
-          measures_record(w.measures)));
+      windows.rows.push_back(
+          joined(joined({{"start", std::uint64_t{w.start}}},
+                        settings.window_rate
+                            ? threshold_fields(w.measures.n, w.threshold, plot.request.threshold)
+                            : plot_threshold_fields(w.measures.n, plot)),
+                 measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -149,6 +197,9 @@ Subcommand add_rqa_command(CLI::App& app) {
                   "measures of windows of W consecutive vectors, one row each")
       ->type_name("W")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  sub->add_flag("--window-rate", settings->window_rate,
+                "with --rate: resolve the rate in every window (each row reports its own eps "
+                "and rate) rather than once over the whole plot");
   sub->add_option("--step", settings->step, "distance between window starts (default W)")
       ->type_name("S")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
@@ -172,7 +223,8 @@ Subcommand add_rqa_command(CLI::App& app) {
       "LAM, TT, Vmax, VENTR of the vertical lines >= vmin; MRT, Wmax, WENTR of the white "
       "vertical lines (recurrence times) bounded by recurrent cells. Cells with |i - j| < "
       "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
-      "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
+      "JSON). With --rate, eps is chosen over the whole plot, also for --window; with "
+      "--window-rate, in each window's own plot.\n"
       "--cross B: cell (i, j) compares vector i of FILE with vector j of B (B may differ in "
       "length, not in columns; eps from --eps-std pools both, --rate counts every cell of the "
       "cross plot). --joint B: the AND of both recurrence plots (as many vectors in each), "

@@ -27,6 +27,7 @@ struct RqaSettings {
   std::string cross;           // --cross B: the cross plot of the input against B
   std::string joint;           // --joint B: the joint plot of the input and B
   bool theiler_given = false;  // -w was given (a cross plot's window defaults to 0)
+  bool window_rate = false;    // --window-rate: the --rate resolved in every window
 };
 
 struct RqaRun {

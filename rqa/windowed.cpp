@@ -40,12 +40,12 @@ std::vector<WindowMeasures> each_window(std::size_t size, std::size_t window, st
     parallel_for(
         count, threads,
         [&](std::size_t k, int) {
-          out[k] = {k * step, quantify(k * step, inner)};
+          out[k] = {k * step, quantify(k * step, inner), {}};
         },
         options.progress);
   } else {
     for (std::size_t k = 0; k < count; ++k) {
-      out[k] = {k * step, quantify(k * step, inner)};
+      out[k] = {k * step, quantify(k * step, inner), {}};
       if (options.progress && !options.progress(k + 1, count)) throw Cancelled();
     }
   }
@@ -63,6 +63,28 @@ std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const Recurren
                      [&](std::size_t start, const RqaOptions& inner) {
                        return rqa(vector_range(space, start, window), rule, inner);
                      });
+}
+
+std::vector<WindowMeasures> windowed_rate_rqa(const PhaseSpace& space, Norm norm,
+                                              Comparison comparison, double rate,
+                                              std::size_t window, std::size_t step,
+                                              const RqaOptions& options) {
+  check_windows(space.size, window, step);
+  if (!(rate > 0 && rate <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
+  std::vector<ResolvedThreshold> thresholds((space.size - window) / step + 1);
+  std::vector<WindowMeasures> out = each_window(
+      space.size, window, step, options, [&](std::size_t start, const RqaOptions& inner) {
+        const PhaseSpace part = vector_range(space, start, window);
+        ThresholdOptions search;
+        search.theiler = inner.theiler;
+        search.threads = inner.threads;
+        const ResolvedThreshold t =
+            resolve_threshold({ThresholdMode::rate, rate}, {}, part, norm, comparison, search);
+        thresholds[start / step] = t;
+        return rqa(part, {norm, comparison, t.eps}, inner);
+      });
+  for (std::size_t k = 0; k < out.size(); ++k) out[k].threshold = thresholds[k];
+  return out;
 }
 
 std::vector<WindowMeasures> windowed_cross_rqa(const PhaseSpace& a, const PhaseSpace& b,

@@ -72,7 +72,8 @@ def _lines(lmin, vmin):
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
+        threads=0):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -87,7 +88,9 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         ENTR and by LAM, TT, VENTR.
     window, step: measure every window of `window` consecutive vectors, the first at vector 0
         and each next one `step` further (default: step = window); returns a
-        WindowedRqaResult. The threshold is resolved once, on the whole series.
+        WindowedRqaResult. The threshold is resolved once, on the whole series, unless
+        window_rate=True (with rate and window): the rate is then resolved in each window's own
+        plot, and ``eps`` and ``rate`` are columns of the table, one entry a window.
     threads: worker threads (0: all cores); the result is the same for any number.
 
     Returns an RqaResult, a mapping (and attributes) of the measures under the names of the
@@ -119,9 +122,18 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
+        if window_rate is not False:
+            raise ValueError("window_rate needs window")
         raw = _core.rqa(x, phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
     window, step = _window_step(window, step)
+    if _args.flag("window_rate", window_rate):
+        if rate is None:
+            raise ValueError("window_rate needs rate")
+        raw = _core.windowed_rate_rqa(x, phase, lmin, vmin, window, step)
+        return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin,
+                                                             window=window, step=step,
+                                                             window_rate=True))
     return _windowed_result(_core.windowed_rqa(x, phase, lmin, vmin, window, step), phase,
                             _args.parameters(phase, lmin=lmin, vmin=vmin, window=window,
                                              step=step))
@@ -133,8 +145,12 @@ def _window_step(window, step):
 
 
 def _windowed_result(raw, phase, parameters):
+    """The table of windows; a rate resolved in every window (arrays of eps and rate) becomes
+    two columns after n."""
     eps_used, rate_achieved = raw.pop("eps"), raw.pop("rate")
     fields = {"start": raw["start"], "n": raw["n"]}
+    if hasattr(eps_used, "shape"):
+        fields["eps"], fields["rate"] = eps_used, rate_achieved
     fields.update((name, raw[name]) for name in MEASURES)
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]

@@ -110,6 +110,18 @@ py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
   return with_thresholds(measures_dict(measures), rx, ry);
 }
 
+py::dict windowed_rate_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
+                            std::size_t vmin, std::size_t window, std::size_t step) {
+  const Columns x = to_columns(x_in, "x");
+  const PlotRequest request = request_of(settings);
+  auto windows = call_interruptible([&](const ProgressCallback& progress) {
+    const PhaseSpace space = embed_request(x.columns, request);
+    return windowed_rate_rqa(space, request.norm, request.comparison, settings.threshold_value,
+                             window, step, rqa_options(settings, lmin, vmin, progress));
+  });
+  return windowed_rate_dict(windows);
+}
+
 py::dict windowed_cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                              std::size_t lmin, std::size_t vmin, std::size_t window,
                              std::size_t step) {
@@ -311,6 +323,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vmin"));
   m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"), py::arg("lmin"),
         py::arg("vmin"));
+  m.def("windowed_rate_rqa", &windowed_rate_call, py::arg("x"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
   m.def("windowed_cross_rqa", &windowed_cross_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
   m.def("windowed_joint_rqa", &windowed_joint_call, py::arg("x"), py::arg("y"), py::arg("settings"),

@@ -316,6 +316,30 @@ TEST(RqaCommand, CrossAndJointPlotsOfTwoFiles) {
   EXPECT_EQ(joint["parameters"]["joint"], "z.txt");
 }
 
+// --window-rate: every row reports the eps and rate of its own window, the library's.
+TEST(RqaCommand, ARateInEveryWindow) {
+  GenerateSettings generate;
+  generate.name = "lorenz";
+  generate.length = 900;
+  const std::vector<double> series = generate_series(generate);
+  const cli_test::CliResult run =
+      cli_test::run_cli({"rqa", "-m", "2", "-t", "5", "--rate", "0.06", "--window", "300", "--step",
+                         "250", "--window-rate", "-f", "json"},
+                        series_text(series));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  const auto expected = windowed_rate_rqa(embed(series, {2, 5}), Norm::euclidean, Comparison::less,
+                                          0.06, 300, 250, {});
+  ASSERT_EQ(j["windows"].size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(j["windows"][k]["eps"].get<double>(), expected[k].threshold.eps);
+    EXPECT_EQ(j["windows"][k]["rate"].get<double>(), expected[k].threshold.rate);
+    expect_measures(j["windows"][k], expected[k].measures);
+  }
+  EXPECT_NE(expected.front().threshold.eps, expected.back().threshold.eps);
+  EXPECT_EQ(j["parameters"]["window_rate"], true);
+}
+
 TEST(RqaCommand, BadRequests) {
   struct Bad {
     std::vector<std::string> args;
@@ -334,6 +358,9 @@ TEST(RqaCommand, BadRequests) {
       {{"rqa", "-e", "1", "--cross", "-"}, 2},
       {{"rqa", "-e", "1", "--cross", "nothing.txt"}, 1},
       {{"rqa", "-e", "1", "--cross", "a", "--joint", "b"}, 2},
+      {{"rqa", "-e", "1", "--window", "2", "--window-rate"}, 2},
+      {{"rqa", "--rate", "0.1", "--window-rate"}, 2},
+      {{"rqa", "--rate", "0.1", "--window", "2", "--window-rate", "--cross", "-"}, 2},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));

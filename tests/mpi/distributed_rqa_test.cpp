@@ -92,8 +92,9 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
 }
 
 // Cross and joint plots of two files: the threshold resolved on rank 0 (a rate over the cross
-// plot, each series' own for the joint plot), windows dealt out over the ranks.
-TEST(DistributedRqa, CrossAndJointCommandsGiveTheSingleProcessJson) {
+// plot, each series' own for the joint plot), windows dealt out over the ranks; and a rate
+// resolved in every window, by the rank that measures it.
+TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
   Scratch scratch;
   for (const auto& [name, length] :
        {std::pair<std::string, std::string>{"roessler", "900"}, {"lorenz", "820"}}) {
@@ -110,6 +111,8 @@ TEST(DistributedRqa, CrossAndJointCommandsGiveTheSingleProcessJson) {
        "json"},
       {"rqa", "lorenz.txt", "--joint", "lorenz.txt", "-e", "3", "--window", "250", "--step", "90",
        "-f", "json"},
+      {"rqa", "lorenz.txt", "-m", "2", "--rate", "0.05", "--window", "300", "--step", "130",
+       "--window-rate", "-f", "json"},
   };
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
 }

@@ -146,3 +146,18 @@ def test_rate_on_repeated_values_keeps_identical_vectors_recurrent():
     r = rpcover.rqa(np.array([0.0, 0, 0, 1, 0, 0, 0]), rate=0.05)
     assert r["RR"] > 0
     assert r.eps == 1.0
+
+
+def test_a_rate_in_every_window_is_each_window_s_own_rate(rng):
+    x = rng.normal(size=400) * np.linspace(1, 6, 400)  # widening: one eps would not do
+    table = rpcover.rqa(x, rate=0.05, window=150, step=125, window_rate=True, theiler=2)
+    assert list(table.start) == [0, 125, 250]
+    assert len(set(table.eps)) == 3 and table.parameters["window_rate"] is True
+    for row in table.rows():
+        alone = rpcover.rqa(x[row["start"]:row["start"] + 150], rate=0.05, theiler=2)
+        assert (row["eps"], row["rate"], row["RR"]) == (alone.eps, alone.rate, alone.RR)
+    assert "eps" not in table.to_dict() and "eps" in table.to_dict()["windows"][0]
+    with pytest.raises(ValueError, match="window_rate needs rate"):
+        rpcover.rqa(x, eps=0.1, window=100, window_rate=True)
+    with pytest.raises(ValueError, match="window_rate needs window"):
+        rpcover.rqa(x, rate=0.1, window_rate=True)
