@@ -6,10 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -73,13 +75,36 @@ struct RatePlot {
   bool symmetric = true;
 };
 
+// The block bounds of a plot's rows and, for a cross plot, of its columns.
+struct PlotBounds {
+  detail::BlockBounds rows;
+  std::optional<detail::BlockBounds> own_cols;
+  explicit PlotBounds(const RatePlot& plot)
+      : rows(*plot.rows),
+        own_cols(plot.symmetric ? std::nullopt
+                                : std::optional<detail::BlockBounds>(std::in_place, *plot.cols)) {}
+  const detail::BlockBounds& cols() const { return own_cols ? *own_cols : rows; }
+};
+
 // Returns the first column the strip of rows from i0 visits.
 std::size_t first_column(const RatePlot& plot, std::size_t i0, std::size_t w) {
   return plot.symmetric ? (i0 + w) / detail::kTileSide * detail::kTileSide : 0;
 }
 
-// Returns the bits of the rows i0 + b (b < nr) whose cell in column j lies outside the window
-// (j - i >= w in the triangle, |i - j| >= w in a cross plot).
+// True when cell (i, j) is visited: outside the window (j - i >= w in the triangle, |i - j| >= w
+// in a cross plot).
+bool visited(const RatePlot& plot, std::size_t i, std::size_t j, std::size_t w) {
+  if (plot.symmetric) return j >= i + w;
+  return (i > j ? i - j : j - i) >= w;
+}
+
+// Returns the weight of a visited cell: 2 off the main diagonal of the triangle (it stands for
+// its mirror), else 1.
+unsigned cell_weight(const RatePlot& plot, std::size_t i, std::size_t j) {
+  return plot.symmetric && i != j ? 2u : 1u;
+}
+
+// Returns the bits of the rows i0 + b (b < nr) whose cell in column j is visited.
 std::uint64_t rows_outside(const RatePlot& plot, std::size_t i0, std::size_t nr, std::size_t j,
                            std::size_t w) {
   const std::uint64_t all = nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << nr) - 1;
@@ -92,8 +117,7 @@ std::uint64_t rows_outside(const RatePlot& plot, std::size_t i0, std::size_t nr,
   if (w == 0) return all;
   std::uint64_t bits = 0;
   for (std::size_t b = 0; b < nr; ++b) {
-    const std::size_t i = i0 + b;
-    if ((i > j ? i - j : j - i) >= w) bits |= std::uint64_t{1} << b;
+    if (visited(plot, i0 + b, j, w)) bits |= std::uint64_t{1} << b;
   }
   return bits;
 }
@@ -103,18 +127,53 @@ std::uint64_t plot_cells(const RatePlot& plot, std::size_t w) {
   return detail::window_cells(plot.rows->size, plot.cols->size, w);
 }
 
-// Visits every cell (i, j) of the plot outside the window with its compared distance and its
-// weight in the whole plot (in the triangle 2 off the main diagonal, which stands for its
-// mirror; 1 in a cross plot). start(worker) is called once per strip and returns the strip's
-// visitor, called as visitor(key, weight) with the distance's bit pattern, ordered like the
-// distances.
+// The bit patterns [lo, hi] of the compared distances a pass looks for.
+struct KeyRange {
+  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max();
+};
+
+// The blocks of one tile that may hold a distance whose pattern lies in `range`, per column
+// block (bit r for row block r, as in TilePlan): all of them but those the bounds settle as
+// wholly above range.hi or wholly below range.lo (see plan_tile for why the bounds are exact).
+// Ends that are not finite distances settle nothing.
+std::array<std::uint8_t, 8> range_blocks(const PlotBounds& bounds, const detail::TileSpan& span,
+                                         Norm norm, const KeyRange& range) {
+  constexpr std::uint64_t kLargest = 0x7FEFFFFFFFFFFFFFULL;  // the pattern of the largest double
+  std::array<std::uint8_t, 8> out;
+  out.fill(0xFF);
+  detail::TilePlan plan;
+  if (range.hi <= kLargest) {
+    const double hi = std::bit_cast<double>(range.hi);
+    if (!detail::plan_tile(bounds.rows, bounds.cols(), span, norm, Comparison::less_equal, hi,
+                           plan)) {
+      out.fill(0);
+      return out;
+    }
+    for (std::size_t c = 0; c < 8; ++c) out[c] = plan.compute[c] | plan.full[c];
+  }
+  if (range.lo > 0 && range.lo <= kLargest) {
+    const double lo = std::bit_cast<double>(range.lo);
+    detail::plan_tile(bounds.rows, bounds.cols(), span, norm, Comparison::less, lo, plan);
+    for (std::size_t c = 0; c < 8; ++c) out[c] &= static_cast<std::uint8_t>(~plan.full[c]);
+  }
+  return out;
+}
+
+// Visits every cell (i, j) of the plot outside the window (see visited) with its compared
+// distance and its weight in the whole plot (see cell_weight), except, where `range` is narrower
+// than all patterns, cells of blocks that cannot hold a distance in it. start(worker) is called
+// once per strip and returns the strip's visitor, called as visitor(key, weight) with the
+// distance's bit pattern, ordered like the distances.
 template <typename Start>
 void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options, int workers,
-               const Start& start) {
+               const KeyRange& range, const Start& start) {
   const std::size_t n = plot.rows->size, cols = plot.cols->size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
+  const bool narrow = range.lo > 0 || range.hi < std::numeric_limits<std::uint64_t>::max();
+  const std::optional<PlotBounds> bounds =
+      narrow ? std::optional<PlotBounds>(std::in_place, plot) : std::nullopt;
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
@@ -123,7 +182,27 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
           const std::size_t nc = std::min(side, cols - j0);
-          kernel({plot.rows, plot.cols, i0, nr, j0, nc}, norm, tile.data());
+          const detail::TileSpan span{plot.rows, plot.cols, i0, nr, j0, nc};
+          if (narrow) {
+            const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
+            if (std::any_of(blocks.begin(), blocks.end(),
+                            [](std::uint8_t b) { return b != 0xFF; })) {
+              // Few blocks left: their cells one at a time.
+              for (std::size_t p = 0; p < nc; ++p) {
+                for (unsigned left = blocks[p / 8]; left; left &= left - 1) {
+                  const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
+                  for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
+                    const std::size_t i = i0 + b, j = j0 + p;
+                    if (!visited(plot, i, j, w)) continue;
+                    const double d = compared_distance(*plot.rows, i, *plot.cols, j, norm);
+                    visit(std::bit_cast<std::uint64_t>(d), cell_weight(plot, i, j));
+                  }
+                }
+              }
+              continue;
+            }
+          }
+          kernel(span, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
           const bool whole = plot.symmetric ? j0 >= i0 + nr + w && j0 > i0 + nr
                                             : w == 0 || j0 >= i0 + nr + w || i0 >= j0 + nc + w;
@@ -135,11 +214,10 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                 visit(std::bit_cast<std::uint64_t>(column[b]), off_diagonal);
               continue;
             }
-            const std::uint64_t outside = rows_outside(plot, i0, nr, j0 + p, w);
             for (std::size_t b = 0; b < nr; ++b) {
-              if (!((outside >> b) & 1)) continue;
-              const bool mirror = plot.symmetric && j0 + p != i0 + b;
-              visit(std::bit_cast<std::uint64_t>(column[b]), mirror ? 2u : 1u);
+              const std::size_t i = i0 + b, j = j0 + p;
+              if (!visited(plot, i, j, w)) continue;
+              visit(std::bit_cast<std::uint64_t>(column[b]), cell_weight(plot, i, j));
             }
           }
         }
@@ -155,7 +233,8 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
-  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  const detail::PlannedTileKernel kernel = detail::best_planned_tile_kernel();
+  const PlotBounds bounds(plot);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   parallel_for(
       strips, workers,
@@ -165,7 +244,14 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
           const std::size_t nc = std::min(side, cols - j0);
-          kernel({plot.rows, plot.cols, i0, nr, j0, nc}, norm, comparison, threshold, words);
+          // Blocks the bounds settle are not computed, tiles settled empty not visited.
+          const detail::TileSpan span{plot.rows, plot.cols, i0, nr, j0, nc};
+          detail::TilePlan plan;
+          if (!detail::plan_tile(bounds.rows, bounds.cols(), span, norm, comparison, threshold,
+                                 plan)) {
+            continue;
+          }
+          kernel(span, norm, comparison, threshold, plan, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
             const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w);
@@ -219,7 +305,7 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    each_cell(plot, norm, options, workers, [&](int worker) {
+    each_cell(plot, norm, options, workers, {lo, hi}, [&](int worker) {
       Bucket* h = hist[static_cast<std::size_t>(worker)].data();
       return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
         if (key < lo || key > hi) return;
@@ -250,7 +336,7 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
   // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(plot, norm, options, workers, [&](int worker) {
+  each_cell(plot, norm, options, workers, {lo, hi}, [&](int worker) {
     auto* f = &found[static_cast<std::size_t>(worker)];
     return [f, &matches](std::uint64_t key, unsigned wt) {
       if (matches(key)) f->emplace_back(key, wt);
@@ -282,12 +368,13 @@ double distance_above(const RatePlot& plot, Norm norm, const ThresholdOptions& o
   const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(plot, norm, options, workers, [&](int worker) {
-    std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
-    return [l, floor](std::uint64_t key, unsigned) {
-      if (key > floor && key < *l) *l = key;
-    };
-  });
+  each_cell(plot, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
+            [&](int worker) {
+              std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
+              return [l, floor](std::uint64_t key, unsigned) {
+                if (key > floor && key < *l) *l = key;
+              };
+            });
   return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
 }
 

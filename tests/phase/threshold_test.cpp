@@ -25,27 +25,18 @@ std::vector<double> all_distances(const PhaseSpace& a, const PhaseSpace& b, Norm
       if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(a, i, b, j, norm));
     }
   }
-  std::sort(d.begin(), d.end());
   return d;
 }
 
-// Checks that `r` achieves, counted over the sorted distances `d`, its reported rate, and
-// that no achievable rate lies nearer q.
-void expect_nearest_rate(const std::vector<double>& d, const ResolvedThreshold& r, double q,
-                         Norm norm, Comparison cmp, int trial) {
-  ASSERT_GT(r.eps, 0);
-  const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-  const double got = static_cast<double>(std::count_if(
-                         d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                     static_cast<double>(d.size());
-  EXPECT_EQ(r.rate, got);
-  // No achievable rate is nearer q (achievable: the counts at the distinct distances).
-  double best = std::abs(got - q);
+// No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
+// of the sorted `d`).
+void expect_nearest_achievable(const std::vector<double>& d, double got, double q) {
+  const double best = std::abs(got - q);
   for (std::size_t k = 0; k <= d.size(); ++k) {
     if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
     if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
     const double rate = static_cast<double>(k) / static_cast<double>(d.size());
-    EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
+    ASSERT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " rate " << rate;
   }
 }
 
@@ -63,13 +54,52 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
     ThresholdOptions options;
     options.theiler = static_cast<std::size_t>(trial % 4);
     options.threads = 1 + trial % 3;
-    const std::vector<double> d = all_distances(space, space, norm, options.theiler);
+    std::vector<double> d = all_distances(space, space, norm, options.theiler);
     if (d.empty()) continue;
+    std::sort(d.begin(), d.end());
     for (double q : {0.01, 0.1, 0.37, 0.5, 1.0}) {
       const std::span<const double> cols[] = {x};
-      expect_nearest_rate(
-          d, resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options), q, norm,
-          cmp, trial);
+      const ResolvedThreshold r =
+          resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+      ASSERT_GT(r.eps, 0);
+      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+      const double got = static_cast<double>(std::count_if(
+                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                         static_cast<double>(d.size());
+      EXPECT_EQ(r.rate, got);
+      expect_nearest_achievable(d, got, q);
+    }
+  }
+}
+
+// Drifting walks, whose blocks the later passes settle from their bounds (sizes past the
+// gathering limit of one pass, so that several counting passes narrow the distance): the rate
+// is the one counted the brute-force way.
+TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
+  std::mt19937 engine(89);
+  std::normal_distribution<double> step(0.0, 0.2);
+  for (std::size_t n : {300, 1100}) {
+    std::vector<double> x(n + 2, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+    const PhaseSpace space = embed(x, {3, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      const Comparison cmp = n == 300 ? Comparison::less : Comparison::less_equal;
+      ThresholdOptions options;
+      options.theiler = 2;
+      options.threads = 2;
+      std::vector<double> d = all_distances(space, space, norm, options.theiler);
+      std::sort(d.begin(), d.end());
+      for (double q : {0.003, 0.05, 0.4}) {
+        const std::span<const double> cols[] = {x};
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+        const double got = static_cast<double>(std::count_if(
+                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                           static_cast<double>(d.size());
+        EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
+        expect_nearest_achievable(d, got, q);
+      }
     }
   }
 }
@@ -92,17 +122,24 @@ TEST(Threshold, CrossRateIsTheNearestAchievableOverEveryCell) {
     ThresholdOptions options;
     options.theiler = static_cast<std::size_t>(trial % 3);
     options.threads = 1 + trial % 3;
-    const std::vector<double> d = all_distances(a, b, norm, options.theiler);
+    std::vector<double> d = all_distances(a, b, norm, options.theiler);
     if (d.empty()) continue;
+    std::sort(d.begin(), d.end());
     const std::span<const double> cols[] = {x, y};
     for (double q : {0.02, 0.2, 0.5, 1.0}) {
-      expect_nearest_rate(
-          d, resolve_cross_threshold({ThresholdMode::rate, q}, cols, a, b, norm, cmp, options), q,
-          norm, cmp, trial);
+      const ResolvedThreshold r =
+          resolve_cross_threshold({ThresholdMode::rate, q}, cols, a, b, norm, cmp, options);
+      ASSERT_GT(r.eps, 0);
+      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+      const double got = static_cast<double>(std::count_if(
+                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                         static_cast<double>(d.size());
+      EXPECT_EQ(r.rate, got) << "trial " << trial;
+      expect_nearest_achievable(d, got, q);
     }
   }
-  const PhaseSpace one = embed(std::vector<double>{1, 2, 3}),
-                   two = embed(std::vector<double>{1, 2, 3}, {2, 1});
+  const PhaseSpace one = embed(std::vector<double>{1, 2, 3});
+  const PhaseSpace two = embed(std::vector<double>{1, 2, 3}, {2, 1});
   EXPECT_THROW(resolve_cross_threshold({ThresholdMode::rate, 0.1}, {}, one, two, Norm::euclidean,
                                        Comparison::less),
                std::invalid_argument);
