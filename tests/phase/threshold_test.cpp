@@ -28,6 +28,14 @@ std::vector<double> all_distances(const PhaseSpace& a, const PhaseSpace& b, Norm
   return d;
 }
 
+// Returns the share of the distances `d` that eps takes under the comparison.
+double counted_rate(const std::vector<double>& d, double eps, Norm norm, Comparison cmp) {
+  const double t = norm == Norm::euclidean ? eps * eps : eps;
+  return static_cast<double>(
+             std::count_if(d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+         static_cast<double>(d.size());
+}
+
 // No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
 // of the sorted `d`).
 void expect_nearest_achievable(const std::vector<double>& d, double got, double q) {
@@ -62,10 +70,7 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
       const ResolvedThreshold r =
           resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
       ASSERT_GT(r.eps, 0);
-      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-      const double got = static_cast<double>(std::count_if(
-                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                         static_cast<double>(d.size());
+      const double got = counted_rate(d, r.eps, norm, cmp);
       EXPECT_EQ(r.rate, got);
       expect_nearest_achievable(d, got, q);
     }
@@ -93,10 +98,7 @@ TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
         const std::span<const double> cols[] = {x};
         const ResolvedThreshold r =
             resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
-        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-        const double got = static_cast<double>(std::count_if(
-                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                           static_cast<double>(d.size());
+        const double got = counted_rate(d, r.eps, norm, cmp);
         EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
         expect_nearest_achievable(d, got, q);
       }
@@ -130,10 +132,7 @@ TEST(Threshold, CrossRateIsTheNearestAchievableOverEveryCell) {
       const ResolvedThreshold r =
           resolve_cross_threshold({ThresholdMode::rate, q}, cols, a, b, norm, cmp, options);
       ASSERT_GT(r.eps, 0);
-      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-      const double got = static_cast<double>(std::count_if(
-                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                         static_cast<double>(d.size());
+      const double got = counted_rate(d, r.eps, norm, cmp);
       EXPECT_EQ(r.rate, got) << "trial " << trial;
       expect_nearest_achievable(d, got, q);
     }
