@@ -28,6 +28,7 @@ struct RqaSettings {
   std::string joint;           // --joint B: the joint plot of the input and B
   bool theiler_given = false;  // -w was given (a cross plot's window defaults to 0)
   bool window_rate = false;    // --window-rate: the --rate resolved in every window
+  std::string diagonal_rates;  // file for the recurrence rate of each diagonal, "" for none
 };
 
 struct RqaRun {
@@ -44,7 +45,7 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
 // Reads the input, resolves the threshold (over the whole plot, also for windows) and
 // quantifies the plot or its windows, spread over the ranks of `job` (rank 0 gets the
 // measures). Collective. Throws DataError for unusable input or a window longer than the
-// series, UsageError for --histograms with --window.
+// series, UsageError for --histograms or --diagonal-rates with --window.
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
@@ -54,6 +55,11 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings);
 // Returns the line histograms as a document (a "histograms" table: length, diagonal,
 // vertical, white) with the same parameters.
 Document histogram_document(const RqaRun& run, const RqaSettings& settings);
+
+// Returns the recurrence rate of each diagonal as a document (a "diagonals" table: distance k,
+// recurrent, cells, RR, one row for each k = 0 .. N - 1, RR NaN inside the Theiler window) with
+// the same parameters.
+Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings);
 
 // Returns the parameters of an rqa result: those of the plot, then lmin, vmin (and window,
 // step).
