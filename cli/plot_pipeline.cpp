@@ -170,6 +170,17 @@ Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot) {
   return record;
 }
 
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start) {
+  Record row;
+  if (start) row.push_back({"start", std::uint64_t{*start}});
+  for (Field& field : plot_threshold_fields(n, plot)) {
+    row.push_back(std::move(field));
+  }
+  row.insert(row.end(), measures.begin(), measures.end());
+  return row;
+}
+
 void write_document(const MpiContext& job, const Document& document,
                     const OutputSettings& settings) {
   if (!job.is_root()) return;  // rank 0 writes for the whole MPI job

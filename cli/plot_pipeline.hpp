@@ -5,6 +5,7 @@
 // results; the document written once for the job.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -100,6 +101,11 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
 // Returns the threshold fields of a row of the plot: threshold_fields, then for a joint plot
 // the second series' "eps_b" (and "rate_b" where a rate was asked).
 Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot);
+
+// Returns one result row: plot_threshold_fields of the plot, then `measures`; for a window,
+// its "start" first.
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start = std::nullopt);
 
 // Returns call(), with the library's std::invalid_argument for an argument that does not fit
 // the data (a window longer than the series, more inputs than vectors) turned into a DataError

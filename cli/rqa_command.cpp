@@ -171,15 +171,19 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"", {joined(plot_threshold_fields(run.measures.n, plot), measures_record(run.measures))}});
+        {"", {result_row(plot, run.measures.n, measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
+      if (!settings.window_rate) {
+        windows.rows.push_back(
+            result_row(plot, w.measures.n, measures_record(w.measures), w.start));
+        continue;
+      }
+      // Each window's own threshold.
       windows.rows.push_back(
           joined(joined({{"start", std::uint64_t{w.start}}},
-                        settings.window_rate
-                            ? threshold_fields(w.measures.n, w.threshold, plot.request.threshold)
-                            : plot_threshold_fields(w.measures.n, plot)),
+                        threshold_fields(w.measures.n, w.threshold, plot.request.threshold)),
                  measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
@@ -208,16 +212,11 @@ Subcommand add_rqa_command(CLI::App& app) {
   add_input_options(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   add_line_options(*sub, settings->lines);
-  sub->add_option("--window", settings->window,
-                  "measures of windows of W consecutive vectors, one row each")
-      ->type_name("W")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  add_window_options(*sub, settings->window, settings->step,
+                     "measures of windows of W consecutive vectors, one row each");
   sub->add_flag("--window-rate", settings->window_rate,
                 "with --rate: resolve the rate in every window (each row reports its own eps "
                 "and rate) rather than once over the whole plot");
-  sub->add_option("--step", settings->step, "distance between window starts (default W)")
-      ->type_name("S")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
   CLI::Option* cross =
       sub->add_option("--cross", settings->cross,
                       "the cross plot of FILE's vectors against B's (B read with the same "
