@@ -83,8 +83,8 @@ def _lines(lmin, vmin):
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0, eps_max=None,
-        eps_mean=None, normalize=False):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
+        threads=0, eps_max=None, eps_mean=None, normalize=False):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -103,7 +103,9 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         ENTR and by LAM, TT, VENTR.
     window, step: measure every window of `window` consecutive vectors, the first at vector 0
         and each next one `step` further (default: step = window); returns a
-        WindowedRqaResult. The threshold is resolved once, on the whole series.
+        WindowedRqaResult. The threshold is resolved once, on the whole series, unless
+        window_rate=True (with rate and window): the rate is then resolved in each window's own
+        plot, and ``eps`` and ``rate`` are columns of the table, one entry a window.
     threads: worker threads (0: all cores); the result is the same for any number.
 
     Returns an RqaResult, a mapping (and attributes) of the measures under the names of the
@@ -142,51 +144,86 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
+        if window_rate is not False:
+            raise ValueError("window_rate needs window")
         raw = _core.rqa(x, phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
+    window, step = _window_step(window, step)
+    if _args.flag("window_rate", window_rate):
+        if rate is None:
+            raise ValueError("window_rate needs rate")
+        raw = _core.windowed_rate_rqa(x, phase, lmin, vmin, window, step)
+        return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin,
+                                                             window=window, step=step,
+                                                             window_rate=True))
+    return _windowed_result(_core.windowed_rqa(x, phase, lmin, vmin, window, step), phase,
+                            _args.parameters(phase, lmin=lmin, vmin=vmin, window=window,
+                                             step=step))
+
+
+def _window_step(window, step):
     window = _args.count("window", window)
-    step = window if step is None else _args.count("step", step)
-    raw = _core.windowed_rqa(x, phase, lmin, vmin, window, step)
+    return window, window if step is None else _args.count("step", step)
+
+
+def _windowed_result(raw, phase, parameters):
+    """The table of windows; a rate resolved in every window (arrays of eps and rate) becomes
+    two columns after n."""
     eps_used, rate_achieved = raw.pop("eps"), raw.pop("rate")
     fields = {"start": raw["start"], "n": raw["n"]}
+    if hasattr(eps_used, "shape"):
+        fields["eps"], fields["rate"] = eps_used, rate_achieved
     fields.update((name, raw[name]) for name in MEASURES)
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
-    parameters = _args.parameters(phase, lmin=lmin, vmin=vmin, window=window, step=step)
     return WindowedRqaResult(fields, eps_used, _rate_or_none(phase.threshold_mode,
                                                              rate_achieved), parameters)
 
 
+def _plot_rqa(kind, x, y, phase, lmin, vmin, window, step):
+    """The measures of the cross or joint plot (kind), of the whole plot or of its windows."""
+    lmin, vmin = _lines(lmin, vmin)
+    if window is None:
+        if step is not None:
+            raise ValueError("step needs window")
+        raw = getattr(_core, kind + "_rqa")(x, y, phase, lmin, vmin)
+        return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind))
+    window, step = _window_step(window, step)
+    raw = getattr(_core, "windowed_" + kind + "_rqa")(x, y, phase, lmin, vmin, window, step)
+    return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind,
+                                                         window=window, step=step))
+
+
 def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              le=False, theiler=0, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=0, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the cross recurrence plot of x and y.
 
     Cell (i, j) compares vector i of x with vector j of y (both embedded alike; they may differ
     in length but not in their number of columns). All diagonals count: the Theiler window
-    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; a
-    fixed rate is not available for cross plots. Otherwise as rqa(); the measures follow the
-    same definitions, with "recurrent" meaning close to a vector of the other series.
+    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; rate
+    is searched over the cells of the cross plot outside the Theiler window, each counted once.
+    window, step: windows pair vectors [start, start + window) of x with the same vectors of
+    y, over the length of the shorter series; the threshold is resolved once, on the whole
+    plot. Otherwise as rqa(); the measures follow the same definitions, with "recurrent"
+    meaning close to a vector of the other series.
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=None, le=le, theiler=theiler, threads=threads)
-    lmin, vmin = _lines(lmin, vmin)
-    raw = _core.cross_rqa(x, y, phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="cross"))
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _plot_rqa("cross", x, y, phase, lmin, vmin, window, step)
 
 
 def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              rate=None, le=False, theiler=1, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the joint recurrence plot of x and y: the AND of the recurrence
     plot of x and that of y (the same number of vectors each).
 
     Both are embedded and compared alike; eps_std and rate are resolved for each series on its
-    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). Otherwise as rqa().
+    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). window and step as in
+    rqa() (the thresholds resolved once, on the whole series). Otherwise as rqa().
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
-    lmin, vmin = _lines(lmin, vmin)
-    raw = _core.joint_rqa(x, y, phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
+    return _plot_rqa("joint", x, y, phase, lmin, vmin, window, step)
 
 
 def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
@@ -352,12 +389,14 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,
-                          eps_std=None, le=False, threads=0, max_cells=MAX_PLOT_CELLS):
+                          eps_std=None, rate=None, le=False, theiler=0, threads=0,
+                          max_cells=MAX_PLOT_CELLS):
     """Returns the cross recurrence plot of x and y as a numpy bool array of n_x x n_y cells:
     cell [i, j] is True when vector i of x and vector j of y are recurrent. eps_std is a factor
-    of the standard deviation of x and y together; see cross_rqa() and recurrence_plot().
+    of the standard deviation of x and y together; rate is searched over the cells with
+    |i - j| >= theiler (default 0: every cell); see cross_rqa() and recurrence_plot().
     """
-    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, None, le, 0,
+    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells)
     plot, _, _ = _core.cross_recurrence_plot(x, y, phase, max_cells)
     return plot
