@@ -205,6 +205,7 @@ class Sweeper {
       }
       const std::size_t j0 = t * 64;
       const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
+      for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], i0, j0, nc);
       std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
       source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data(), worker.empty.data());
       for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
@@ -305,6 +306,28 @@ class Sweeper {
     } else {
       columns(st, out, i0, nr, j0, nc, col);
     }
+  }
+
+  // Asks for the line state the tile at (i0, j0) reads (its columns' stretches and the
+  // diagonals through it) ahead of its distances, so that the loads overlap with computing
+  // them: the state of a long plot lies far outside the caches, and its sparse use in a
+  // tile hides it from the processor's own prefetching. Changes no value.
+  void prefetch(const SweepState& st, std::size_t i0, std::size_t j0, std::size_t nc) const {
+    constexpr std::size_t kLine = 64;
+    const auto ask = [](const void* from, std::size_t bytes) {
+      const char* p = static_cast<const char*>(from);
+      for (std::size_t k = 0; k < bytes; k += kLine) __builtin_prefetch(p + k, 1);
+      __builtin_prefetch(p + bytes - 1, 1);
+    };
+    ask(st.upper.data() + j0, nc * sizeof(ColumnRun));
+    ask(st.synced.data() + j0, nc * sizeof(std::uint32_t));
+    const std::size_t centre = j0 + diagonal_offset(shape_);
+    const std::size_t lo = centre >= i0 + 63 ? centre - i0 - 63 : 0;
+    const std::size_t hi = std::min(st.start.size(), centre + nc > i0 ? centre + nc - i0 : 0);
+    if (hi <= lo) return;
+    ask(st.start.data() + lo, (hi - lo) * sizeof(std::uint32_t));
+    ask(st.top.data() + lo, (hi - lo) * sizeof(std::uint32_t));
+    ask(st.cells.data() + lo, (hi - lo) * sizeof(std::uint64_t));
   }
 
   // True when every cell of the tile lies above the window (or the plot has no window).
