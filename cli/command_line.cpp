@@ -18,6 +18,7 @@
 #include "cli/plot_command.hpp"
 #include "cli/rqa_command.hpp"
 #include "cli/subcommand.hpp"
+#include "cli/surrogate_command.hpp"
 #include "cli/sweep_command.hpp"
 #include "toolbox/progress.hpp"
 
@@ -46,7 +47,7 @@ int run_command(MpiContext& job, int argc, char** argv) {
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
       add_rqa_command(app),   add_cover_command(app),    add_plot_command(app),
-      add_sweep_command(app), add_generate_command(app),
+      add_sweep_command(app), add_generate_command(app), add_surrogate_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

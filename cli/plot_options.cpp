@@ -55,7 +55,12 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
         ->capture_default_str()
         ->check(CLI::Range(1, 1 << 30));
   }
-  app.add_option("-n,--norm", settings.norm, "distance norm")
+  add_rule_options(app, settings, "-n,--norm");
+  if (thresholds) add_threshold_options(app, settings);
+}
+
+void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names) {
+  app.add_option(norm_names, settings.norm, "distance norm")
       ->capture_default_str()
       ->check(CLI::IsMember({"euclidean", "maximum", "manhattan"}));
   app.add_flag("--le", settings.less_equal, "recurrent when d <= eps (default d < eps)");
@@ -63,7 +68,9 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
                  "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
-  if (!thresholds) return;
+}
+
+void add_threshold_options(CLI::App& app, PlotSettings& settings) {
   CLI::Option* eps =
       app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
   CLI::Option* eps_std = app.add_option("--eps-std", settings.eps_std,

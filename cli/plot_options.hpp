@@ -2,6 +2,8 @@
 
 // The command-line options every plot-based subcommand shares, registered with CLI11.
 
+#include <string>
+
 #include "cli/run_settings.hpp"
 
 namespace CLI {
@@ -22,6 +24,12 @@ void add_input_options(CLI::App& app, InputSettings& settings);
 // when `thresholds` the mutually exclusive -e/--eps, --eps-std, --rate.
 void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = true,
                       bool embedding = true);
+
+// Adds the norm (under `norm_names`, e.g. "-n,--norm"), --le and -w/--theiler.
+void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names);
+
+// Adds the mutually exclusive -e/--eps, --eps-std, --rate.
+void add_threshold_options(CLI::App& app, PlotSettings& settings);
 
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);

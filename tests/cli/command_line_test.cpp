@@ -89,6 +89,33 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "--help)\n"},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"surrogate", "-n", "0"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --count: Value 0 not in range 1 to 1073741824 (see rpcover surrogate "
+       "--help)\n"},
+      {{"surrogate", "--method", "wavelet"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method: wavelet not in {shuffle,block,fourier,aaft,iaaft,twin} (see "
+       "rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "block"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method block needs --block L (see rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "fourier", "--iterations", "5"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --iterations and --tolerance are for --method iaaft (see rpcover "
+       "surrogate --help)\n"},
+      {{"surrogate", "--method", "block", "--block", "3"},
+       "1\n2\n",
+       1,
+       "stdin: block length must be 1 to the series length 2, not 3\n"},
+      {{"surrogate", "--method", "iaaft"},
+       "4\n4\n4\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -109,7 +136,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"cover", "plot", "generate"}) {
+  for (const char* sub : {"cover", "plot", "generate", "surrogate"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;
