@@ -1,0 +1,30 @@
+#pragma once
+
+// The measure functions of a recurrence plot request, for tests of significance: the RQA
+// measures and the logic-cover error of one series, its threshold resolved on each series as
+// the request's mode says (see threshold_policy).
+
+#include <cstddef>
+
+#include "cover/cover_estimate.hpp"
+#include "phase/plot_request.hpp"
+#include "surrogates/significance.hpp"
+
+namespace rpcover {
+
+// Returns the embedded space and rule of `request` on one series: the threshold resolved with
+// resolve_on_series (a fixed eps kept, a rate or eps_std resolved on this series alone).
+// Throws as embed and resolve_threshold.
+RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double> series);
+
+// Returns the measure function of the 13 RQA measures (measure_fields order and names) of the
+// request's plot of a series, lines >= lmin and >= vmin, on one thread.
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
+                                     std::size_t vmin);
+
+// Returns the measure function "mean_error_over_n": the cover error of the request's plot of a
+// series over `options`' trials (the same draws for every series, from options.seed), on one
+// thread; options.progress and options.details are not used.
+MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options);
+
+}  // namespace rpcover
