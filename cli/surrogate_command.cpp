@@ -14,6 +14,7 @@
 #include "cli/errors.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
+#include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
@@ -34,9 +35,7 @@ SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   options.iaaft = {settings.iterations, settings.tolerance};
   PlotSettings twin = settings.twin;
   if (!twin.eps && !twin.eps_std && !twin.rate) twin.rate = TwinOptions{}.threshold.value;
-  const PlotRequest request = request_of(twin);
-  options.twin = {request.embedding, request.threshold, request.norm, request.comparison,
-                  request.theiler};
+  options.twin = twin_options_of(request_of(twin));
   return options;
 }
 

@@ -16,6 +16,10 @@ RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double>
   return plot;
 }
 
+TwinOptions twin_options_of(const PlotRequest& request) {
+  return {request.embedding, request.threshold, request.norm, request.comparison, request.theiler};
+}
+
 MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
                                      std::size_t vmin) {
   return [request, lmin, vmin](std::span<const double> series) {

@@ -17,6 +17,10 @@ namespace rpcover {
 // Throws as embed and resolve_threshold.
 RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double> series);
 
+// Returns the twin plot of the request: its embedding, threshold, norm, comparison and Theiler
+// window.
+TwinOptions twin_options_of(const PlotRequest& request);
+
 // Returns the measure function of the 13 RQA measures (measure_fields order and names) of the
 // request's plot of a series, lines >= lmin and >= vmin, on one thread.
 MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,

@@ -29,6 +29,7 @@
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
 #include "signals/named_generators.hpp"
+#include "surrogates.hpp"
 
 namespace py = pybind11;
 
@@ -327,6 +328,7 @@ PYBIND11_MODULE(_core, m) {
         return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
+  add_surrogate_functions(m);
   m.def("generators", &generator_defaults);
   m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
         py::arg("seed"));
