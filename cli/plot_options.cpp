@@ -122,4 +122,23 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
                "draw the target from the columns that are not inputs");
 }
 
+void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
+  app.add_option("--surrogates", settings.surrogates,
+                 "test every measure against K surrogates (a \"significance\" table)")
+      ->type_name("K")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30));
+  app.add_option("--surrogate-method", settings.method, "method of the surrogates")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"shuffle", "block", "fourier", "aaft", "iaaft", "twin"}));
+  app.add_option("--surrogate-seed", settings.seed, "seed of the surrogates")
+      ->capture_default_str();
+  app.add_option("--surrogate-block", settings.block, "block method: values per block")
+      ->type_name("L")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--plot", settings.plot,
+                 "draw each measure's surrogate histogram, the data's value marked, into this "
+                 "PNG file (gnuplot)")
+      ->type_name("FILE.png");
+}
+
 }  // namespace rpcover::cli

@@ -9,7 +9,9 @@
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
+#include "cli/significance_records.hpp"
 #include "rqa/quantify.hpp"
+#include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
@@ -29,6 +31,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
     throw UsageError("--histograms is for the whole plot, not with --window");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
+  check_significance(settings.significance);
+  if (settings.significance.surrogates != 0 && settings.window != 0) {
+    throw UsageError("--surrogates tests the whole plot, not with --window");
+  }
   RqaRun run;
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
                           display.stage(0, 2));
@@ -46,6 +52,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
                         .value_or(std::vector<WindowMeasures>{});
     }
   });
+  run.significance = run_significance(
+      job, run.plot,
+      rqa_measure_function(run.plot.request, settings.lines.lmin, settings.lines.vmin),
+      settings.significance, settings.output.threads);
   return run;
 }
 
@@ -80,6 +90,7 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
     document.tables.push_back(std::move(windows));
   }
   document.parameters = rqa_parameters(plot, settings);
+  add_significance(document, run.significance, settings.significance);
   return document;
 }
 
@@ -107,6 +118,7 @@ Subcommand add_rqa_command(CLI::App& app) {
                   "also write the diagonal, vertical and white line histograms to FILE (in "
                   "the --format)")
       ->type_name("FILE");
+  add_significance_options(*sub, settings->significance);
   add_output_options(*sub, settings->output);
   sub->footer(
       "Measures: RR recurrence rate; DET, L, Lmax, DIV, ENTR of the diagonal lines >= lmin; "
@@ -114,11 +126,18 @@ Subcommand add_rqa_command(CLI::App& app) {
       "vertical lines (recurrence times) bounded by recurrent cells. Cells with |i - j| < "
       "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
       "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
+      "--surrogates K adds a \"significance\" table: per measure its value, the mean and std "
+      "over K surrogates of one column, z = (value - mean) / std and the rank p-values "
+      "p_greater = (#{surrogate >= value} + 1) / (K + 1), p_less likewise, p_two_sided = "
+      "min(1, 2 min). A fixed eps stays fixed on the surrogates; --rate and --eps-std are "
+      "resolved again on each (threshold_policy in the parameters).\n"
       "Examples:\n"
       "  rpcover rqa data.txt -e 0.25\n"
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
-      "--step 250 -f csv\n");
+      "--step 250 -f csv\n"
+      "  rpcover rqa data.txt -m 3 -e 0.3 --surrogates 99 --surrogate-method iaaft --plot "
+      "det.png\n");
   return {sub,
           [settings](const MpiContext& job) {
             const bool root = job.is_root();
