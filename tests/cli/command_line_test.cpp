@@ -116,6 +116,30 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "4\n4\n4\n",
        1,
        "stdin: series is constant: iaaft has no spectrum to match\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--window", "2"},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogates tests the whole plot, not with --window (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--plot", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
+       "--surrogates K (see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "block"},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: --surrogate-method block needs --surrogate-block L (see rpcover cover "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "-c", "1", "-c", "2"},
+       "1 2\n2 3\n3 1\n",
+       2,
+       "rpcover rqa: --surrogates tests one series: give one -c/--column (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "iaaft", "--plot", png},
+       "2\n2\n2\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
