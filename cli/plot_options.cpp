@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 
+#include "cli/option_checks.hpp"
 #include "phase/plot_request.hpp"
 
 namespace rpcover::cli {
@@ -117,7 +118,8 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
       ->capture_default_str()
       ->check(CLI::Range(1, 1 << 30));
   app.add_option("--seed", settings.seed, "seed of the draws (echoed in the result)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(not_negative());
   app.add_flag("--exclude-target", settings.exclude_target,
                "draw the target from the columns that are not inputs");
 }
@@ -131,7 +133,8 @@ void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
       ->capture_default_str()
       ->check(CLI::IsMember({"shuffle", "block", "fourier", "aaft", "iaaft", "twin"}));
   app.add_option("--surrogate-seed", settings.seed, "seed of the surrogates")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(not_negative());
   app.add_option("--surrogate-block", settings.block, "block method: values per block")
       ->type_name("L")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));

@@ -12,6 +12,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
 #include "surrogates/plot_measures.hpp"
@@ -130,7 +131,9 @@ Subcommand add_surrogate_command(CLI::App& app) {
       ->check(CLI::Range(1, 1 << 30));
   add_rule_options(*sub, settings->twin, "--norm");
   add_threshold_options(*sub, settings->twin);
-  sub->add_option("--seed", settings->seed, "seed of the draws")->capture_default_str();
+  sub->add_option("--seed", settings->seed, "seed of the draws")
+      ->capture_default_str()
+      ->check(not_negative());
   sub->add_option("-f,--format", settings->format, "output format")
       ->capture_default_str()
       ->check(CLI::IsMember({"csv", "tsv", "text"}));
