@@ -10,6 +10,12 @@
 
 namespace rpcover::cli {
 
+// A vertical dashed line across a figure at x, with its label at the top.
+struct Mark {
+  double x = 0;
+  std::string label;
+};
+
 struct Figure {
   std::string title;
   std::string x;               // the field on the x axis
@@ -17,6 +23,13 @@ struct Figure {
   bool log_x = false;
   int width = 1200;
   int height = 800;
+  std::vector<Mark> marks;
+};
+
+// One figure of a picture of several, side by side, with its own rows.
+struct Panel {
+  std::vector<Record> rows;
+  Figure figure;
 };
 
 // A histogram of values with one value marked (NaN: none).
@@ -26,14 +39,16 @@ struct HistogramPanel {
   double marked = 0;
 };
 
-// Returns the gnuplot commands that draw the data file `data` into the PNG file `out`.
-using GnuplotScript = std::function<std::string(const std::string& data, const std::string& out)>;
+// Returns the gnuplot commands that draw the data files `data` into the PNG file `out`.
+using GnuplotScript =
+    std::function<std::string(const std::vector<std::string>& data, const std::string& out)>;
 
-// Writes `data_text` to a scratch file and runs gnuplot on script(data, temporary) to make the
+// Writes each of `data_texts` to a scratch file and runs gnuplot on script(their paths,
+// temporary) to make the
 // PNG file `path` whole or not at all, gnuplot in the C.UTF-8 locale, found on PATH (or in
 // /bin:/usr/bin without one). Throws DataError naming the file when gnuplot is missing or
 // fails (with gnuplot's first line of complaint).
-void draw_with_gnuplot(const std::string& data_text, const GnuplotScript& script,
+void draw_with_gnuplot(const std::vector<std::string>& data_texts, const GnuplotScript& script,
                        const std::string& path);
 
 // Draws one histogram per panel (25 bins over the finite values and the marked one; the marked
@@ -47,5 +62,10 @@ void draw_histograms(const std::vector<HistogramPanel>& panels, const std::strin
 // UsageError for a field that no row has, DataError naming the file when gnuplot is missing
 // or fails (with gnuplot's first line of complaint).
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path);
+
+// Draws the panels side by side into one PNG file `path`, as draw_figure draws one: the
+// picture is as wide as the panels' widths together and as high as the highest. Throws as
+// draw_figure does, DataError also for no panel or a panel without rows.
+void draw_panels(const std::vector<Panel>& panels, const std::string& path);
 
 }  // namespace rpcover::cli
