@@ -57,6 +57,9 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
         ->check(CLI::Range(1, 1 << 30));
   }
   add_rule_options(app, settings, "-n,--norm");
+  app.add_flag("--normalize", settings.normalize,
+               "z-score each column (less its mean, over its standard deviation) before "
+               "embedding");
   if (thresholds) add_threshold_options(app, settings);
 }
 
@@ -82,8 +85,20 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
       app.add_option("--rate", settings.rate, "choose eps for this recurrence rate in (0, 1]")
           ->type_name("Q")
           ->check(unit_rate());
-  eps->excludes(eps_std)->excludes(rate);
-  eps_std->excludes(rate);
+  CLI::Option* eps_max =
+      app.add_option("--eps-max", settings.eps_max,
+                     "threshold as a fraction of the largest distance outside the Theiler window")
+          ->type_name("F")
+          ->check(positive_finite());
+  CLI::Option* eps_mean =
+      app.add_option("--eps-mean", settings.eps_mean,
+                     "threshold as a fraction of the mean distance outside the Theiler window")
+          ->type_name("F")
+          ->check(positive_finite());
+  const std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
+  for (std::size_t a = 0; a < options.size(); ++a) {
+    for (std::size_t b = a + 1; b < options.size(); ++b) options[a]->excludes(options[b]);
+  }
 }
 
 void add_output_options(CLI::App& app, OutputSettings& settings) {

@@ -8,12 +8,8 @@
 namespace rpcover {
 
 RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double> series) {
-  RequestedPlot plot;
-  plot.space = embed_request(std::span(&series, 1), request);
-  plot.resolved = resolve_on_series(request.threshold, series, plot.space, request.norm,
-                                    request.comparison, request.theiler);
-  plot.rule = rule_of(request, plot.resolved.eps);
-  return plot;
+  const std::span<const double> columns[] = {series};
+  return prepare_request(columns, columns, request, 1);
 }
 
 TwinOptions twin_options_of(const PlotRequest& request) {

@@ -12,9 +12,9 @@
 
 namespace rpcover {
 
-// Returns the embedded space and rule of `request` on one series: the threshold resolved with
-// resolve_on_series (a fixed eps kept, a rate or eps_std resolved on this series alone).
-// Throws as embed and resolve_threshold.
+// Returns the embedded space and rule of `request` on one series (normalized first when the
+// request says so): prepare_request on this series alone, on one thread, so a fixed eps is
+// kept and every other mode is resolved on this series. Throws as prepare_request.
 RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double> series);
 
 // Returns the twin plot of the request: its embedding, threshold, norm, comparison and Theiler
