@@ -2,6 +2,7 @@
 
 // The command-line options every plot-based subcommand shares, registered with CLI11.
 
+#include <cstddef>
 #include <string>
 
 #include "cli/run_settings.hpp"
@@ -33,6 +34,10 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings);
 
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);
+
+// Adds --window W (what one row a window holds is `what`) and --step S, both at least 1; 0 is
+// left where they are not given.
+void add_window_options(CLI::App& app, std::size_t& window, std::size_t& step, const char* what);
 
 // Adds --lmin and --vmin.
 void add_line_options(CLI::App& app, LineSettings& settings);
