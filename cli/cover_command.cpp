@@ -8,6 +8,8 @@
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
+#include "cli/significance_records.hpp"
+#include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
@@ -26,6 +28,7 @@ CoverOptions cover_options(const TrialSettings& trials, int threads,
 
 CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                        ProgressDisplay& display) {
+  check_significance(settings.significance);
   CoverRun run;
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
                           display.stage(0, 2));
@@ -36,6 +39,11 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                cover_options(settings.trials, settings.output.threads, display.stage(1, 2)))
         .value_or(CoverResult{});
   });
+  run.significance = run_significance(
+      job, run.plot,
+      cover_measure_function(run.plot.request,
+                             cover_options(settings.trials, settings.output.threads, {})),
+      settings.significance, settings.output.threads);
   return run;
 }
 
@@ -49,6 +57,7 @@ Document cover_document(const CoverRun& run, const CoverSettings& settings) {
     document.tables.push_back({"details", cover_trial_records(run.result)});
   document.parameters = plot_parameters(run.plot);
   document.parameters.push_back({"exclude_target", settings.trials.exclude_target});
+  add_significance(document, run.significance, settings.significance);
   return document;
 }
 
@@ -60,16 +69,20 @@ Subcommand add_cover_command(CLI::App& app) {
   add_trial_options(*sub, settings->trials, true);
   sub->add_flag("--details", settings->trials.details,
                 "list every trial's inputs, target and error count (a second table)");
+  add_significance_options(*sub, settings->significance);
   add_output_options(*sub, settings->output);
   sub->footer(
       "Each trial draws k input columns and a target column of the plot (as the classic error "
       "rate does) and counts the rows where the cover of the target by the inputs' product "
       "terms differs from it; the result is the mean count over the trials, that mean / n and "
       "its standard error. The same seed gives the same result for any --threads.\n"
+      "--surrogates K tests mean_error_over_n against K surrogates of one column, as rpcover "
+      "rqa --help tells (the same trial draws on every surrogate).\n"
       "Examples:\n"
       "  rpcover cover data.txt -e 0.03\n"
       "  rpcover generate logistic 10000 | rpcover cover -e 0.03 -k 30 -T 400 -f json\n"
-      "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details -f csv -o trials.csv\n");
+      "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details -f csv -o trials.csv\n"
+      "  rpcover cover data.txt -e 0.03 --surrogates 99 --surrogate-method aaft -f json\n");
   return {sub,
           [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());

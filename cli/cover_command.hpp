@@ -2,11 +2,14 @@
 
 // `rpcover cover`: the logic-cover error of the recurrence plot.
 
+#include <optional>
+
 #include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
 #include "cli/run_settings.hpp"
 #include "cli/subcommand.hpp"
 #include "cover/cover_estimate.hpp"
+#include "surrogates/significance.hpp"
 
 namespace rpcover::cli {
 
@@ -15,11 +18,13 @@ struct CoverSettings {
   PlotSettings plot;
   OutputSettings output;
   TrialSettings trials;
+  SignificanceSettings significance;
 };
 
 struct CoverRun {
   PreparedPlot plot;
   CoverResult result;
+  std::optional<SignificanceResult> significance;  // rank 0, with --surrogates
 };
 
 // Returns the library's cover options for the trials, the threads and the progress.
@@ -27,13 +32,15 @@ CoverOptions cover_options(const TrialSettings& trials, int threads,
                            const ProgressCallback& progress);
 
 // Reads the input, resolves the threshold and estimates the cover error, spread over the ranks
-// of `job` (rank 0 gets the result). Collective. Throws DataError for unusable input or
+// of `job` (rank 0 gets the result), then with --surrogates the test of mean_error_over_n
+// (the same trial draws on every surrogate). Collective. Throws DataError for unusable input or
 // arguments the library rejects (such as more inputs than vectors).
 CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                        ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate), the cover fields, the
-// trials under "details" when asked for, and the parameters.
+// trials under "details" when asked for, the "significance" table with --surrogates, and the
+// parameters (with the test's). Draws the test's --plot.
 Document cover_document(const CoverRun& run, const CoverSettings& settings);
 
 // Adds the subcommand to `app`.

@@ -11,7 +11,9 @@
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
+#include "cli/significance_records.hpp"
 #include "rqa/quantify.hpp"
+#include "surrogates/plot_measures.hpp"
 #include "toolbox/numeric_constants.hpp"
 
 namespace rpcover::cli {
@@ -125,6 +127,15 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   if (settings.window_rate) check_window_rate(settings);
+  check_significance(settings.significance);
+  if (settings.significance.surrogates != 0 && settings.window != 0) {
+    throw UsageError("--surrogates tests the whole plot, not with --window");
+  }
+  if (settings.significance.surrogates != 0 &&
+      (!settings.cross.empty() || !settings.joint.empty() || settings.window_rate)) {
+    throw UsageError(
+        "--surrogates tests one series' plot, not with --cross, --joint or --window-rate");
+  }
   RqaRun run;
   if (!settings.cross.empty() || !settings.joint.empty()) {
     compute_paired_rqa(job, settings, display, run);
@@ -150,6 +161,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
                         .value_or(std::vector<WindowMeasures>{});
     }
   });
+  run.significance = run_significance(
+      job, run.plot,
+      rqa_measure_function(run.plot.request, settings.lines.lmin, settings.lines.vmin),
+      settings.significance, settings.output.threads);
   return run;
 }
 
@@ -189,6 +204,7 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
     document.tables.push_back(std::move(windows));
   }
   document.parameters = rqa_parameters(plot, settings);
+  add_significance(document, run.significance, settings.significance);
   return document;
 }
 
@@ -235,6 +251,7 @@ Subcommand add_rqa_command(CLI::App& app) {
                   "also write the recurrence rate of each diagonal k = |j - i| = 0 .. N - 1 "
                   "(both sides pooled) to FILE (in the --format)")
       ->type_name("FILE");
+  add_significance_options(*sub, settings->significance);
   add_output_options(*sub, settings->output);
   sub->footer(
       "Measures: RR recurrence rate; DET, L, Lmax, DIV, ENTR of the diagonal lines >= lmin; "
@@ -251,12 +268,19 @@ Subcommand add_rqa_command(CLI::App& app) {
       "cross plot). --joint B: the AND of both recurrence plots (as many vectors in each), "
       "each series' threshold resolved on its own: rows add eps_b (and rate_b). Windows pair "
       "the same vectors of both series. The parameters name B as \"cross\" or \"joint\".\n"
+      "--surrogates K adds a \"significance\" table: per measure its value, the mean and std "
+      "over K surrogates of one column, z = (value - mean) / std and the rank p-values "
+      "p_greater = (#{surrogate >= value} + 1) / (K + 1), p_less likewise, p_two_sided = "
+      "min(1, 2 min). A fixed eps stays fixed on the surrogates; --rate and --eps-std are "
+      "resolved again on each (threshold_policy in the parameters).\n"
       "Examples:\n"
       "  rpcover rqa data.txt -e 0.25\n"
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
       "--step 250 -f csv\n"
-      "  rpcover rqa a.txt --cross b.txt -m 2 --rate 0.05\n");
+      "  rpcover rqa a.txt --cross b.txt -m 2 --rate 0.05\n"
+      "  rpcover rqa data.txt -m 3 -e 0.3 --surrogates 99 --surrogate-method iaaft --plot "
+      "det.png\n");
   return {sub,
           [settings, sub](const MpiContext& job) {
             const bool root = job.is_root();

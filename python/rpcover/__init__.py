@@ -22,8 +22,9 @@ Conventions shared by every function:
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, network, cover, recurrence_plot,
-cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
-the embedding.
+cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, surrogate, and
+estimate_delay, estimate_dimension to choose the embedding. With ``surrogates=K``, rqa and
+cover return the test of significance of their measures against K surrogates instead.
 """
 
 import math
@@ -33,12 +34,19 @@ import numpy as np
 from . import _arguments as _args
 from . import _core
 from ._results import (MEASURES, CoverResult, DelayResult, DimensionResult, Histograms,
-                       NetworkResult, NodeMeasures, RqaResult, WindowedRqaResult)
+                       MeasureTest, NetworkResult, NodeMeasures, RqaResult,
+                       SignificanceResult, WindowedRqaResult)
 
 __version__ = _core.__version__
 
 #: The seed of every cover estimate unless told otherwise (the command's default).
 DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
+
+#: The seed surrogates are drawn from unless told otherwise (the command's default).
+DEFAULT_SURROGATE_SEED = _core.DEFAULT_SURROGATE_SEED
+
+#: The surrogate methods of surrogate() and of surrogate_method=.
+SURROGATE_METHODS = ("shuffle", "block", "fourier", "aaft", "iaaft", "twin")
 
 #: The most cells a recurrence_plot (and the cross and joint plots) returns by default: a
 #: plot of 20000 x 20000 vectors, 400 MB of numpy bools. Pass max_cells to go beyond it.
@@ -50,7 +58,61 @@ __all__ = [
     "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
     "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
     "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
+    "surrogate", "SignificanceResult", "MeasureTest", "DEFAULT_SURROGATE_SEED", "SURROGATE_METHODS",
 ]
+
+
+def _surrogate_settings(method, seed, block, iterations, tolerance):
+    settings = _core.SurrogateSettings()
+    settings.method = _args.text("method", method)
+    if settings.method not in SURROGATE_METHODS:
+        raise ValueError(f"method must be one of {', '.join(SURROGATE_METHODS)}, "
+                         f"not {settings.method!r}")
+    settings.seed = _args.integer("seed", seed, 0, 2**64 - 1)
+    if (block is None) != (settings.method != "block"):
+        raise ValueError("block: give it for method='block' and only there")
+    settings.block = 0 if block is None else _args.count("block", block, 1)
+    settings.iterations = _args.integer("iterations", iterations, 0)
+    settings.tolerance = _args.real("tolerance", tolerance)
+    return settings
+
+
+def _significance(x, phase, lmin, vmin, cover, surrogates, surrogate_method, surrogate_seed,
+                  surrogate_block, parameters):
+    settings = _surrogate_settings(surrogate_method, surrogate_seed, surrogate_block, 100, 0.0)
+    count = _args.count("surrogates", surrogates, 1)
+    raw = _core.significance(x, phase, lmin, vmin, cover, settings, count)
+    parameters = dict(parameters, surrogates=count, surrogate_method=settings.method,
+                      surrogate_seed=settings.seed, threshold_policy=raw["threshold_policy"])
+    if surrogate_block is not None:
+        parameters["surrogate_block"] = settings.block
+    return SignificanceResult(raw, parameters)
+
+
+def surrogate(x, method="fourier", *, n=None, seed=DEFAULT_SURROGATE_SEED, block=None,
+              iterations=100, tolerance=0.0, dimension=3, delay=1, norm="euclidean", eps=None,
+              eps_std=None, rate=None, le=False, theiler=1, threads=0):
+    """Returns surrogate series of the 1-D series x: an array of x's length for n=None, else
+    an n x N array, row k being surrogate k (the same row for any n and any threads).
+
+    method: "shuffle" (the values in random order), "block" (blocks of `block` values in random
+        order, the last block keeping the rest), "fourier" (the Fourier amplitudes kept, the
+        phases uniform), "aaft" (the values of x on a phase-randomised Gaussian copy), "iaaft"
+        (amplitudes and values matched in turn, at most `iterations` times or until the relative
+        spectral error is at most `tolerance`), "twin" (a trajectory jumping between the twins
+        of the recurrence plot of dimension, delay, norm, le, theiler and one of eps, eps_std,
+        rate; default rate=0.05).
+    seed: surrogate k draws from a stream of this seed (DEFAULT_SURROGATE_SEED).
+    A constant x has no spectrum for iaaft; bad values raise ValueError naming the argument.
+    """
+    settings = _surrogate_settings(method, seed, block, iterations, tolerance)
+    if eps is None and eps_std is None and rate is None:
+        rate = 0.05
+    twin = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
+                          eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    count = 1 if n is None else _args.count("n", n, 1)
+    out = _core.surrogate(x, settings, count, twin)
+    return out[0] if n is None else out
 
 
 def _rate_or_none(mode, rate):
@@ -84,7 +146,9 @@ def _lines(lmin, vmin):
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
         le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
-        threads=0, eps_max=None, eps_mean=None, normalize=False):
+        threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
+        surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
+        surrogate_block=None):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -130,6 +194,13 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.
 
+    surrogates: K >= 1 returns, instead, a SignificanceResult: each measure on the 1-D series x
+        against the same measure on K surrogates of surrogate_method (see surrogate(); the
+        twin plot is this call's plot; surrogate_block for "block"), drawn from
+        surrogate_seed. A fixed eps stays fixed on every surrogate; a rate or eps_std is
+        resolved again on each one (the result's threshold_policy says which). Not with
+        window.
+
     Example::
 
         >>> x = [0, 0.1, 0.2, 1, 2, 2.1, 2.15, 1.05, 0, 0.05, 0.1, 1.1, 2, 2.05]
@@ -141,6 +212,15 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
                            eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     lmin, vmin = _lines(lmin, vmin)
+    if surrogates is not None:
+        if window is not None:
+            raise ValueError("surrogates: a test of significance is of the whole plot, "
+                             "not with window")
+        no_cover = _core.CoverOptions()
+        no_cover.trials = 0
+        return _significance(x, phase, lmin, vmin, no_cover, surrogates, surrogate_method,
+                             surrogate_seed, surrogate_block,
+                             _args.parameters(phase, lmin=lmin, vmin=vmin))
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
@@ -307,7 +387,8 @@ def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
           rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
-          normalize=False):
+          normalize=False, surrogates=None, surrogate_method="fourier",
+          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -323,6 +404,10 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
     out of them).
 
+    surrogates: K >= 1 returns, instead, a SignificanceResult of the measure
+    "mean_error_over_n" against K surrogates, as in rqa() (the same trial draws on every
+    series; details are not kept).
+
     Returns a CoverResult: n, eps (and rate where one was asked), mean_error,
     mean_error_over_n, standard_error, trials, inputs, seed; details; parameters (with
     exclude_target).
@@ -335,6 +420,13 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
     exclude_target = _args.flag("exclude_target", exclude_target)
     details = _args.flag("details", details)
+    if surrogates is not None:
+        trial_options = _core.CoverOptions()
+        trial_options.inputs, trial_options.trials = inputs, trials
+        trial_options.seed, trial_options.exclude_target = seed, exclude_target
+        return _significance(x, phase, 2, 2, trial_options, surrogates, surrogate_method,
+                             surrogate_seed, surrogate_block,
+                             _args.parameters(phase, exclude_target=exclude_target))
     raw = _core.cover(x, phase, inputs, trials, seed, exclude_target, details)
     fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
     for name in ("mean_error", "mean_error_over_n", "standard_error", "trials", "inputs",

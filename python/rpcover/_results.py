@@ -208,6 +208,54 @@ class CoverResult(_ThresholdResult):
         return out
 
 
+class MeasureTest(_Result):
+    """One measure against its surrogates: value (on the data), mean and std (over the valid
+    surrogates' values, std with divisor K' - 1), z = (value - mean) / std, p_greater = (r + 1)
+    / (K' + 1) with r the surrogates >= value (small when the data's value is unusually large),
+    p_less likewise with <=, p_two_sided = min(1, 2 min(p_less, p_greater)); valid, the
+    surrogates with a finite value (K'); surrogate_values, every surrogate's value in
+    surrogate order."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def __repr__(self):
+        return (f"MeasureTest({self.measure}: value={self.value!r}, z={self.z!r}, "
+                f"p_two_sided={self.p_two_sided!r})")
+
+
+class SignificanceResult(_Result):
+    """A test of significance: method, seed, surrogates (K), threshold_policy ("fixed": the eps
+    of the data on every surrogate; "per surrogate": the rate or eps_std resolved again on each
+    one), measures ({name: MeasureTest} in the order of the result files), iterations and
+    spectral_error (per surrogate, as numpy arrays); parameters, those of the measures' call
+    with the surrogate method and seed."""
+
+    __slots__ = ()
+
+    def __init__(self, raw, parameters):
+        fields = {key: raw[key] for key in ("method", "seed", "surrogates", "threshold_policy")}
+        fields["measures"] = {m["measure"]: MeasureTest(m) for m in raw["measures"]}
+        fields["iterations"] = raw["iterations"]
+        fields["spectral_error"] = raw["spectral_error"]
+        super().__init__(fields, parameters)
+
+    def rows(self):
+        """Returns one dict per measure: measure, value, mean, std, z, p_greater, p_less,
+        p_two_sided (the rows of the command's "significance" table)."""
+        names = ("measure", "value", "mean", "std", "z", "p_greater", "p_less", "p_two_sided")
+        return [{name: t[name] for name in names} for t in self.measures.values()]
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["measures"] = [_plain(dict(t)) for t in self.measures.values()]
+        return out
+
+    def __repr__(self):
+        return (f"SignificanceResult({self.method}, K={self.surrogates}, "
+                f"threshold {self.threshold_policy}: {list(self.measures)})")
 class DelayResult(_Result):
     """The curves that choose the delay of an embedding, as ``rpcover embed`` writes them.
 

@@ -33,6 +33,7 @@
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
 #include "signals/named_generators.hpp"
+#include "surrogates.hpp"
 
 namespace py = pybind11;
 
@@ -418,6 +419,7 @@ PYBIND11_MODULE(_core, m) {
         return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
+  add_surrogate_functions(m);
   py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
       .def(py::init<>())
       .def_readwrite("delay", &rp::DimensionOptions::delay)

@@ -93,6 +93,57 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "--help)\n"},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"surrogate", "-n", "0"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --count: Value 0 not in range 1 to 1073741824 (see rpcover surrogate "
+       "--help)\n"},
+      {{"surrogate", "--method", "wavelet"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method: wavelet not in {shuffle,block,fourier,aaft,iaaft,twin} (see "
+       "rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "block"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method block needs --block L (see rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "fourier", "--iterations", "5"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --iterations and --tolerance are for --method iaaft (see rpcover "
+       "surrogate --help)\n"},
+      {{"surrogate", "--method", "block", "--block", "3"},
+       "1\n2\n",
+       1,
+       "stdin: block length must be 1 to the series length 2, not 3\n"},
+      {{"surrogate", "--method", "iaaft"},
+       "4\n4\n4\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--window", "2"},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogates tests the whole plot, not with --window (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--plot", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
+       "--surrogates K (see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "block"},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: --surrogate-method block needs --surrogate-block L (see rpcover cover "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "-c", "1", "-c", "2"},
+       "1 2\n2 3\n3 1\n",
+       2,
+       "rpcover rqa: --surrogates tests one series: give one -c/--column (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "iaaft", "--plot", png},
+       "2\n2\n2\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
       {{"embed", "--max-delay", "0"},
        "1\n",
        2,
@@ -196,7 +247,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate, embed, network) (see rpcover --help)\n"},
+       "generate, embed, network, surrogate) (see rpcover --help)\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -217,7 +268,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"cover", "plot", "generate", "embed", "network"}) {
+  for (const char* sub : {"cover", "plot", "generate", "embed", "network", "surrogate"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;

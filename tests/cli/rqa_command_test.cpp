@@ -19,6 +19,7 @@
 #include "phase/threshold.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
+#include "surrogates/plot_measures.hpp"
 #include "tests/cli/json_values.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/files.hpp"
@@ -367,6 +368,69 @@ TEST(RqaCommand, ARateInEveryWindow) {
   }
   EXPECT_NE(expected.front().threshold.eps, expected.back().threshold.eps);
   EXPECT_EQ(j["parameters"]["window_rate"], true);
+}
+
+// --surrogates adds the library's test, bit for bit, one row per measure, and says its
+// threshold policy; rqa and cover share it, cover testing its one measure.
+TEST(RqaCommand, SurrogatesAddTheLibrarysTest) {
+  const std::string data = series_text(generate_series({"henon", 500, {}, 1, ""}));
+  const std::vector<double> x = parse_columns(data, "x").columns.front();
+  PlotRequest request;
+  request.embedding = {2, 1};
+  request.threshold = {ThresholdMode::rate, 0.05};
+  SignificanceOptions options;
+  options.surrogates = 9;
+  options.surrogate.method = SurrogateMethod::aaft;
+  options.surrogate.seed = 3;
+  CoverOptions cover;
+  cover.inputs = 4;
+  cover.trials = 30;
+  struct Case {
+    std::vector<std::string> args;
+    MeasureFunction measure;
+  };
+  const Case cases[] = {
+      {{"rqa"}, rqa_measure_function(request, 2, 2)},
+      {{"cover", "-k", "4", "-T", "30"}, cover_measure_function(request, cover)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"-m", "2", "--rate", "0.05", "--surrogates", "9", "--surrogate-method",
+                          "aaft", "--surrogate-seed", "3", "-f", "json"}) {
+      args.push_back(a);
+    }
+    const cli_test::CliResult run = cli_test::run_cli(args, data);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    const SignificanceResult expected = test_significance(x, c.measure, options);
+    ASSERT_EQ(j["significance"].size(), expected.measures.size());
+    for (std::size_t m = 0; m < expected.measures.size(); ++m) {
+      const nlohmann::json& row = j["significance"][m];
+      const MeasureTest& t = expected.measures[m];
+      SCOPED_TRACE(t.name);
+      EXPECT_EQ(row["measure"], t.name);
+      const std::pair<const char*, double> fields[] = {{"value", t.data},
+                                                       {"mean", t.mean},
+                                                       {"std", t.standard_deviation},
+                                                       {"z", t.z},
+                                                       {"p_greater", t.p_greater},
+                                                       {"p_less", t.p_less},
+                                                       {"p_two_sided", t.p_two_sided}};
+      for (const auto& [name, value] : fields) {
+        if (std::isnan(value)) {
+          EXPECT_TRUE(row[name].is_null()) << name;
+        } else {
+          EXPECT_EQ(number(row[name]), value) << name;
+        }
+      }
+    }
+    const nlohmann::json& p = j["parameters"];
+    EXPECT_EQ(p["surrogates"], 9);
+    EXPECT_EQ(p["surrogate_method"], "aaft");
+    EXPECT_EQ(p["surrogate_seed"], 3);
+    EXPECT_EQ(p["threshold_policy"], "per surrogate");
+  }
 }
 
 TEST(RqaCommand, ScaledThresholdsAndNormalizedColumns) {
