@@ -439,7 +439,7 @@ void fill_packed_patterns(const rpcover::PackedInputs& inputs, Shape shape,
     std::uint64_t* word = patterns.data() + k / 64;
     const unsigned shift = static_cast<unsigned>(k % 64);
     for (std::size_t r = 0; r < shape.rows; ++r) {
-      word[r * shape.words] |= static_cast<std::uint64_t>((column[r / 8] >> (r % 8)) & 1u) << shift;
+      word[r * shape.words] |= static_cast<std::uint64_t>((column[r / 8] >> (r % 8)) & 1) << shift;
     }
   }
 }
@@ -503,7 +503,7 @@ std::int64_t packed_error_count(const PackedInputs& inputs, const unsigned char*
     return count_packed_narrow(inputs, target, true_rows, workspace.narrow);
   }
   fill_packed_patterns(inputs, shape, workspace.patterns);
-  return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1u) != 0; },
+  return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1) != 0; },
                     workspace.patterns.data(), shape, true_rows, workspace.row_table);
 }
 
