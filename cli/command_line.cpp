@@ -31,14 +31,14 @@ constexpr const char* kExitStatuses =
     "value out of range), 130 or 143 when stopped by SIGINT or SIGTERM (no partial output is "
     "left). Errors are one line on standard error; input errors read FILE:LINE:FIELD: message.";
 
-void report(const std::string& who, const std::string& message) {
-  if (!MpiContext::current().is_root()) return;  // one message for the whole MPI job
+void report(const MpiContext& job, const std::string& who, const std::string& message) {
+  if (!job.is_root()) return;  // one message for the whole MPI job
   std::fputs(fmt::format("{}: {}\n", who, message).c_str(), stderr);
 }
 
 }  // namespace
 
-int run_command(int argc, char** argv) {
+int run_command(MpiContext& job, int argc, char** argv) {
   CLI::App app("rpcover: recurrence measures and the logic-cover error of a series", "rpcover");
   app.set_version_flag("--version", std::string("rpcover ") + RPCOVER_VERSION);
   app.require_subcommand(1);
@@ -67,7 +67,7 @@ int run_command(int argc, char** argv) {
     for (const Subcommand& s : subcommands) {
       if (s.app->parsed()) who = "rpcover " + s.app->get_name();
     }
-    report(who, fmt::format("{} (see {} --help)", e.what(), who));
+    report(job, who, fmt::format("{} (see {} --help)", e.what(), who));
     return kExitUsageError;
   }
 
@@ -75,37 +75,36 @@ int run_command(int argc, char** argv) {
   for (const Subcommand& s : subcommands) {
     if (!s.app->parsed()) continue;
     who = "rpcover " + s.app->get_name();
-    MpiContext& job = MpiContext::current();
     if (job.distributed() && !s.distributed) {
       if (!job.is_root()) return kExitSuccess;
       job.work_alone();
     }
     try {
-      s.run();
+      s.run(job);
       return kExitSuccess;
     } catch (const UsageError& e) {
-      report(who, fmt::format("{} (see {} --help)", e.what(), who));
+      report(job, who, fmt::format("{} (see {} --help)", e.what(), who));
       return kExitUsageError;
     } catch (const DataError& e) {
-      if (MpiContext::current().is_root()) {
+      if (job.is_root()) {
         std::fputs(fmt::format("{}\n", e.what()).c_str(), stderr);
       }
       return kExitDataError;
     } catch (const Cancelled&) {
       if (stop_signal() != 0) {
-        report(who, "interrupted");
+        report(job, who, "interrupted");
         return 128 + stop_signal();
       }
-      report(who, "cancelled");
+      report(job, who, "cancelled");
       return kExitDataError;
     } catch (const std::invalid_argument& e) {
-      report(who, e.what());
+      report(job, who, e.what());
       return kExitDataError;
     } catch (const std::bad_alloc&) {
-      report(who, "out of memory");
+      report(job, who, "out of memory");
       return kExitDataError;
     } catch (const std::exception& e) {
-      report(who, e.what());
+      report(job, who, e.what());
       return kExitDataError;
     }
   }

@@ -2,12 +2,9 @@
 
 // `rpcover cover`: the logic-cover error of the recurrence plot.
 
-#include <cstdint>
-
-#include <CLI/CLI.hpp>
-
-#include "cli/common_options.hpp"
+#include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
+#include "cli/run_settings.hpp"
 #include "cli/subcommand.hpp"
 #include "cover/cover_estimate.hpp"
 
@@ -17,11 +14,7 @@ struct CoverSettings {
   InputSettings input;
   PlotSettings plot;
   OutputSettings output;
-  int inputs = 30;
-  int trials = 400;
-  std::uint64_t seed = kDefaultCoverSeed;
-  bool exclude_target = false;
-  bool details = false;
+  TrialSettings trials;
 };
 
 struct CoverRun {
@@ -29,19 +22,19 @@ struct CoverRun {
   CoverResult result;
 };
 
-// Returns the library's cover options for the settings (threads and progress included).
-CoverOptions cover_options(const CoverSettings& settings, const ProgressCallback& progress);
+// Returns the library's cover options for the trials, the threads and the progress.
+CoverOptions cover_options(const TrialSettings& trials, int threads,
+                           const ProgressCallback& progress);
 
-// Reads the input, resolves the threshold and estimates the cover error. Throws DataError for
-// unusable input or arguments the library rejects (such as more inputs than vectors).
-CoverRun compute_cover(const CoverSettings& settings, ProgressDisplay& display);
+// Reads the input, resolves the threshold and estimates the cover error, spread over the ranks
+// of `job` (rank 0 gets the result). Collective. Throws DataError for unusable input or
+// arguments the library rejects (such as more inputs than vectors).
+CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
+                       ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate), the cover fields, the
 // trials under "details" when asked for, and the parameters.
 Document cover_document(const CoverRun& run, const CoverSettings& settings);
-
-// Adds -T/--trials, --seed, --exclude-target and, when `single_inputs`, -k/--inputs.
-void add_cover_options(CLI::App& app, CoverSettings& settings, bool single_inputs);
 
 // Adds the subcommand to `app`.
 Subcommand add_cover_command(CLI::App& app);

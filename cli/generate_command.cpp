@@ -10,6 +10,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
 #include "signals/named_generators.hpp"
@@ -110,8 +112,9 @@ Subcommand add_generate_command(CLI::App& app) {
               "  rpcover generate logistic 1000 > logistic.txt\n"
               "  rpcover generate lorenz 5000 --param dt=0.005 --param skip=1000 -o lorenz.txt\n"
               "  rpcover generate ar 2000 --seed 7 | rpcover rqa -m 2 -e 0.3\n");
-  return {sub,
-          [settings] { write_output(settings->output, series_text(generate_series(*settings))); }};
+  return {sub, [settings](const MpiContext&) {
+            write_output(settings->output, series_text(generate_series(*settings)));
+          }};
 }
 
 }  // namespace rpcover::cli

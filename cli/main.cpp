@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   // Joins the MPI job when started by mpirun or srun; lives until the command is done.
-  const rpcover::cli::MpiContext job;
-  return rpcover::cli::run_command(argc, argv);
+  rpcover::cli::MpiContext job;
+  return rpcover::cli::run_command(job, argc, argv);
 }

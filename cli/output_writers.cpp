@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "cli/errors.hpp"
@@ -11,6 +15,27 @@
 namespace rpcover::cli {
 
 namespace {
+
+// Returns the record as a JSON object with its fields in order (NaN and missing values null).
+nlohmann::ordered_json record_json(const Record& record) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const Field& field : record) {
+    object[field.name] = std::visit(
+        [](const auto& v) -> nlohmann::ordered_json {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            return nullptr;
+          } else if constexpr (std::is_same_v<T, double>) {
+            if (!std::isfinite(v)) return nullptr;
+            return v;
+          } else {
+            return v;
+          }
+        },
+        field.value);
+  }
+  return object;
+}
 
 std::string csv_cell(const std::string& cell) {
   if (cell.find_first_of(",\"\n") == std::string::npos) return cell;

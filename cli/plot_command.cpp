@@ -2,13 +2,17 @@
 
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
 
 namespace rpcover::cli {
 
-PlotImage compute_plot(const PlotCommandSettings& settings, ProgressDisplay& display) {
+PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
+                       ProgressDisplay& display) {
   const PreparedPlot plot =
-      prepare_plot(settings.input, settings.plot, settings.threads, display.stage(0, 2));
+      prepare_plot(job, settings.input, settings.plot, settings.threads, display.stage(0, 2));
   return plot_image(plot.space, plot.rule, settings.size, settings.threads, display.stage(1, 2));
 }
 
@@ -39,9 +43,9 @@ Subcommand add_plot_command(CLI::App& app) {
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"
       "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
-  return {sub, [settings] {
+  return {sub, [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover plot", settings->quiet);
-            write_png(compute_plot(*settings, display), settings->output);
+            write_png(compute_plot(job, *settings, display), settings->output);
           }};
 }
 

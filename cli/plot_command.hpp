@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
-#include "cli/common_options.hpp"
 #include "cli/plot_image.hpp"
+#include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
+#include "cli/run_settings.hpp"
 #include "cli/subcommand.hpp"
 
 namespace rpcover::cli {
@@ -24,7 +23,9 @@ struct PlotCommandSettings {
 };
 
 // Returns the picture the settings ask for (reads, embeds and resolves the threshold first).
-PlotImage compute_plot(const PlotCommandSettings& settings, ProgressDisplay& display);
+// The plot subcommand runs on rank 0 alone, so `job` is a job of one process.
+PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
+                       ProgressDisplay& display);
 
 // Adds the subcommand to `app`.
 Subcommand add_plot_command(CLI::App& app);

@@ -1,35 +1,12 @@
 #pragma once
 
-// The picture of a recurrence plot, computed block by block from the phase space.
+// The picture of a recurrence plot written as a PNG file.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "phase/phase_space.hpp"
-#include "phase/recurrence_rule.hpp"
-#include "toolbox/progress.hpp"
+#include "phase/plot_image.hpp"
 
 namespace rpcover::cli {
-
-// A grey-level picture: 0 black (the densest block) to 255 white (no recurrent cell).
-struct PlotImage {
-  std::size_t pixels = 0;          // width and height
-  std::size_t block = 1;           // cells per pixel along each side
-  std::vector<std::uint8_t> grey;  // pixels * pixels values, image row by image row from the top
-};
-
-// Returns the picture of the recurrence plot of `space` under `rule`, in the orientation of
-// save_rec_png: cell (i, j) lies in image column i / block and image row
-// pixels - 1 - j / block. A plot of at most `max_pixels` vectors gets one pixel a cell (black
-// recurrent, white not); a larger one is drawn in square blocks of ceil(n / max_pixels) cells
-// a side (blocks at the right and top edge may be smaller), each pixel grey by the share s of
-// recurrent cells in its block: 255 * (1 - sqrt(s / s_max)) rounded, white for none, black for
-// the densest block of the picture (s_max); one pixel a cell is black and white. The N x N plot is
-// never stored. Throws std::invalid_argument naming "size" for max_pixels 0.
-PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
-                     int threads, const ProgressCallback& progress = {});
 
 // Writes the picture as an 8-bit grey PNG to `path`, whole or not at all. Throws DataError
 // naming the file when it cannot be written.

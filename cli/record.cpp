@@ -40,26 +40,6 @@ std::string cell_text(const Value& value) {
       value);
 }
 
-nlohmann::ordered_json record_json(const Record& record) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const Field& field : record) {
-    object[field.name] = std::visit(
-        [](const auto& v) -> nlohmann::ordered_json {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::monostate>) {
-            return nullptr;
-          } else if constexpr (std::is_same_v<T, double>) {
-            if (!std::isfinite(v)) return nullptr;
-            return v;
-          } else {
-            return v;
-          }
-        },
-        field.value);
-  }
-  return object;
-}
-
 std::vector<std::string> record_cells(const Record& record) {
   std::vector<std::string> cells;
   cells.reserve(record.size());

@@ -9,8 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace rpcover::cli {
 
 // A value of a record; std::monostate is a missing value (JSON null). A double NaN is written
@@ -42,9 +40,6 @@ struct Document {
 // Returns the value as one cell of a text table: doubles in the shortest form that reads back
 // to the same double, NaN as "nan", a missing value as "", lists space-separated.
 std::string cell_text(const Value& value);
-
-// Returns the record as a JSON object with its fields in order (NaN and missing values null).
-nlohmann::ordered_json record_json(const Record& record);
 
 // Returns the record's values as the cells of one table row.
 std::vector<std::string> record_cells(const Record& record);

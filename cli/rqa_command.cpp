@@ -2,41 +2,47 @@
 
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
+#include "cli/distributed/mpi_context.hpp"
+#include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
 
 namespace rpcover::cli {
 
-RqaOptions rqa_options(const RqaSettings& settings, const ProgressCallback& progress) {
+RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, int threads,
+                       const ProgressCallback& progress) {
   RqaOptions options;
-  options.theiler = settings.plot.theiler;
-  options.lmin = settings.lmin;
-  options.vmin = settings.vmin;
-  options.threads = settings.output.threads;
+  options.theiler = request.theiler;
+  options.lmin = lines.lmin;
+  options.vmin = lines.vmin;
+  options.threads = threads;
   options.progress = progress;
   return options;
 }
 
-RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display) {
+RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display) {
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;
-  run.plot =
-      prepare_plot(settings.input, settings.plot, settings.output.threads, display.stage(0, 2));
-  const RqaOptions options = rqa_options(settings, display.stage(1, 2));
+  run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
+                          display.stage(0, 2));
+  const RqaOptions options =
+      rqa_options(settings.lines, run.plot.request, settings.output.threads, display.stage(1, 2));
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
       // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-      run.measures = distributed_rqa(MpiContext::current(), run.plot.space, run.plot.rule, options)
-                         .value_or(RqaMeasures{});
+      run.measures =
+          distributed_rqa(job, run.plot.space, run.plot.rule, options).value_or(RqaMeasures{});
     } else {
       const std::size_t step = settings.step == 0 ? settings.window : settings.step;
-      run.windows = distributed_windowed_rqa(MpiContext::current(), run.plot.space, run.plot.rule,
-                                             settings.window, step, options)
+      run.windows = distributed_windowed_rqa(job, run.plot.space, run.plot.rule, settings.window,
+                                             step, options)
                         .value_or(std::vector<WindowMeasures>{});
     }
   });
@@ -44,9 +50,9 @@ RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display) {
 }
 
 Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings) {
-  Record parameters = plot_parameters(plot, settings.plot);
-  parameters.push_back({"lmin", std::uint64_t{settings.lmin}});
-  parameters.push_back({"vmin", std::uint64_t{settings.vmin}});
+  Record parameters = plot_parameters(plot);
+  parameters.push_back({"lmin", std::uint64_t{settings.lines.lmin}});
+  parameters.push_back({"vmin", std::uint64_t{settings.lines.vmin}});
   if (settings.window != 0) {
     parameters.push_back({"window", std::uint64_t{settings.window}});
     parameters.push_back(
@@ -61,14 +67,14 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   if (settings.window == 0) {
     document.tables.push_back(
         {"",
-         {joined(threshold_fields(run.measures.n, plot.resolved, plot.threshold),
+         {joined(threshold_fields(run.measures.n, plot.resolved, plot.request.threshold),
                  measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
       windows.rows.push_back(
           joined(joined({{"start", std::uint64_t{w.start}}},
-                        threshold_fields(w.measures.n, plot.resolved, plot.threshold)),
+                        threshold_fields(w.measures.n, plot.resolved, plot.request.threshold)),
                  measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
@@ -84,21 +90,12 @@ Document histogram_document(const RqaRun& run, const RqaSettings& settings) {
   return document;
 }
 
-void add_line_options(CLI::App& app, RqaSettings& settings) {
-  app.add_option("--lmin", settings.lmin, "shortest diagonal line counted by DET, L, ENTR")
-      ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-  app.add_option("--vmin", settings.vmin, "shortest vertical line counted by LAM, TT, VENTR")
-      ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-}
-
 Subcommand add_rqa_command(CLI::App& app) {
   auto settings = std::make_shared<RqaSettings>();
   CLI::App* sub = app.add_subcommand("rqa", "the recurrence quantification measures");
   add_input_options(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
-  add_line_options(*sub, *settings);
+  add_line_options(*sub, settings->lines);
   sub->add_option("--window", settings->window,
                   "measures of windows of W consecutive vectors, one row each")
       ->type_name("W")
@@ -123,15 +120,15 @@ Subcommand add_rqa_command(CLI::App& app) {
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
       "--step 250 -f csv\n");
   return {sub,
-          [settings] {
-            const bool root = MpiContext::current().is_root();
+          [settings](const MpiContext& job) {
+            const bool root = job.is_root();
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
-            const RqaRun run = compute_rqa(*settings, display);
+            const RqaRun run = compute_rqa(job, *settings, display);
             if (!settings->histograms.empty() && root) {
               write_output(settings->histograms, render(histogram_document(run, *settings),
                                                         parse_format(settings->output.format)));
             }
-            write_document(rqa_document(run, *settings), settings->output);
+            write_document(job, rqa_document(run, *settings), settings->output);
           },
           /*distributed=*/true};
 }

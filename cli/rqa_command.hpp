@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "cli/common_options.hpp"
+#include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
+#include "cli/run_settings.hpp"
 #include "cli/subcommand.hpp"
 #include "rqa/rqa_measures.hpp"
 #include "rqa/rqa_options.hpp"
@@ -21,8 +20,7 @@ struct RqaSettings {
   InputSettings input;
   PlotSettings plot;
   OutputSettings output;
-  std::size_t lmin = 2;
-  std::size_t vmin = 2;
+  LineSettings lines;
   std::size_t window = 0;  // 0: the whole plot
   std::size_t step = 0;    // 0: the window's length
   std::string histograms;  // file for the line histograms, "" for none
@@ -34,13 +32,16 @@ struct RqaRun {
   std::vector<WindowMeasures> windows;  // one per window
 };
 
-// Returns the library's options for the settings (threads and progress included).
-RqaOptions rqa_options(const RqaSettings& settings, const ProgressCallback& progress);
+// Returns the library's options for the lines, the plot's Theiler window, the threads and the
+// progress.
+RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, int threads,
+                       const ProgressCallback& progress);
 
 // Reads the input, resolves the threshold (over the whole plot, also for windows) and
-// quantifies the plot or its windows. Throws DataError for unusable input or a window longer
-// than the series, UsageError for --histograms with --window.
-RqaRun compute_rqa(const RqaSettings& settings, ProgressDisplay& display);
+// quantifies the plot or its windows, spread over the ranks of `job` (rank 0 gets the
+// measures). Collective. Throws DataError for unusable input or a window longer than the
+// series, UsageError for --histograms with --window.
+RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
 // "windows" table with one row per window (start, n, eps, measures); then the parameters.
@@ -53,9 +54,6 @@ Document histogram_document(const RqaRun& run, const RqaSettings& settings);
 // Returns the parameters of an rqa result: those of the plot, then lmin, vmin (and window,
 // step).
 Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings);
-
-// Adds --lmin and --vmin.
-void add_line_options(CLI::App& app, RqaSettings& settings);
 
 // Adds the subcommand to `app`.
 Subcommand add_rqa_command(CLI::App& app);

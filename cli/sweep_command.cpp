@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_map.hpp"
+#include "cli/distributed/mpi_context.hpp"
 #include "cli/distributed/result_words.hpp"
 #include "cli/gnuplot_figure.hpp"
+#include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "cli/sweep_range.hpp"
 #include "rqa/quantify.hpp"
@@ -22,15 +26,13 @@ struct SweepPlan {
   SweepParameter parameter = SweepParameter::eps;
   std::string range;
   std::vector<double> values;
-  PlotSettings plot;  // the fixed settings, with the first value of the swept one
+  PlotRequest request;  // the fixed settings, with the first value of the swept one
   int inputs = 30;
 };
 
-void check_single_real(const char* option, double value, bool rate) {
-  if (!std::isfinite(value) || value <= 0 || (rate && value > 1)) {
-    throw UsageError(fmt::format("{}: {} is not {}", option, value,
-                                 rate ? "a rate in (0, 1]" : "a finite number above 0"));
-  }
+void check_single_real(const char* option, double value, ThresholdMode mode) {
+  const std::string problem = threshold_value_problem(mode, value, fmt::format("{}", value));
+  if (!problem.empty()) throw UsageError(fmt::format("{}: {}", option, problem));
 }
 
 int checked_int(const char* option, long long value, long long low) {
@@ -71,7 +73,7 @@ SweepPlan plan_of(const SweepSettings& s) {
   const bool real = plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate;
   if (s.log && !real) throw UsageError("--log is for --eps and --rate ranges");
 
-  plan.plot = s.plot;
+  PlotSettings plot = s.plot;
   const auto ints = [&](const char* option, const std::string& text, long long low) {
     std::vector<double> out;
     for (long long v : integer_range(option, text)) out.push_back(checked_int(option, v, low));
@@ -80,22 +82,22 @@ SweepPlan plan_of(const SweepSettings& s) {
   const std::vector<double> dimension = ints("--dimension", s.dimension, 1);
   const std::vector<double> delay = ints("--delay", s.delay, 1);
   const std::vector<double> inputs = ints("--inputs", s.inputs, 0);
-  plan.plot.embedding.dimension = static_cast<int>(dimension.front());
-  plan.plot.embedding.delay = static_cast<int>(delay.front());
+  plot.embedding.dimension = static_cast<int>(dimension.front());
+  plot.embedding.delay = static_cast<int>(delay.front());
   plan.inputs = static_cast<int>(inputs.front());
   if (!s.eps.empty()) {
     const std::vector<double> eps = real_range("--eps", s.eps, s.log);
-    for (double e : eps) check_single_real("--eps", e, false);
-    plan.plot.eps = eps.front();
+    for (double e : eps) check_single_real("--eps", e, ThresholdMode::fixed);
+    plot.eps = eps.front();
     if (plan.parameter == SweepParameter::eps) plan.values = eps;
   }
   if (!s.rate.empty()) {
     const std::vector<double> rate = real_range("--rate", s.rate, s.log);
-    for (double q : rate) check_single_real("--rate", q, true);
-    plan.plot.rate = rate.front();
+    for (double q : rate) check_single_real("--rate", q, ThresholdMode::rate);
+    plot.rate = rate.front();
     if (plan.parameter == SweepParameter::rate) plan.values = rate;
   }
-  chosen_threshold(plan.plot);
+  plan.request = request_of(plot);
   if (plan.parameter == SweepParameter::dimension) plan.values = dimension;
   if (plan.parameter == SweepParameter::delay) plan.values = delay;
   if (plan.parameter == SweepParameter::inputs) plan.values = inputs;
@@ -104,21 +106,19 @@ SweepPlan plan_of(const SweepSettings& s) {
 
 CoverResult cover_at(const SweepSettings& s, const PreparedPlot& plot, int inputs,
                      const ProgressCallback& progress) {
-  CoverSettings cover = s.cover;
-  cover.inputs = inputs;
-  cover.output = s.output;
+  TrialSettings trials = s.trials;
+  trials.inputs = inputs;
   return library_call(plot.input, [&] {
-    return cover_error(plot.space, plot.rule, cover_options(cover, progress));
+    return cover_error(plot.space, plot.rule, cover_options(trials, s.output.threads, progress));
   });
 }
 
 RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
                    const ProgressCallback& progress) {
-  RqaSettings rqa = s.rqa;
-  rqa.plot = s.plot;
-  rqa.output = s.output;
-  return library_call(
-      plot.input, [&] { return rpcover::rqa(plot.space, plot.rule, rqa_options(rqa, progress)); });
+  return library_call(plot.input, [&] {
+    return rpcover::rqa(plot.space, plot.rule,
+                        rqa_options(s.lines, plot.request, s.output.threads, progress));
+  });
 }
 
 // A point's trip between the ranks of an MPI job, every field exactly.
@@ -183,78 +183,68 @@ std::string sweep_column(SweepParameter parameter) {
   return "eps";
 }
 
-SweepRun compute_sweep(const SweepSettings& given, ProgressDisplay& display) {
-  // Under MPI the values are dealt out over the ranks (each measures its share on its own, with
-  // its share of the cores) and rank 0 gets every point in order.
-  MpiContext& job = MpiContext::current();
-  SweepSettings settings = given;
-  settings.output.threads = job.threads(given.output.threads);
-  const SweepPlan plan = plan_of(settings);
-  check_plot_fields(settings);
-  SweepRun run;
-  run.parameter = plan.parameter;
-  run.cover = settings.measure == "cover";
-  run.plot = plan.plot;
-  const int threads = settings.output.threads;
+namespace {
+
+// The measures of every threshold of the plan, each rank's share in one pass over the plot.
+std::vector<SweepPoint> threshold_sweep(const MpiContext& job, const SweepSettings& settings,
+                                        const SweepPlan& plan, const PreparedPlot& base,
+                                        ProgressDisplay& display) {
   const std::size_t count = plan.values.size();
-  const InputColumns input = read_input(settings.input);
-  run.base = plot_of(input, plan.plot, threads, display.stage(0, count + 1));
-  const Threshold threshold = chosen_threshold(plan.plot);
-
-  if (!run.cover &&
-      (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
-    // Every threshold (of this rank's share) in one pass over the plot.
-    const auto points_of = [&](UnitRange share) {
-      PreparedPlot plot = run.base;
-      std::vector<SweepPoint> points;
-      std::vector<double> eps;
-      for (std::size_t k = share.begin; k < share.end; ++k) {
-        if (k > 0) {  // the base plot has the first value already
-          resolve_on(plot, {threshold.mode, plan.values[k]}, plan.plot.theiler, threads,
-                     display.stage(k, count + 1));
-        }
-        points.push_back(point_of(plan.values[k], plot));
-        eps.push_back(plot.resolved.eps);
+  const int threads = settings.output.threads;
+  const auto points_of = [&](const MpiContext& share_job, UnitRange share) {
+    PreparedPlot plot = base;
+    std::vector<SweepPoint> points;
+    std::vector<double> eps;
+    for (std::size_t k = share.begin; k < share.end; ++k) {
+      if (k > 0) {  // the base plot has the first value already
+        resolve_on(share_job, plot, {plan.request.threshold.mode, plan.values[k]}, threads,
+                   display.stage(k, count + 1));
       }
-      if (points.empty()) return points;
-      RqaSettings rqa = settings.rqa;
-      rqa.plot = plan.plot;
-      rqa.output = settings.output;
-      const std::vector<RqaMeasures> measures = library_call(input, [&] {
-        return rqa_thresholds(plot.space, plot.rule, eps,
-                              rqa_options(rqa, display.stage(count, count + 1)));
-      });
-      for (std::size_t i = 0; i < points.size(); ++i) points[i].measures = measures[i];
-      return points;
-    };
-    run.points = distributed_chunks(job, count, points_of, put_point, get_point)
-                     .value_or(std::vector<SweepPoint>{});
-    return run;
-  }
+      points.push_back(point_of(plan.values[k], plot));
+      eps.push_back(plot.resolved.eps);
+    }
+    if (points.empty()) return points;
+    const std::vector<RqaMeasures> measures = library_call(base.input, [&] {
+      return rqa_thresholds(
+          plot.space, plot.rule, eps,
+          rqa_options(settings.lines, plot.request, threads, display.stage(count, count + 1)));
+    });
+    for (std::size_t i = 0; i < points.size(); ++i) points[i].measures = measures[i];
+    return points;
+  };
+  return distributed_chunks(job, count, points_of, put_point, get_point)
+      .value_or(std::vector<SweepPoint>{});
+}
 
-  const auto point_at = [&](std::size_t k) {
+// The measures or the cover error of every value of the plan, one library call each.
+std::vector<SweepPoint> point_sweep(const MpiContext& job, const SweepSettings& settings,
+                                    const SweepPlan& plan, const PreparedPlot& base, bool cover,
+                                    ProgressDisplay& display) {
+  const std::size_t count = plan.values.size();
+  const int threads = settings.output.threads;
+  const auto point_at = [&](const MpiContext& share_job, std::size_t k) {
     if (!display.keep_going()) throw Cancelled();
     const double value = plan.values[k];
     const ProgressCallback progress = display.stage(k, count);
     const int inputs =
         plan.parameter == SweepParameter::inputs ? static_cast<int>(value) : plan.inputs;
     PreparedPlot own;
-    const PreparedPlot* plot = &run.base;  // the base plot has the first value already
+    const PreparedPlot* plot = &base;  // the base plot has the first value already
     if (k > 0) {
       switch (plan.parameter) {
         case SweepParameter::eps:
         case SweepParameter::rate:
-          own = run.base;
-          resolve_on(own, {threshold.mode, value}, plan.plot.theiler, threads, progress);
+          own = base;
+          resolve_on(share_job, own, {plan.request.threshold.mode, value}, threads, progress);
           plot = &own;
           break;
         case SweepParameter::dimension:
         case SweepParameter::delay: {
-          PlotSettings at = plan.plot;
+          PlotRequest at = plan.request;
           (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
                                                        : at.embedding.delay) =
               static_cast<int>(value);
-          own = plot_of(input, at, threads, progress);
+          own = plot_of(share_job, base.input, at, threads, progress);
           plot = &own;
           break;
         }
@@ -263,15 +253,38 @@ SweepRun compute_sweep(const SweepSettings& given, ProgressDisplay& display) {
       }
     }
     SweepPoint point = point_of(value, *plot);
-    if (run.cover) {
+    if (cover) {
       point.cover = cover_at(settings, *plot, inputs, progress);
     } else {
       point.measures = rqa_at(settings, *plot, progress);
     }
     return point;
   };
-  run.points = distributed_map(job, count, point_at, put_point, get_point)
-                   .value_or(std::vector<SweepPoint>{});
+  return distributed_map(job, count, point_at, put_point, get_point)
+      .value_or(std::vector<SweepPoint>{});
+}
+
+}  // namespace
+
+SweepRun compute_sweep(const MpiContext& job, const SweepSettings& given,
+                       ProgressDisplay& display) {
+  // Under MPI the values are dealt out over the ranks (each measures its share on its own, with
+  // its share of the cores) and rank 0 gets every point in order.
+  SweepSettings settings = given;
+  settings.output.threads = job.threads(given.output.threads);
+  const SweepPlan plan = plan_of(settings);
+  check_plot_fields(settings);
+  SweepRun run;
+  run.parameter = plan.parameter;
+  run.cover = settings.measure == "cover";
+  const std::size_t count = plan.values.size();
+  run.base = plot_of(job, read_input(job, settings.input), plan.request, settings.output.threads,
+                     display.stage(0, count + 1));
+  const bool thresholds =
+      plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate;
+  run.points = !run.cover && thresholds
+                   ? threshold_sweep(job, settings, plan, run.base, display)
+                   : point_sweep(job, settings, plan, run.base, run.cover, display);
   return run;
 }
 
@@ -282,7 +295,7 @@ Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
                         run.parameter == SweepParameter::inputs;
   Table table{"sweep", {}};
   for (const SweepPoint& point : run.points) {
-    Record rest = threshold_fields(point.n, point.resolved, run.base.threshold);
+    Record rest = threshold_fields(point.n, point.resolved, run.base.request.threshold);
     rest = joined(rest, run.cover ? cover_record(point.cover) : measures_record(point.measures));
     Record row = {
         {column, integral ? Value{static_cast<std::int64_t>(point.value)} : Value{point.value}}};
@@ -294,18 +307,18 @@ Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
   Document document;
   document.tables.push_back(std::move(table));
   Record parameters;
-  for (Field& field : plot_parameters(run.base, run.plot)) {
+  for (Field& field : plot_parameters(run.base)) {
     if (field.name != column) parameters.push_back(std::move(field));
   }
   parameters.push_back({"measure", settings.measure});
   parameters.push_back({"sweep", column});
   if (run.cover) {
-    parameters.push_back({"trials", std::int64_t{settings.cover.trials}});
-    parameters.push_back({"seed", std::uint64_t{settings.cover.seed}});
-    parameters.push_back({"exclude_target", settings.cover.exclude_target});
+    parameters.push_back({"trials", std::int64_t{settings.trials.trials}});
+    parameters.push_back({"seed", std::uint64_t{settings.trials.seed}});
+    parameters.push_back({"exclude_target", settings.trials.exclude_target});
   } else {
-    parameters.push_back({"lmin", std::uint64_t{settings.rqa.lmin}});
-    parameters.push_back({"vmin", std::uint64_t{settings.rqa.vmin}});
+    parameters.push_back({"lmin", std::uint64_t{settings.lines.lmin}});
+    parameters.push_back({"vmin", std::uint64_t{settings.lines.vmin}});
   }
   document.parameters = std::move(parameters);
   return document;
@@ -337,8 +350,8 @@ Subcommand add_sweep_command(CLI::App& app) {
       ->capture_default_str()
       ->type_name("K|A:B");
   add_plot_options(*sub, s->plot, false, false);
-  add_line_options(*sub, s->rqa);
-  add_cover_options(*sub, s->cover, false);
+  add_line_options(*sub, s->lines);
+  add_trial_options(*sub, s->trials, false);
   add_output_options(*sub, s->output);
   sub->add_option("--plot", s->plot_file, "also draw the sweep into this PNG file (gnuplot)")
       ->type_name("FILE.png");
@@ -357,10 +370,10 @@ Subcommand add_sweep_command(CLI::App& app) {
       "  rpcover sweep data.txt --measure cover --eps 0.03 --inputs 2:50 -f csv\n"
       "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n");
   return {sub,
-          [s] {
-            const bool root = MpiContext::current().is_root();
+          [s](const MpiContext& job) {
+            const bool root = job.is_root();
             ProgressDisplay display("rpcover sweep", s->output.quiet || !root);
-            const SweepRun run = compute_sweep(*s, display);
+            const SweepRun run = compute_sweep(job, *s, display);
             const Document document = sweep_document(run, *s);
             if (!s->plot_file.empty() && root) {
               Figure figure;
@@ -373,7 +386,7 @@ Subcommand add_sweep_command(CLI::App& app) {
                                          run.base.input.source, figure.x);
               draw_figure(document.tables.front().rows, figure, s->plot_file);
             }
-            write_document(document, s->output);
+            write_document(job, document, s->output);
           },
           /*distributed=*/true};
 }

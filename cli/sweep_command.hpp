@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "cli/common_options.hpp"
 #include "cli/cover_command.hpp"
+#include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
 #include "cli/rqa_command.hpp"
+#include "cli/run_settings.hpp"
 #include "cli/subcommand.hpp"
 
 namespace rpcover::cli {
@@ -22,8 +21,8 @@ struct SweepSettings {
   InputSettings input;
   PlotSettings plot;  // the fixed settings; the swept one is replaced point by point
   OutputSettings output;
-  RqaSettings rqa;      // lmin, vmin
-  CoverSettings cover;  // trials, seed, exclude_target, inputs when not swept
+  LineSettings lines;    // --measure rqa
+  TrialSettings trials;  // --measure cover; inputs when not swept
   std::string measure = "rqa";
   // Each a single value or a range; exactly one of them is a range.
   std::string eps, rate, dimension = "1", delay = "1", inputs = "30";
@@ -44,8 +43,7 @@ struct SweepPoint {
 struct SweepRun {
   SweepParameter parameter = SweepParameter::eps;
   bool cover = false;
-  PlotSettings plot;  // the fixed settings, with the first value of the swept one
-  PreparedPlot base;  // the plot of the first point (input, threshold mode, rule)
+  PreparedPlot base;  // the plot of the first point (input, the fixed request, rule)
   std::vector<SweepPoint> points;
 };
 
@@ -55,8 +53,10 @@ std::string sweep_column(SweepParameter parameter);
 // Runs the sweep: the threshold sweep of the measures is one pass over the plot (the library's
 // several-threshold call); every other sweep runs one library call per value. Throws
 // UsageError unless exactly one parameter is a range (and --inputs only with --measure cover),
-// DataError for input the library rejects.
-SweepRun compute_sweep(const SweepSettings& settings, ProgressDisplay& display);
+// DataError for input the library rejects. Collective: the values are dealt out over the ranks
+// of `job`, rank 0 gets every point.
+SweepRun compute_sweep(const MpiContext& job, const SweepSettings& settings,
+                       ProgressDisplay& display);
 
 // Returns the rows (the swept value first, then n, eps, the achieved rate where rates were
 // asked, and the measures or the cover fields) and the parameters.

@@ -9,8 +9,8 @@
 
 #include "cover/detail/partial_shuffle.hpp"
 #include "cover/detail/trial_columns.hpp"
-#include "cover/draw_engine.hpp"
 #include "recurrence/search.hpp"
+#include "statistics/draw_engine.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
@@ -57,7 +57,7 @@ std::vector<CoverTrial> draw_cover_trials(std::size_t n, const CoverOptions& opt
   const auto c = static_cast<std::uint32_t>(n);
   const auto k = static_cast<std::uint32_t>(options.inputs);
   std::vector<CoverTrial> trials(static_cast<std::size_t>(options.trials));
-  CoverEngine engine(options.seed);
+  DrawEngine engine(options.seed);
   detail::PartialShuffle shuffle;
   for (CoverTrial& trial : trials) {
     trial.inputs.resize(k);

@@ -48,7 +48,7 @@ struct CoverResult {
 };
 
 // Returns the trials of an estimate on `n` columns (C = n), drawn in trial order from one
-// CoverEngine (cover/draw_engine.hpp) seeded with options.seed, counts left at 0. Each trial's
+// DrawEngine (statistics/draw_engine.hpp) seeded with options.seed, counts left at 0. Each trial's
 // inputs are the first k entries of a uniform random permutation of the C columns: the first k
 // steps of a Fisher-Yates shuffle of a fresh identity 0, 1, ..., C - 1, step i = 0 .. k - 1
 // taking j = i + draw_below(engine, C - i) and swapping positions i and j; the inputs are

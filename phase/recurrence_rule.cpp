@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -58,7 +59,13 @@ double compared_distance(const PhaseSpace& a, std::size_t i, const PhaseSpace& b
 }
 
 double compared_threshold(const RecurrenceRule& rule) {
-  return rule.norm == Norm::euclidean ? rule.eps * rule.eps : rule.eps;
+  if (rule.norm != Norm::euclidean) return rule.eps;
+  const double square = rule.eps * rule.eps;
+  // A square that underflows to 0 would make d < eps false even at distance 0.
+  if (square == 0 && rule.eps > 0 && rule.comparison == Comparison::less) {
+    return std::numeric_limits<double>::denorm_min();
+  }
+  return square;
 }
 
 bool is_recurrent(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,

@@ -43,7 +43,9 @@ double compared_distance(const PhaseSpace& a, std::size_t i, const PhaseSpace& b
                          Norm norm);
 
 // Returns the value compared_distance is compared with: eps * eps for the Euclidean norm,
-// eps otherwise.
+// eps otherwise. For eps > 0 a pair at distance 0 is always recurrent: under the strict
+// comparison a square that underflows to 0 is raised to the smallest positive double, so only
+// squared distances of 0 pass it.
 double compared_threshold(const RecurrenceRule& rule);
 
 // Returns whether a distance in compared form is recurrent under the rule (the threshold in

@@ -17,6 +17,8 @@ namespace rpcover {
 
 namespace {
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
   std::size_t count = 0;
@@ -35,10 +37,11 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
 
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
 // and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// visit(worker, key, weight) gets the distance's bit pattern, ordered like the distances.
-template <typename Visit>
+// start(worker) is called once per strip and returns the strip's visitor, called as
+// visitor(key, weight) with the distance's bit pattern, ordered like the distances.
+template <typename Start>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
-               const Visit& visit) {
+               const Start& start) {
   const std::size_t n = space.size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
@@ -46,21 +49,70 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
+        auto visit = start(worker);
         std::vector<double> tile(side * side);
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
           const std::size_t nc = std::min(side, n - j0);
           kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
+          // A tile wholly beyond the window and the main diagonal needs no test per cell.
+          const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
           for (std::size_t p = 0; p < nc; ++p) {
+            const double* column = tile.data() + p * side;
+            if (whole) {
+              for (std::size_t b = 0; b < nr; ++b)
+                visit(std::bit_cast<std::uint64_t>(column[b]), 2u);
+              continue;
+            }
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
               if (j < i + w) continue;
-              visit(worker, std::bit_cast<std::uint64_t>(tile[p * side + b]), j == i ? 1u : 2u);
+              visit(std::bit_cast<std::uint64_t>(column[b]), j == i ? 1u : 2u);
             }
           }
         }
       },
       options.progress);
+}
+
+// Returns the weight of the recurrent cells outside the window under `threshold` (compared
+// form), from the bit kernels: the same cells each_cell visits, counted by words.
+std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison comparison,
+                               double threshold, const ThresholdOptions& options) {
+  const std::size_t n = space.size, w = options.theiler;
+  constexpr std::size_t side = detail::kTileSide;
+  const std::size_t strips = (n + side - 1) / side;
+  const int workers = resolve_threads(options.threads);
+  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
+  parallel_for(
+      strips, workers,
+      [&](std::size_t s, int worker) {
+        std::uint64_t words[side];
+        std::uint64_t sum = 0;
+        const std::size_t i0 = side * s, nr = std::min(side, n - i0);
+        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
+          const std::size_t nc = std::min(side, n - j0);
+          kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
+          for (std::size_t p = 0; p < nc; ++p) {
+            const std::size_t j = j0 + p;
+            if (j < i0 + w) continue;
+            // Rows i0 + b with b <= j - w - i0 lie outside the window.
+            const std::size_t last = j - w - i0;
+            const std::uint64_t mask =
+                last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
+            const std::uint64_t bits = words[p] & mask;
+            sum += 2 * static_cast<std::uint64_t>(std::popcount(bits));
+            // The main diagonal's cell stands for itself alone.
+            if (j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
+          }
+        }
+        hits[static_cast<std::size_t>(worker)] += sum;
+      },
+      options.progress);
+  std::uint64_t recurrent = 0;
+  for (std::uint64_t h : hits) recurrent += h;
+  return recurrent;
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
@@ -70,68 +122,116 @@ struct RankedDistance {
   std::uint64_t below = 0, at_most = 0;
 };
 
-// Narrows the distance's bit pattern 16 bits per counting pass; once few enough cells share
-// the known leading bits they are gathered and sorted.
+// One bucket of a counting pass.
+struct Bucket {
+  std::uint64_t weight = 0;
+  std::uint64_t least = std::numeric_limits<std::uint64_t>::max(), greatest = 0;
+};
+
+// Narrows the range of bit patterns that holds the distance at the rank with counting passes
+// of 2^16 buckets spread over the range; each pass keeps the least and greatest key of every
+// bucket, so the next range is the chosen bucket's keys alone (on decimal data the keys near
+// one true distance differ in their last bits only, and a range that narrow ends in the next
+// pass). A bucket holding one distance ends the search without looking at its cells again (on
+// quantized data one distance can hold most of the plot); once few enough cells lie in the
+// range they are gathered and sorted. Memory stays O(N) whatever the ties.
 RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
-  constexpr std::uint64_t kGather = 1 << 20;
+  constexpr std::uint64_t kGather = 1 << 18;
   const int workers = resolve_threads(options.threads);
-  std::uint64_t prefix = 0, below = 0;
-  unsigned known = 0;  // leading bits of the pattern fixed so far
+  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max(), below = 0;
+  const auto matches = [&](std::uint64_t key) { return key >= lo && key <= hi; };
   while (true) {
-    const auto matches = [&](std::uint64_t key) {
-      return known == 0 || (key >> (64 - known)) == prefix;
-    };
-    if (known < 64) {
-      std::vector<std::vector<std::uint64_t>> hist(static_cast<std::size_t>(workers));
-      for (auto& h : hist) h.assign(kBuckets, 0);
-      const unsigned shift = 48 - known;
-      each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-        if (matches(key)) hist[static_cast<std::size_t>(worker)][(key >> shift) & 0xFFFF] += wt;
-      });
-      std::vector<std::uint64_t> total(kBuckets, 0);
-      for (const auto& h : hist) {
-        for (std::size_t b = 0; b < kBuckets; ++b) total[b] += h[b];
-      }
-      std::size_t bucket = 0;
-      while (below + total[bucket] < rank) below += total[bucket++];
-      prefix = (prefix << 16) | bucket;
-      known += 16;
-      if (total[bucket] > kGather && known < 64) continue;
-    }
-    // Gather the cells that share the known bits and pick the rank among them.
-    std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
-        static_cast<std::size_t>(workers));
-    each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-      if (matches(key)) found[static_cast<std::size_t>(worker)].emplace_back(key, wt);
+    unsigned shift = 0;
+    while (((hi - lo) >> shift) >= kBuckets) ++shift;
+    std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
+    for (auto& h : hist) h.assign(kBuckets, Bucket{});
+    each_cell(space, norm, options, workers, [&](int worker) {
+      Bucket* h = hist[static_cast<std::size_t>(worker)].data();
+      return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
+        if (key < lo || key > hi) return;
+        Bucket& b = h[(key - lo) >> shift];
+        b.weight += wt;
+        b.least = std::min(b.least, key);
+        b.greatest = std::max(b.greatest, key);
+      };
     });
-    std::vector<std::pair<std::uint64_t, unsigned>> all;
-    for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
-    std::sort(all.begin(), all.end());
-    std::uint64_t cum = below;
-    for (std::size_t k = 0; k < all.size();) {
-      std::size_t e = k;
-      std::uint64_t weight = 0;
-      while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
-      if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
-      cum += weight;
-      k = e;
+    std::vector<Bucket> total(kBuckets);
+    for (const auto& h : hist) {
+      for (std::size_t k = 0; k < kBuckets; ++k) {
+        total[k].weight += h[k].weight;
+        total[k].least = std::min(total[k].least, h[k].least);
+        total[k].greatest = std::max(total[k].greatest, h[k].greatest);
+      }
     }
-    throw std::logic_error("rank beyond the cells of the plot");
+    std::size_t bucket = 0;
+    while (below + total[bucket].weight < rank) below += total[bucket++].weight;
+    const Bucket& chosen = total[bucket];
+    if (chosen.least == chosen.greatest) {
+      return {std::bit_cast<double>(chosen.least), below, below + chosen.weight};
+    }
+    lo = chosen.least;
+    hi = chosen.greatest;
+    if (chosen.weight <= kGather) break;
   }
+  // Gather the cells in the range and pick the rank among them.
+  std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
+      static_cast<std::size_t>(workers));
+  each_cell(space, norm, options, workers, [&](int worker) {
+    auto* f = &found[static_cast<std::size_t>(worker)];
+    return [f, &matches](std::uint64_t key, unsigned wt) {
+      if (matches(key)) f->emplace_back(key, wt);
+    };
+  });
+  std::vector<std::pair<std::uint64_t, unsigned>> all;
+  for (auto& f : found) {
+    all.insert(all.end(), f.begin(), f.end());
+    std::vector<std::pair<std::uint64_t, unsigned>>().swap(f);
+  }
+  std::sort(all.begin(), all.end());
+  std::uint64_t cum = below;
+  for (std::size_t k = 0; k < all.size();) {
+    std::size_t e = k;
+    std::uint64_t weight = 0;
+    while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
+    if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
+    cum += weight;
+    k = e;
+  }
+  throw std::logic_error("rank beyond the cells of the plot");
 }
 
-double square(double e, Norm norm) { return norm == Norm::euclidean ? e * e : e; }
+// Returns the smallest compared distance above `value` among the cells outside the window, or
+// infinity when there is none.
+double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+                      double value) {
+  const int workers = resolve_threads(options.threads);
+  const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
+  std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
+                                   std::bit_cast<std::uint64_t>(kInfinity));
+  each_cell(space, norm, options, workers, [&](int worker) {
+    std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
+    return [l, floor](std::uint64_t key, unsigned) {
+      if (key > floor && key < *l) *l = key;
+    };
+  });
+  return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
+}
+
+// The threshold the rule compares with for this eps.
+double square(double e, Norm norm, Comparison comparison) {
+  return compared_threshold({norm, comparison, e});
+}
 
 // Returns the eps whose compared threshold lies next to `value`: below it (at most it for a
 // strict comparison, under it otherwise) or above it (over it for a strict comparison, at
-// least it otherwise), as near as a double allows; 0 when no eps lies below. The threshold
+// least it otherwise), as near as a double allows; 0 when no eps > 0 lies below. The threshold
 // grows with eps, so a bisection over the bit patterns of the non-negative doubles finds it.
 double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
   const bool strict = comparison == Comparison::less;
   const auto fits = [&](std::uint64_t pattern) {
-    const double t = square(std::bit_cast<double>(pattern), norm);
+    const double t = square(std::bit_cast<double>(pattern), norm, comparison);
     if (above) return strict ? t > value : t >= value;
     return strict ? t <= value : t < value;
   };
@@ -148,8 +248,9 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
     }
     return std::bit_cast<double>(lo);
   }
-  if (!fits(0)) return 0;
+  if (!fits(1)) return 0;
   // Largest pattern that fits.
+  lo = 1;
   while (lo < hi) {
     const std::uint64_t mid = lo + (hi - lo + 1) / 2;
     if (fits(mid))
@@ -158,6 +259,20 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
       hi = mid - 1;
   }
   return std::bit_cast<double>(lo);
+}
+
+// The eps of a rate whose rank falls on the cells at distance 0, which every eps > 0 takes:
+// the eps just under the smallest positive distance (that distance itself for the strict
+// comparison), so that it is a distance of the data rather than a value whose square
+// underflows; when every distance is 0, the least eps whose threshold is a normal double.
+double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison comparison,
+                            const ThresholdOptions& options) {
+  const double next = distance_above(space, norm, options, 0);
+  if (next == kInfinity) {
+    return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
+  }
+  const double eps = eps_next_to(next, norm, comparison, false);
+  return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
 ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
@@ -173,18 +288,10 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (!(eps > 0)) eps = std::numeric_limits<double>::denorm_min();
+  if (r.value == 0) eps = eps_of_zero_distance(space, norm, comparison, options);
   // The rate this eps gives, counted exactly.
-  const int workers = resolve_threads(options.threads);
-  std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
-  const double threshold = square(eps, norm);
-  each_cell(space, norm, options, workers, [&](int worker, std::uint64_t key, unsigned wt) {
-    if (within(std::bit_cast<double>(key), threshold, comparison)) {
-      hits[static_cast<std::size_t>(worker)] += wt;
-    }
-  });
-  std::uint64_t recurrent = 0;
-  for (std::uint64_t h : hits) recurrent += h;
+  const std::uint64_t recurrent =
+      recurrent_weight(space, norm, comparison, square(eps, norm, comparison), options);
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 

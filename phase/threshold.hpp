@@ -15,12 +15,17 @@ namespace rpcover {
 // fixed: eps = value. std_factor: eps = value * sigma, sigma the population standard deviation
 // (divided by the sample count) of all samples of all input columns pooled together.
 // rate: eps such that the recurrent share of the plot's cells outside the Theiler window is
-// the achievable rate nearest to q = value, found exactly (no sampling, O(N) memory: counting
-// passes narrow the distance at rank ceil(q * cells) 16 bits of its pattern at a time, then the
-// few candidates are sorted). Cells at equal distance are recurrent together, so the achievable
-// rates are those at the distinct distances; when two are equally near q the lower one is
-// taken. eps is the threshold closest to that distance on the side that gives the chosen rate
-// (for the Euclidean norm, the eps whose square lies next to the squared distance).
+// the achievable rate nearest to q = value, found exactly (no sampling, O(N) memory whatever the
+// ties: counting passes of 2^16 buckets, each spread over the keys of the bucket chosen before,
+// narrow the distance at rank ceil(q * cells); a bucket of one distance ends the search, and the
+// few candidates of a small bucket are sorted). Cells at equal distance are recurrent together,
+// so the achievable rates are those at the distinct distances; when two are equally near q the
+// lower one is taken. eps is the threshold closest to that distance on the side that gives the
+// chosen rate (for the Euclidean norm, the eps whose square lies next to the squared distance).
+// Every eps > 0 takes the cells at distance 0, so when the rank falls on them eps is the
+// smallest positive distance (for <=, the eps just under it), a distance of the data rather
+// than a value whose square underflows; when every distance is 0, the least eps whose
+// threshold is a normal double (2^-511 for the Euclidean norm).
 enum class ThresholdMode { fixed, std_factor, rate };
 
 struct Threshold {

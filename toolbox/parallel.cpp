@@ -1,13 +1,36 @@
 #include "toolbox/parallel.hpp"
 
+#include "toolbox/detail/thread_start.hpp"
+
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rpcover {
+
+namespace detail {
+
+namespace {
+
+std::thread start_plain(std::function<void()> work) { return std::thread(std::move(work)); }
+
+ThreadStarter current_starter = start_plain;
+
+}  // namespace
+
+ThreadStarter set_thread_starter(ThreadStarter starter) {
+  const ThreadStarter previous = current_starter;
+  current_starter = starter ? starter : start_plain;
+  return previous;
+}
+
+}  // namespace detail
 
 int resolve_threads(int threads) {
   if (threads < 0) throw std::invalid_argument("threads must be 0 (all cores) or more");
@@ -50,7 +73,17 @@ void parallel_for(std::size_t tasks, int threads,
 
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) pool.emplace_back(run, w);
+  for (int w = 1; w < workers; ++w) {
+    // A thread the system refuses (a process, pid or memory limit) leaves its share of the
+    // tasks to the workers already running.
+    try {
+      pool.push_back(detail::current_starter([&run, w] { run(w); }));
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
   run(0);
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);

@@ -20,6 +20,8 @@ int resolve_threads(int threads);
 // gets the same results for any thread count. The first exception thrown by a body is rethrown
 // here after all workers stop; the remaining tasks are not started. When `progress` is set it
 // is called after each task with (tasks finished, tasks) and may cancel (Cancelled is thrown).
+// When the system refuses to start a thread, the loop goes on with the workers it has (at
+// least the calling thread), so results are unchanged.
 void parallel_for(std::size_t tasks, int threads,
                   const std::function<void(std::size_t task, int worker)>& body,
                   const ProgressCallback& progress = {});

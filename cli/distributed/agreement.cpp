@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/distributed/failures.hpp"
 #include "cli/distributed/words.hpp"
-#include "cli/errors.hpp"
 #include "toolbox/progress.hpp"
 
 namespace rpcover::cli {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cli/distributed/agreement.hpp"
@@ -16,23 +18,43 @@ namespace rpcover::cli {
 
 // Returns the results of indices 0 .. count - 1 in order on rank 0 and nothing elsewhere.
 // Each rank runs compute(range) on its consecutive run of the indices (see even_ranges), which
-// returns one result per index of the range; it runs as a process of its own (MpiContext::Solo),
-// so whatever it calls takes its single-process path. Results travel as words, put(writer,
-// result) on the computing rank and get(reader) on rank 0, so they arrive exactly as computed.
-// With one process it is compute({0, count}). A failure on any rank throws on every rank (see
-// agree).
+// returns one result per index of the range; it runs as a process of its own, so whatever it
+// calls takes its single-process path: compute(solo, range) gets the rank's solo context (see
+// MpiContext::solo), and a compute(range) that takes none finds it as MpiContext::current().
+// Results travel as words, put(writer, result) on the computing rank and get(reader) on rank 0, so
+// they arrive exactly as computed. With one process it is compute({0, count}). A failure on any
+// rank throws on every rank (see agree).
+namespace detail {
+
+// Returns compute(context, arguments) when compute takes a context, else compute(arguments).
+template <class Compute, class Argument>
+decltype(auto) call_share(Compute& compute, const MpiContext& context, Argument argument) {
+  if constexpr (std::is_invocable_v<Compute&, const MpiContext&, Argument>) {
+    return compute(context, argument);
+  } else {
+    return compute(argument);
+  }
+}
+
+template <class Compute, class Argument>
+using ShareResult = std::decay_t<decltype(call_share(
+    std::declval<Compute&>(), std::declval<const MpiContext&>(), std::declval<Argument>()))>;
+
+}  // namespace detail
+
 template <class Compute, class Put, class Get>
-auto distributed_chunks(MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
-                        Get&& get) -> std::optional<decltype(compute(UnitRange{}))> {
-  using Results = decltype(compute(UnitRange{}));
-  if (!context.distributed()) return compute(UnitRange{0, count});
+auto distributed_chunks(const MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
+                        Get&& get) -> std::optional<detail::ShareResult<Compute, UnitRange>> {
+  using Results = detail::ShareResult<Compute, UnitRange>;
+  if (!context.distributed()) return detail::call_share(compute, context, UnitRange{0, count});
   const UnitRange share = even_ranges(
       count, static_cast<std::size_t>(context.size()))[static_cast<std::size_t>(context.rank())];
   std::vector<std::uint64_t> words = agreed(context, [&] {
     Results results;
     {
-      const MpiContext::Solo solo(context);
-      results = compute(share);
+      const MpiContext solo = context.solo();
+      const MpiContext::CurrentScope scope(solo);
+      results = detail::call_share(compute, solo, share);
     }
     WordWriter writer;
     for (const auto& result : results) put(writer, result);
@@ -52,17 +74,20 @@ auto distributed_chunks(MpiContext& context, std::size_t count, Compute&& comput
 }
 
 // Returns compute(0), ..., compute(count - 1) in order on rank 0 and nothing elsewhere: as
-// distributed_chunks, one index at a time.
+// distributed_chunks, one index at a time (compute(solo, i) or compute(i)).
 template <class Compute, class Put, class Get>
-auto distributed_map(MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
-                     Get&& get) -> std::optional<std::vector<decltype(compute(std::size_t{}))>> {
-  using Result = decltype(compute(std::size_t{}));
+auto distributed_map(const MpiContext& context, std::size_t count, Compute&& compute, Put&& put,
+                     Get&& get)
+    -> std::optional<std::vector<detail::ShareResult<Compute, std::size_t>>> {
+  using Result = detail::ShareResult<Compute, std::size_t>;
   return distributed_chunks(
       context, count,
-      [&](UnitRange range) {
+      [&](const MpiContext& share, UnitRange range) {
         std::vector<Result> results;
         results.reserve(range.size());
-        for (std::size_t i = range.begin; i < range.end; ++i) results.push_back(compute(i));
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+          results.push_back(detail::call_share(compute, share, i));
+        }
         return results;
       },
       put, get);

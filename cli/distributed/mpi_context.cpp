@@ -8,6 +8,7 @@ namespace rpcover::cli {
 namespace {
 
 MpiContext* live_context = nullptr;
+const MpiContext* share_context = nullptr;  // the solo context of the share being computed
 
 }  // namespace
 
@@ -20,7 +21,8 @@ void MpiContext::leave() {
   if (live_context == this) live_context = nullptr;
 }
 
-MpiContext& MpiContext::current() {
+const MpiContext& MpiContext::current() {
+  if (share_context != nullptr) return *share_context;
   if (live_context != nullptr) return *live_context;
   static MpiContext alone{Alone{}};
   return alone;
@@ -31,6 +33,14 @@ void MpiContext::work_alone() {
   size_ = 1;
   threads_ = bound_cores_;
 }
+
+MpiContext MpiContext::solo() const { return MpiContext(Alone{}, threads_, bound_cores_); }
+
+MpiContext::CurrentScope::CurrentScope(const MpiContext& context) : outer_(share_context) {
+  share_context = &context;
+}
+
+MpiContext::CurrentScope::~CurrentScope() { share_context = outer_; }
 
 int MpiContext::threads(int requested) const { return requested != 0 ? requested : threads_; }
 

@@ -22,35 +22,32 @@ class MpiContext {
   MpiContext& operator=(const MpiContext&) = delete;
 
   // Returns the context main() made or, where there is none (a test calling the command's
-  // parts directly), one that stands for this process alone.
-  static MpiContext& current();
+  // parts directly), one that stands for this process alone; inside a share of
+  // distributed_chunks, that share's solo context. The command passes its context instead; this
+  // is for code that has none to hand.
+  static const MpiContext& current();
 
   // Makes rank 0 work alone from here on, as the single process would, with all the cores of
   // its binding: for the subcommands that are not spread over ranks (the other ranks have
   // left). Call it on rank 0 only.
   void work_alone();
 
-  // While it lives, this rank works as a process of its own (rank 0 of 1, its thread share
-  // kept): for the independent pieces of work a rank does on its own share, inside which
-  // every step takes its single-process path and no exchange is attempted.
-  class Solo {
+  // Returns a context in which this rank works as a process of its own (rank 0 of 1, its
+  // thread share kept): for the independent pieces of work a rank does on its own share, inside
+  // which every step takes its single-process path and no exchange is attempted. The job's
+  // context is left as it is.
+  MpiContext solo() const;
+
+  // While it lives, current() returns `context` (a solo context of a share).
+  class CurrentScope {
    public:
-    explicit Solo(MpiContext& context)
-        : context_(context), rank_(context.rank_), size_(context.size_) {
-      context.rank_ = 0;
-      context.size_ = 1;
-    }
-    ~Solo() {
-      context_.rank_ = rank_;
-      context_.size_ = size_;
-    }
-    Solo(const Solo&) = delete;
-    Solo& operator=(const Solo&) = delete;
+    explicit CurrentScope(const MpiContext& context);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
 
    private:
-    MpiContext& context_;
-    int rank_;
-    int size_;
+    const MpiContext* outer_;
   };
 
   // Returns this process's rank, 0 .. size() - 1.
@@ -83,6 +80,7 @@ class MpiContext {
  private:
   struct Alone {};
   explicit MpiContext(Alone) {}
+  MpiContext(Alone, int threads, int bound_cores) : threads_(threads), bound_cores_(bound_cores) {}
   void enroll();
   void leave();
 

@@ -19,7 +19,7 @@ std::uint32_t PartialShuffle::at(std::uint32_t p) const {
   return positions_[slot] == kEmpty ? p : entries_[slot];
 }
 
-void PartialShuffle::shuffle(std::uint32_t entries, CoverEngine& engine, std::span<int> out) {
+void PartialShuffle::shuffle(std::uint32_t entries, DrawEngine& engine, std::span<int> out) {
   // Each step stores at most one position (j; position i is never read again), so the map stays
   // at most half full.
   const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * out.size()));

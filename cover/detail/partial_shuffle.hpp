@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "cover/draw_engine.hpp"
+#include "statistics/draw_engine.hpp"
 
 namespace rpcover::detail {
 
@@ -22,7 +22,7 @@ class PartialShuffle {
   // entries < 2^31): step i takes j = i + draw_below(engine, entries - i) (one draw, so one or
   // more engine outputs) and swaps positions i and j. Writes positions 0 .. out.size() - 1 to
   // `out`.
-  void shuffle(std::uint32_t entries, CoverEngine& engine, std::span<int> out);
+  void shuffle(std::uint32_t entries, DrawEngine& engine, std::span<int> out);
 
   // Returns the entry at position p after the last shuffle, for out.size() <= p < entries of
   // that shuffle (the first positions are in its `out`).

@@ -20,7 +20,7 @@ Conventions shared by every function:
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, cover, recurrence_plot, cross_recurrence_plot,
-joint_recurrence_plot, generate.
+joint_recurrence_plot, plot_image, generate.
 """
 
 import math
@@ -41,9 +41,9 @@ MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
     "rqa", "cross_rqa", "joint_rqa", "cover", "recurrence_plot", "cross_recurrence_plot",
-    "joint_recurrence_plot", "generate", "generators", "RqaResult", "WindowedRqaResult",
-    "CoverResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS",
-    "__version__",
+    "joint_recurrence_plot", "plot_image", "generate", "generators", "RqaResult",
+    "WindowedRqaResult", "CoverResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
+    "MAX_PLOT_CELLS", "__version__",
 ]
 
 
@@ -224,6 +224,24 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
                                       threads, max_cells)
     plot, _, _ = _core.recurrence_plot(x, phase, max_cells)
     return plot
+
+
+def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
+               rate=None, le=False, theiler=1, threads=0, size=1000):
+    """Returns the picture of the recurrence plot of x that ``rpcover plot --size`` draws, as a
+    square numpy uint8 array of grey levels (0 black, 255 white), row 0 at the top.
+
+    Cell (i, j) lies in column i // block and row pixels - 1 - j // block, so the main diagonal
+    runs from bottom-left to top-right. A plot of at most ``size`` vectors has one pixel a cell
+    (0 recurrent, 255 not); a longer one is drawn in square blocks of ceil(n / size) cells a
+    side, each pixel grey by its block's share s of recurrent cells: 255 * (1 - sqrt(s /
+    s_max)) rounded, white for none, black for the densest block. The N x N plot is never
+    stored. The embedding, norm, threshold and le are as in rqa(); the Theiler window only
+    shapes the rate of ``rate=``.
+    """
+    phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _core.plot_image(x, phase, _args.count("size", size, 1))
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,

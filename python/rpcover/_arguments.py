@@ -5,7 +5,6 @@ parameter (ValueError), except where a value cannot even be passed on (a negativ
 number too large for the library's integers) or where the command checks it itself.
 """
 
-import math
 import numbers
 import operator
 
@@ -60,17 +59,13 @@ def text(name, value):
 
 def threshold(eps, eps_std, rate):
     """Returns (mode, value) of the one threshold given: "eps", "eps_std" or "rate"."""
-    given = [(mode, value) for mode, value in
-             (("eps", eps), ("eps_std", eps_std), ("rate", rate)) if value is not None]
-    if len(given) != 1:
-        raise ValueError("give exactly one of eps, eps_std, rate")
-    mode, given_value = given[0]
+    mode = _core.only_threshold(eps is not None, eps_std is not None, rate is not None,
+                                "eps, eps_std, rate")
+    given_value = {"eps": eps, "eps_std": eps_std, "rate": rate}[mode]
     value = real(mode, given_value)
-    if mode == "rate":
-        if not 0 < value <= 1:
-            raise ValueError(f"rate: {given_value} is not a rate in (0, 1]")
-    elif not (math.isfinite(value) and value > 0):
-        raise ValueError(f"{mode}: {given_value} is not a finite number above 0")
+    problem = _core.threshold_value_problem(mode, value, f"{given_value}")
+    if problem:
+        raise ValueError(f"{mode}: {problem}")
     return mode, value
 
 
@@ -88,18 +83,8 @@ def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads
 
 
 def parameters(phase, **extra):
-    """Returns the settings of a call as the command's "parameters" object names them."""
-    described = {
-        "dimension": phase.dimension,
-        "delay": phase.delay,
-        "norm": phase.norm,
-        "comparison": "<=" if phase.le else "<",
-        "threshold": phase.threshold_mode,
-    }
-    if phase.threshold_mode == "eps_std":
-        described["eps_std"] = phase.threshold_value
-    elif phase.threshold_mode == "rate":
-        described["target_rate"] = phase.threshold_value
-    described["theiler"] = phase.theiler
+    """Returns the settings of a call as the command's "parameters" object names them (the
+    library's description of the plot request), then `extra`."""
+    described = dict(_core.plot_parameters(phase))
     described.update(extra)
     return described

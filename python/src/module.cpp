@@ -8,17 +8,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "arrays.hpp"
 #include "cover/cover_estimate.hpp"
 #include "interruptible.hpp"
+#include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
 #include "rqa/quantify.hpp"
@@ -59,7 +63,8 @@ std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Co
   const auto both = joined(x, y);
   PreparedSpace a = prepare_space(x, settings, both, progress);
   PreparedSpace b;
-  b.space = embed(std::span<const std::span<const double>>(y.columns), embedding_of(settings));
+  b.space =
+      embed_request(std::span<const std::span<const double>>(y.columns), request_of(settings));
   if (b.space.dimension != a.space.dimension) {
     throw std::invalid_argument("y: a cross plot needs as many columns in y as in x");
   }
@@ -212,6 +217,29 @@ py::tuple joint_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings&
                         py::make_tuple(rx.rate, ry.rate));
 }
 
+py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& settings,
+                                     std::size_t size) {
+  const Columns x = to_columns(x_in, "x");
+  PlotImage image = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    return plot_image(p.space, p.rule, size, settings.threads, progress);
+  });
+  const auto side = static_cast<py::ssize_t>(image.pixels);
+  py::array_t<std::uint8_t> array({side, side});
+  std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
+  return array;
+}
+
+// Returns the request's parameters as [(name, value), ...] in the order of every result.
+py::list parameters_call(const PhaseSettings& settings) {
+  py::list list;
+  for (const NamedParameter& p : request_parameters(request_of(settings))) {
+    list.append(
+        py::make_tuple(p.name, std::visit([](const auto& v) { return py::cast(v); }, p.value)));
+  }
+  return list;
+}
+
 py::array_t<double> generate_call(const std::string& name, long long n,
                                   const std::map<std::string, double>& params, std::uint32_t seed) {
   const std::vector<double> series = generate_named_series(name, n, params, seed);
@@ -249,6 +277,16 @@ PYBIND11_MODULE(_core, m) {
   m.attr("__version__") = RPCOVER_VERSION;
   m.attr("DEFAULT_COVER_SEED") = rp::kDefaultCoverSeed;
   m.attr("MEASURE_NAMES") = measure_names();
+  // "std::bad_alloc" alone does not tell the caller what to change.
+  py::register_exception_translator([](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+      PyErr_SetString(PyExc_MemoryError,
+                      "not enough memory for this call: use a shorter series, fewer trials or "
+                      "inputs, or a smaller plot");
+    }
+  });
 
   py::class_<PhaseSettings>(m, "PhaseSettings", "Embedding, norm and threshold of one call.")
       .def(py::init<>())
@@ -275,6 +313,20 @@ PYBIND11_MODULE(_core, m) {
         py::arg("max_cells"));
   m.def("joint_recurrence_plot", &joint_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));
+  m.def("plot_image", &image_call, py::arg("x"), py::arg("settings"), py::arg("size"));
+  m.def("plot_parameters", &parameters_call, py::arg("settings"));
+  m.def(
+      "only_threshold",
+      [](bool eps, bool eps_std, bool rate, const std::string& names) {
+        return std::string(rp::threshold_mode_name(rp::only_threshold(eps, eps_std, rate, names)));
+      },
+      py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("names"));
+  m.def(
+      "threshold_value_problem",
+      [](const std::string& mode, double value, const std::string& written) {
+        return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
+      },
+      py::arg("mode"), py::arg("value"), py::arg("written"));
   m.def("generators", &generator_defaults);
   m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
         py::arg("seed"));

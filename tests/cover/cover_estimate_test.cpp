@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cover/draw_engine.hpp"
+#include "statistics/draw_engine.hpp"
 #include "recurrence/embedding.hpp"
 #include "recurrence/error_count.hpp"
 #include "recurrence/search.hpp"
@@ -225,7 +225,7 @@ TEST(CoverEstimate, DrawsFollowTheirDefinition) {
 // The draws of a call, made the plain way: every trial shuffles a whole fresh identity of C
 // entries, k steps of it, and reads the target off the engine or off the shuffled order.
 std::vector<CoverTrial> plain_draws(std::size_t c, const CoverOptions& options) {
-  rpcover::CoverEngine engine(options.seed);
+  rpcover::DrawEngine engine(options.seed);
   const auto k = static_cast<std::size_t>(options.inputs);
   std::vector<CoverTrial> trials;
   std::vector<int> order(c);
@@ -291,11 +291,11 @@ TEST(CoverEstimate, InputsAreUniformOverOrderedChoices) {
 TEST(CoverEstimate, EngineAndDrawAreFixedBitForBit) {
   // Pinned outputs: any change of the engine, its seeding or the draw changes every estimate.
   // The first output from seed 0 is that of the published xoshiro256** with SplitMix64 seeding.
-  rpcover::CoverEngine engine(rpcover::kDefaultCoverSeed);
+  rpcover::DrawEngine engine(rpcover::kDefaultCoverSeed);
   const std::uint64_t first = engine();
-  rpcover::CoverEngine again(rpcover::kDefaultCoverSeed);
+  rpcover::DrawEngine again(rpcover::kDefaultCoverSeed);
   EXPECT_EQ(again(), first);
-  rpcover::CoverEngine zero(0);
+  rpcover::DrawEngine zero(0);
   EXPECT_EQ(zero(), 0x99EC5F36CB75F2B4ULL);
   std::vector<std::uint32_t> draws;
   for (std::uint64_t bound : {1ULL, 2ULL, 3ULL, 1000ULL, 1ULL << 32}) {

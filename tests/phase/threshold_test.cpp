@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "rqa/rqa.hpp"
 
 namespace {
 
@@ -97,6 +100,76 @@ TEST(Threshold, BadValuesNameTheParameter) {
   EXPECT_NE(message(ThresholdMode::rate, 0).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, 1.5).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, NAN).find("rate"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Returns the share of cells outside the window that the rule makes recurrent, the plain way.
+double plain_rate(const PhaseSpace& s, const RecurrenceRule& rule, std::size_t w) {
+  std::size_t cells = 0, hits = 0;
+  for (std::size_t i = 0; i < s.size; ++i) {
+    for (std::size_t j = 0; j < s.size; ++j) {
+      if ((i > j ? i - j : j - i) < w) continue;
+      ++cells;
+      hits += is_recurrent(s, i, s, j, rule) ? 1 : 0;
+    }
+  }
+  return static_cast<double>(hits) / static_cast<double>(cells);
+}
+
+TEST(Threshold, TiesAtDistanceZeroGiveARepresentableEpsAndTheSamePlotInEveryNorm) {
+  std::mt19937 engine(21);
+  std::uniform_int_distribution<int> level(0, 5);
+  std::vector<double> levels(1000);
+  for (double& v : levels) v = level(engine);
+  struct Case {
+    std::vector<double> x;
+    double q;
+  };
+  const std::vector<Case> cases = {{{0, 0, 0, 1, 0, 0, 0}, 0.05},
+                                   {std::vector<double>(40, 3.5), 0.2},
+                                   {levels, 0.05},
+                                   {levels, 0.5}};
+  for (const Case& c : cases) {
+    const std::span<const double> cols[] = {c.x};
+    const PhaseSpace space = embed(c.x);
+    for (const Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+      std::vector<double> rates;
+      for (const Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, c.q}, cols, space, norm, cmp, {1, 2, {}});
+        const RecurrenceRule rule{norm, cmp, r.eps};
+        SCOPED_TRACE(testing::Message() << "n " << c.x.size() << " q " << c.q << " norm "
+                                        << norm_name(norm) << " " << comparison_name(cmp));
+        EXPECT_GE(compared_threshold(rule), std::numeric_limits<double>::min());
+        EXPECT_GT(r.rate, 0);
+        EXPECT_EQ(r.rate, plain_rate(space, rule, 1));
+        rates.push_back(r.rate);
+      }
+      EXPECT_EQ(rates[0], rates[1]);
+      EXPECT_EQ(rates[0], rates[2]);
+    }
+  }
+}
+
+TEST(Threshold, EveryEpsAboveZeroTakesTheZeroDistance) {
+  const std::vector<double> x = {2, 2, 7};
+  const PhaseSpace space = embed(x, {2, 1});
+  for (const double eps : {1e-300, 1.57e-162, 1e-155, std::numeric_limits<double>::denorm_min()}) {
+    for (const Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (const Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        EXPECT_TRUE(is_recurrent(space, 0, space, 0, {norm, cmp, eps}))
+            << eps << " " << norm_name(norm) << " " << comparison_name(cmp);
+        EXPECT_FALSE(is_recurrent(space, 0, space, 1, {norm, cmp, eps}));
+        // The tile kernels of the measures: the pairs of equal samples of {2, 2, 7}.
+        RqaOptions options;
+        options.theiler = 0;
+        EXPECT_EQ(rqa(embed(x), {norm, cmp, eps}, options).RR, 5.0 / 9.0);
+      }
+    }
+  }
 }
 
 }  // namespace

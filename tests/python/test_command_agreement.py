@@ -95,3 +95,18 @@ def test_histograms_equal_the_commands(command, henon):
         mine[:min(len(h[kind]), len(mine))] = h[kind][:len(mine)]
         assert h[kind][len(mine):].sum() == 0, kind
         np.testing.assert_array_equal(mine, counts, err_msg=kind)
+
+
+@pytest.mark.parametrize("settings", [
+    dict(dimension=2, eps=0.3, size=1000),  # one pixel a cell
+    dict(rate=0.1, size=37),  # blocks, the last ones smaller
+    dict(dimension=2, norm="manhattan", le=True, eps_std=0.4, size=64),
+])
+def test_plot_image_equals_the_pixels_of_the_commands_png(command, henon, settings):
+    image = pytest.importorskip("PIL.Image")
+    path = command.write("henon.txt", henon)
+    png = command.folder / "plot.png"
+    command.run("plot", *option_args(settings), "-o", png, path)
+    mine = rpcover.plot_image(henon, **settings)
+    assert mine.dtype == np.uint8 and mine.shape[0] == mine.shape[1]
+    np.testing.assert_array_equal(mine, np.asarray(image.open(png)))

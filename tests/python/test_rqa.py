@@ -105,3 +105,17 @@ def test_several_columns_are_embedded_together(rng):
     xy = rng.normal(size=(200, 2))
     r = rpcover.rqa(xy, dimension=2, delay=3, eps=1.0, theiler=0)
     assert r.n == 197 and r.recurrent == dense_plot(xy, xy, 1.0, 2, 3).sum()
+
+
+def test_a_theiler_window_beyond_the_series_is_the_whole_plot():
+    x = np.sin(np.arange(100) * 0.3)
+    wide = rpcover.rqa(x, eps=0.3, theiler=10**11)
+    whole = rpcover.rqa(x, eps=0.3, theiler=100)
+    assert math.isnan(wide["RR"]) and math.isnan(whole["RR"])
+    assert rpcover.rqa(x, eps=3.0, theiler=99)["RR"] == 1
+
+
+def test_rate_on_repeated_values_keeps_identical_vectors_recurrent():
+    r = rpcover.rqa(np.array([0.0, 0, 0, 1, 0, 0, 0]), rate=0.05)
+    assert r["RR"] > 0
+    assert r.eps == 1.0

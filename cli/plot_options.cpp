@@ -1,0 +1,118 @@
+#include "cli/plot_options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <limits>
+
+#include "phase/plot_request.hpp"
+
+namespace rpcover::cli {
+
+namespace {
+
+// Returns a validator of a threshold value of `mode`, with the library's message.
+CLI::Validator threshold_validator(ThresholdMode mode, const char* name) {
+  return CLI::Validator(
+      [mode](std::string& text) -> std::string {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        if (!CLI::detail::lexical_cast(text, value))
+          value = std::numeric_limits<double>::quiet_NaN();
+        return threshold_value_problem(mode, value, text);
+      },
+      name);
+}
+
+}  // namespace
+
+const CLI::Validator& positive_finite() {
+  static const CLI::Validator validator = threshold_validator(ThresholdMode::fixed, "POSITIVE");
+  return validator;
+}
+
+const CLI::Validator& unit_rate() {
+  static const CLI::Validator validator = threshold_validator(ThresholdMode::rate, "RATE");
+  return validator;
+}
+
+void add_input_options(CLI::App& app, InputSettings& settings) {
+  app.add_option("file", settings.file, "input text file; - or absent reads standard input")
+      ->type_name("FILE");
+  app.add_option("-c,--column", settings.columns,
+                 "column to read: a 1-based index or a header name; repeat it for several "
+                 "columns (default 1)")
+      ->type_name("C")
+      ->allow_extra_args(false);
+  app.add_option("--delimiter", settings.delimiter,
+                 "column separator: one character, tab or space (default: detected)")
+      ->type_name("D");
+}
+
+void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bool embedding) {
+  if (embedding) {
+    app.add_option("-m,--dimension", settings.embedding.dimension, "embedding dimension")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_option("-t,--delay", settings.embedding.delay, "embedding delay")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 30));
+  }
+  app.add_option("-n,--norm", settings.norm, "distance norm")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"euclidean", "maximum", "manhattan"}));
+  app.add_flag("--le", settings.less_equal, "recurrent when d <= eps (default d < eps)");
+  app.add_option("-w,--theiler", settings.theiler,
+                 "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
+  if (!thresholds) return;
+  CLI::Option* eps =
+      app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
+  CLI::Option* eps_std = app.add_option("--eps-std", settings.eps_std,
+                                        "threshold as a factor of the input's standard deviation")
+                             ->type_name("F")
+                             ->check(positive_finite());
+  CLI::Option* rate =
+      app.add_option("--rate", settings.rate, "choose eps for this recurrence rate in (0, 1]")
+          ->type_name("Q")
+          ->check(unit_rate());
+  eps->excludes(eps_std)->excludes(rate);
+  eps_std->excludes(rate);
+}
+
+void add_output_options(CLI::App& app, OutputSettings& settings) {
+  app.add_option("-f,--format", settings.format, "output format")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"table", "csv", "tsv", "json"}));
+  app.add_option("-o,--output", settings.output,
+                 "write the result to this file (whole or not at all); default standard output")
+      ->type_name("FILE");
+  app.add_flag("-q,--quiet", settings.quiet, "no progress line");
+  app.add_option("--threads", settings.threads, "worker threads (0: all cores)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 4096));
+}
+
+void add_line_options(CLI::App& app, LineSettings& settings) {
+  app.add_option("--lmin", settings.lmin, "shortest diagonal line counted by DET, L, ENTR")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--vmin", settings.vmin, "shortest vertical line counted by LAM, TT, VENTR")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+}
+
+void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_inputs) {
+  if (single_inputs) {
+    app.add_option("-k,--inputs", settings.inputs, "input columns per trial")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 1 << 30));
+  }
+  app.add_option("-T,--trials", settings.trials, "trials (random choices of columns)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1 << 30));
+  app.add_option("--seed", settings.seed, "seed of the draws (echoed in the result)")
+      ->capture_default_str();
+  app.add_flag("--exclude-target", settings.exclude_target,
+               "draw the target from the columns that are not inputs");
+}
+
+}  // namespace rpcover::cli

@@ -1,0 +1,36 @@
+#pragma once
+
+// The command-line options every plot-based subcommand shares, registered with CLI11.
+
+#include "cli/run_settings.hpp"
+
+namespace CLI {
+class App;
+class Validator;
+}  // namespace CLI
+
+namespace rpcover::cli {
+
+// Validators of the threshold options, with the library's messages.
+const CLI::Validator& positive_finite();
+const CLI::Validator& unit_rate();
+
+// Adds FILE and -c/--column, --delimiter.
+void add_input_options(CLI::App& app, InputSettings& settings);
+
+// Adds -n/--norm, --le, -w/--theiler, and when `embedding` -m/--dimension, -t/--delay, and
+// when `thresholds` the mutually exclusive -e/--eps, --eps-std, --rate.
+void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = true,
+                      bool embedding = true);
+
+// Adds -f/--format, -o/--output, -q/--quiet, --threads.
+void add_output_options(CLI::App& app, OutputSettings& settings);
+
+// Adds --lmin and --vmin.
+void add_line_options(CLI::App& app, LineSettings& settings);
+
+// Adds -T/--trials, --seed, --exclude-target and, when `single_inputs`, -k/--inputs (the sweep
+// takes -k as a range of its own). --details is the cover subcommand's own.
+void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_inputs);
+
+}  // namespace rpcover::cli

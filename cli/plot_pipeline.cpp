@@ -1,0 +1,100 @@
+#include "cli/plot_pipeline.hpp"
+
+#include <fmt/format.h>
+
+#include "cli/atomic_file.hpp"
+#include "cli/distributed/agreement.hpp"
+#include "cli/distributed/exchange.hpp"
+#include "cli/distributed/mpi_context.hpp"
+#include "cli/shared_input.hpp"
+
+namespace rpcover::cli {
+
+PlotRequest request_of(const PlotSettings& settings) {
+  PlotRequest request;
+  try {
+    request.threshold.mode =
+        only_threshold(settings.eps.has_value(), settings.eps_std.has_value(),
+                       settings.rate.has_value(), "-e/--eps, --eps-std, --rate");
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+  request.threshold.value = settings.eps       ? *settings.eps
+                            : settings.eps_std ? *settings.eps_std
+                                               : *settings.rate;
+  request.embedding = settings.embedding;
+  request.norm = parse_norm(settings.norm);
+  request.comparison = settings.less_equal ? Comparison::less_equal : Comparison::less;
+  request.theiler = settings.theiler;
+  return request;
+}
+
+std::vector<std::span<const double>> column_spans(const InputColumns& input) {
+  std::vector<std::span<const double>> spans;
+  for (const std::vector<double>& column : input.columns) spans.emplace_back(column);
+  return spans;
+}
+
+InputColumns read_input(const MpiContext& job, const InputSettings& input) {
+  ReaderOptions reader;
+  reader.columns = input.columns;
+  if (!input.delimiter.empty()) reader.delimiter = parse_delimiter(input.delimiter);
+  return input_from_root(job, [&] { return read_columns(input.file, reader); });
+}
+
+void resolve_on(const MpiContext& job, PreparedPlot& plot, const Threshold& threshold, int threads,
+                const ProgressCallback& progress) {
+  const std::vector<std::span<const double>> spans = column_spans(plot.input);
+  plot.request.threshold = threshold;
+  plot.resolved = computed_on_root(job, [&] {
+    return library_call(plot.input, [&] {
+      return resolve_request(spans, plot.space, plot.request, threads, progress);
+    });
+  });
+  plot.rule.eps = plot.resolved.eps;
+}
+
+PreparedPlot plot_of(const MpiContext& job, InputColumns input, const PlotRequest& request,
+                     int threads, const ProgressCallback& progress) {
+  PreparedPlot prepared;
+  prepared.input = std::move(input);
+  prepared.request = request;
+  prepared.space = agreed(job, [&] {
+    return library_call(prepared.input,
+                        [&] { return embed_request(column_spans(prepared.input), request); });
+  });
+  prepared.rule = rule_of(request, 0);
+  resolve_on(job, prepared, request.threshold, threads, progress);
+  return prepared;
+}
+
+PreparedPlot prepare_plot(const MpiContext& job, const InputSettings& input,
+                          const PlotSettings& plot, int threads, const ProgressCallback& progress) {
+  const PlotRequest request = request_of(plot);  // a usage error comes before the input is read
+  return plot_of(job, read_input(job, input), request, threads, progress);
+}
+
+Record plot_parameters(const PreparedPlot& plot) {
+  Record record = {{"input", plot.input.source}, {"columns", plot.input.names}};
+  for (NamedParameter& parameter : request_parameters(plot.request)) {
+    record.push_back(
+        {std::move(parameter.name),
+         std::visit([](auto&& v) { return Value{std::move(v)}; }, std::move(parameter.value))});
+  }
+  return record;
+}
+
+Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
+                        const Threshold& threshold) {
+  Record record = {{"n", std::uint64_t{n}}, {"eps", resolved.eps}};
+  if (threshold.mode == ThresholdMode::rate) record.push_back({"rate", resolved.rate});
+  return record;
+}
+
+void write_document(const MpiContext& job, const Document& document,
+                    const OutputSettings& settings) {
+  if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
+  write_output(settings.output, render(document, parse_format(settings.format)));
+}
+
+}  // namespace rpcover::cli

@@ -1,0 +1,91 @@
+#pragma once
+
+// The plot every plot-based subcommand starts from: the input read, the plot request of its
+// settings prepared on every rank of the job, and the parameters and threshold fields of its
+// results; the document written once for the job.
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "cli/errors.hpp"
+#include "cli/input_reader.hpp"
+#include "cli/output_writers.hpp"
+#include "cli/record.hpp"
+#include "cli/run_settings.hpp"
+#include "phase/phase_space.hpp"
+#include "phase/plot_request.hpp"
+#include "phase/recurrence_rule.hpp"
+#include "phase/threshold.hpp"
+#include "toolbox/progress.hpp"
+
+namespace rpcover::cli {
+
+class MpiContext;
+
+// The input read and embedded, and the rule with its threshold resolved.
+struct PreparedPlot {
+  InputColumns input;
+  PlotRequest request;  // as asked (its threshold is the one asked)
+  PhaseSpace space;
+  RecurrenceRule rule;         // with the resolved eps
+  ResolvedThreshold resolved;  // the eps used and, for a rate, the rate achieved
+};
+
+// Returns the plot request of the settings; throws UsageError unless exactly one of --eps,
+// --eps-std, --rate was given.
+PlotRequest request_of(const PlotSettings& settings);
+
+// Returns the columns of the input as the spans the library takes.
+std::vector<std::span<const double>> column_spans(const InputColumns& input);
+
+// Returns the input's columns under the settings, on every rank of `job` (rank 0 reads, the
+// others receive them). Collective. Throws DataError for unusable input, UsageError for a bad
+// option, on every rank.
+InputColumns read_input(const MpiContext& job, const InputSettings& input);
+
+// Resolves `threshold` on the plot's space and sets the plot's request threshold, resolved
+// value and rule.eps. Collective: rank 0 resolves (a rate costs a pass over the plot) and sends
+// the result to the others. Throws DataError naming the input for a threshold the data rejects.
+void resolve_on(const MpiContext& job, PreparedPlot& plot, const Threshold& threshold, int threads,
+                const ProgressCallback& progress);
+
+// Returns the plot of `request` on the input: every rank embeds, rank 0 resolves the threshold
+// (see resolve_on; the rate search reports to `progress`). Collective. Throws DataError naming
+// the input for a series too short or a threshold the library rejects.
+PreparedPlot plot_of(const MpiContext& job, InputColumns input, const PlotRequest& request,
+                     int threads, const ProgressCallback& progress);
+
+// Returns the plot of the settings on the input they name: the request checked first (a usage
+// error is reported before the input is read), then read_input and plot_of. Collective.
+PreparedPlot prepare_plot(const MpiContext& job, const InputSettings& input,
+                          const PlotSettings& plot, int threads, const ProgressCallback& progress);
+
+// Returns the settings that describe a plot: input, columns, then the request's parameters
+// (embedding, norm, comparison, threshold, theiler), in the order of every result file.
+Record plot_parameters(const PreparedPlot& plot);
+
+// Returns "n", "eps" and, where a rate was asked, the achieved "rate": the first fields of
+// every result row.
+Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
+                        const Threshold& threshold);
+
+// Returns call(), with the library's std::invalid_argument for an argument that does not fit
+// the data (a window longer than the series, more inputs than vectors) turned into a DataError
+// naming the input.
+template <class Call>
+auto library_call(const InputColumns& input, Call&& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::invalid_argument& e) {
+    throw DataError(input.source + ": " + e.what());
+  }
+}
+
+// Renders the document in the chosen format and writes it to the output; rank 0 writes for
+// the whole job, the other ranks do nothing.
+void write_document(const MpiContext& job, const Document& document,
+                    const OutputSettings& settings);
+
+}  // namespace rpcover::cli

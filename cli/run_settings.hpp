@@ -1,0 +1,57 @@
+#pragma once
+
+// The settings of a run as the command line gives them: the input, the plot, the output, and
+// the line and trial settings of the measures and the cover error.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cover/cover_estimate.hpp"
+#include "phase/phase_space.hpp"
+
+namespace rpcover::cli {
+
+struct InputSettings {
+  std::string file = "-";            // "-": standard input
+  std::vector<std::string> columns;  // -c/--column, 1-based indices or header names
+  std::string delimiter;             // "" detects it
+};
+
+// How the recurrence plot is made, as parsed: at most one of eps, eps_std, rate is set
+// (request_of checks that exactly one is).
+struct PlotSettings {
+  EmbeddingOptions embedding;
+  std::string norm = "euclidean";
+  bool less_equal = false;
+  std::optional<double> eps;
+  std::optional<double> eps_std;
+  std::optional<double> rate;
+  std::size_t theiler = 1;
+};
+
+struct OutputSettings {
+  std::string format = "table";
+  std::string output;  // "" or "-": standard output
+  bool quiet = false;
+  int threads = 0;  // 0: all cores
+};
+
+// The shortest lines counted by the line measures.
+struct LineSettings {
+  std::size_t lmin = 2;
+  std::size_t vmin = 2;
+};
+
+// The trials of a cover estimate.
+struct TrialSettings {
+  int inputs = 30;
+  int trials = 400;
+  std::uint64_t seed = kDefaultCoverSeed;
+  bool exclude_target = false;
+  bool details = false;
+};
+
+}  // namespace rpcover::cli

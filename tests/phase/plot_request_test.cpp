@@ -1,0 +1,131 @@
+#include "phase/plot_request.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace rpcover {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(PlotRequest, ThresholdValueProblemsAreWordedOnce) {
+  struct Case {
+    ThresholdMode mode;
+    double value;
+    const char* written;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {ThresholdMode::fixed, 0.5, "0.5", ""},
+      {ThresholdMode::fixed, 0, "0", "0 is not a finite number above 0"},
+      {ThresholdMode::fixed, -1, "-1", "-1 is not a finite number above 0"},
+      {ThresholdMode::std_factor, kInf, "inf", "inf is not a finite number above 0"},
+      {ThresholdMode::std_factor, kNaN, "x", "x is not a finite number above 0"},
+      {ThresholdMode::rate, 1, "1", ""},
+      {ThresholdMode::rate, 1e-300, "1e-300", ""},
+      {ThresholdMode::rate, 0, "0", "0 is not a rate in (0, 1]"},
+      {ThresholdMode::rate, 1.5, "1.5", "1.5 is not a rate in (0, 1]"},
+      {ThresholdMode::rate, kNaN, "nan", "nan is not a rate in (0, 1]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(threshold_value_problem(c.mode, c.value, c.written), c.problem) << c.written;
+  }
+}
+
+TEST(PlotRequest, OnlyThresholdTakesExactlyOne) {
+  EXPECT_EQ(only_threshold(true, false, false, "a, b, c"), ThresholdMode::fixed);
+  EXPECT_EQ(only_threshold(false, true, false, "a, b, c"), ThresholdMode::std_factor);
+  EXPECT_EQ(only_threshold(false, false, true, "a, b, c"), ThresholdMode::rate);
+  for (const auto& [eps, eps_std, rate] : {std::tuple{false, false, false},
+                                           {true, true, false},
+                                           {true, false, true},
+                                           {false, true, true},
+                                           {true, true, true}}) {
+    try {
+      only_threshold(eps, eps_std, rate, "a, b, c");
+      ADD_FAILURE() << eps << eps_std << rate;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "give exactly one of a, b, c");
+    }
+  }
+  for (ThresholdMode mode :
+       {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate}) {
+    EXPECT_EQ(threshold_mode_named(threshold_mode_name(mode)), mode);
+  }
+  EXPECT_THROW(threshold_mode_named("fixed"), std::invalid_argument);
+}
+
+std::string described(const PlotRequest& request) {
+  std::string text;
+  for (const NamedParameter& p : request_parameters(request)) {
+    text += p.name + "=";
+    std::visit(
+        [&](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+            text += v;
+          } else {
+            text += std::to_string(v);
+          }
+        },
+        p.value);
+    text += " ";
+  }
+  return text;
+}
+
+TEST(PlotRequest, ParametersNameTheRequestInTheOrderOfEveryResult) {
+  PlotRequest request;
+  request.embedding = {3, 2};
+  request.norm = Norm::manhattan;
+  request.comparison = Comparison::less_equal;
+  request.theiler = 4;
+  request.threshold = {ThresholdMode::fixed, 0.5};
+  EXPECT_EQ(described(request),
+            "dimension=3 delay=2 norm=manhattan comparison=<= threshold=eps theiler=4 ");
+  request.threshold = {ThresholdMode::std_factor, 0.25};
+  EXPECT_EQ(described(request),
+            "dimension=3 delay=2 norm=manhattan comparison=<= "
+            "threshold=eps_std eps_std=0.250000 theiler=4 ");
+  request.threshold = {ThresholdMode::rate, 0.125};
+  EXPECT_EQ(described(request),
+            "dimension=3 delay=2 norm=manhattan comparison=<= "
+            "threshold=rate target_rate=0.125000 theiler=4 ");
+}
+
+TEST(PlotRequest, PreparedPlotIsTheEmbeddingWithTheResolvedThreshold) {
+  std::vector<double> x(60);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.37 * static_cast<double>(i));
+  const std::vector<std::span<const double>> columns = {x};
+  PlotRequest request;
+  request.embedding = {2, 3};
+  request.norm = Norm::maximum;
+  request.theiler = 5;
+  request.threshold = {ThresholdMode::rate, 0.1};
+  const RequestedPlot plot = prepare_request(columns, columns, request, 2);
+  const PhaseSpace space = embed(columns, request.embedding);
+  ThresholdOptions options;
+  options.theiler = 5;  // the rate leaves out the request's window
+  const ResolvedThreshold direct = resolve_threshold(request.threshold, columns, space,
+                                                     Norm::maximum, Comparison::less, options);
+  EXPECT_EQ(plot.space.size, space.size);
+  EXPECT_EQ(plot.space.coordinates, space.coordinates);
+  EXPECT_EQ(plot.resolved.eps, direct.eps);
+  EXPECT_EQ(plot.resolved.rate, direct.rate);
+  EXPECT_EQ(plot.rule.eps, direct.eps);
+  EXPECT_EQ(plot.rule.norm, Norm::maximum);
+  request.embedding = {40, 2};  // too long for 60 samples
+  EXPECT_THROW(prepare_request(columns, columns, request, 2), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace rpcover
