@@ -113,7 +113,7 @@ double plain_rate(const PhaseSpace& s, const RecurrenceRule& rule, std::size_t w
     for (std::size_t j = 0; j < s.size; ++j) {
       if ((i > j ? i - j : j - i) < w) continue;
       ++cells;
-      hits += is_recurrent(s, i, s, j, rule) ? 1 : 0;
+      hits += is_recurrent(s, i, s, j, rule) ? 1u : 0u;
     }
   }
   return static_cast<double>(hits) / static_cast<double>(cells);
