@@ -136,6 +136,7 @@ BENCHMARK(BM_ColumnsOfOneTrial)
     ->Args({10000, 0, 3})
     ->Args({1000000, 1, 1})
     ->Args({1000000, 0, 1})
+    ->Args({1000000, 0, 3})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverError)
     ->Args({1000000, 1})
@@ -154,6 +155,8 @@ BENCHMARK(BM_CoverTrials)
     ->Args({1000000, 1, 4, 1})
     ->Args({1000000, 1, 8, 1})
     ->Args({1000000, 1, 15, 1})
+    ->Args({1000000, 2, 1, 3})
+    ->Args({1000000, 2, 15, 3})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
+#include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "rqa/rqa.hpp"
 #include "signals/deterministic_series.hpp"
@@ -82,6 +83,29 @@ std::uint64_t distance_floor(const PhaseSpace& space, std::size_t theiler, int t
   return total;
 }
 
+// The share of the blocks of 8 x 8 cells of the upper triangle the sweep computes: those its
+// bounds do not settle as empty or full.
+double computed_share(const PhaseSpace& space, const RecurrenceRule& rule,
+                      double* empty_tiles = nullptr) {
+  const detail::BlockBounds bounds(space);
+  const double t = compared_threshold(rule);
+  std::uint64_t computed = 0, blocks = 0, empty = 0, tiles = 0;
+  for (std::size_t i0 = 0; i0 < space.size; i0 += 64) {
+    for (std::size_t j0 = i0; j0 < space.size; j0 += 64) {
+      const detail::TileSpan tile{&space, &space,
+                                  i0,     std::min<std::size_t>(64, space.size - i0),
+                                  j0,     std::min<std::size_t>(64, space.size - j0)};
+      detail::TilePlan plan;
+      empty += !detail::plan_tile(bounds, bounds, tile, rule.norm, rule.comparison, t, plan);
+      ++tiles;
+      for (std::uint8_t c : plan.compute) computed += static_cast<std::uint64_t>(std::popcount(c));
+      blocks += ((tile.nr + 7) / 8) * ((tile.nc + 7) / 8);
+    }
+  }
+  if (empty_tiles) *empty_tiles = static_cast<double>(empty) / static_cast<double>(tiles);
+  return static_cast<double>(computed) / static_cast<double>(blocks);
+}
+
 void BM_RqaRossler(benchmark::State& state) {
   const PhaseSpace space = protocol_space(static_cast<std::size_t>(state.range(0)));
   const int threads = static_cast<int>(state.range(1));
@@ -91,6 +115,9 @@ void BM_RqaRossler(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(distance_floor(space, 1, threads)); });
   state.counters["RR"] = m.RR;
   state.counters["DET"] = m.DET;
+  double empty = 0;
+  state.counters["computed"] = computed_share(space, kRule, &empty);
+  state.counters["empty_tiles"] = empty;
   state.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(m.cells) / 2,
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "cli/errors.hpp"
+#include "cli/input_files.hpp"
 #include "cli/interrupt.hpp"
 #include "toolbox/progress.hpp"
 
@@ -31,6 +32,14 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
+// Flushes a regular file to its device; other files (a device, a pipe) need no flush and
+// may refuse one.
+bool synced(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || ::fsync(fd) == 0;
+}
+
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -40,7 +49,8 @@ mode_t new_file_mode() {
 // Removes the temporary file and unregisters it when it goes out of scope uncommitted.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target) {
+  // Creates the file beside `target`; `shown` names the output in messages.
+  TemporaryFile(const std::string& target, const std::string& shown) {
     const std::filesystem::path path(target);
     const std::filesystem::path folder = path.parent_path();
     std::string hidden = ".";
@@ -48,7 +58,7 @@ class TemporaryFile {
     name_ = (folder / hidden).string();
     const int fd = ::mkstemp(name_.data());
     if (fd < 0) {
-      throw DataError(fmt::format("{}: cannot create: {}", target, std::strerror(errno)));
+      throw DataError(fmt::format("{}: cannot create: {}", shown, std::strerror(errno)));
     }
     ::fchmod(fd, new_file_mode());
     ::close(fd);
@@ -63,10 +73,10 @@ class TemporaryFile {
 
   const std::string& name() const { return name_; }
 
-  void commit(const std::string& target) {
+  void commit(const std::string& target, const std::string& shown) {
     if (stop_signal() != 0) throw Cancelled();
     if (::rename(name_.c_str(), target.c_str()) != 0) {
-      throw DataError(fmt::format("{}: cannot write: {}", target, std::strerror(errno)));
+      throw DataError(fmt::format("{}: cannot write: {}", shown, std::strerror(errno)));
     }
     committed_ = true;
   }
@@ -76,14 +86,50 @@ class TemporaryFile {
   bool committed_ = false;
 };
 
+// Returns the file a symbolic link at `path` finally names (links followed as open() does,
+// relative ones from the link's folder), or `path` itself when it is no link. A dangling
+// link gives the name of the missing target, which the output then creates.
+std::string link_target(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path current(path);
+  std::error_code error;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, error)); ++hops) {
+    const fs::path next = fs::read_symlink(current, error);
+    if (error) break;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current.string();
+}
+
+// How an output reaches the file system.
+enum class Route { replace, direct };
+
+// Returns how `path` is written: a regular or missing file is replaced whole, anything else
+// (a device, a pipe) is written into. Throws DataError for a folder and for an input file.
+Route route_of(const std::string& path, const std::string& shown) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Route::replace;
+  if (S_ISDIR(info.st_mode))
+    throw DataError(fmt::format("{}: cannot write: is a directory", shown));
+  if (is_input_file(info)) {
+    throw DataError(fmt::format("{}: cannot write: it is the input file", shown));
+  }
+  return S_ISREG(info.st_mode) ? Route::replace : Route::direct;
+}
+
 }  // namespace
 
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temporary)>& write) {
   if (path.empty()) throw DataError("the output file name is empty");
-  TemporaryFile temporary(path);
+  const std::string target = link_target(path);
+  if (route_of(target, path) == Route::direct) {
+    write(target);
+    return;
+  }
+  TemporaryFile temporary(target, path);
   write(temporary.name());
-  temporary.commit(path);
+  temporary.commit(target, path);
 }
 
 void write_output(const std::string& path, std::string_view text) {
@@ -95,7 +141,7 @@ void write_output(const std::string& path, std::string_view text) {
   }
   write_atomically(path, [&](const std::string& temporary) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || !write_all(fd, text) || ::fsync(fd) != 0) {
+    if (fd < 0 || !write_all(fd, text) || !synced(fd)) {
       const int error = errno;
       if (fd >= 0) ::close(fd);
       throw DataError(fmt::format("{}: cannot write: {}", path, std::strerror(error)));

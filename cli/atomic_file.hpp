@@ -12,7 +12,10 @@ namespace rpcover::cli {
 // same folder; once `write` returns, that file is renamed to `path` (with the permissions a new
 // file would get). If `write` throws, the rename fails or the command is being interrupted, the
 // temporary file is removed, an earlier file at `path` is left as it was, and DataError (or the
-// exception of `write`) is thrown.
+// exception of `write`) is thrown. A symbolic link is followed: its final target is replaced
+// and the link kept. A file that exists and is not regular (a device, a pipe) is handed to
+// `write` itself, to be written into. Throws DataError before writing when `path` is a
+// directory or a file the command has read (see input_files.hpp).
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temporary)>& write);
 

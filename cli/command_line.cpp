@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "cli/generate_command.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/plot_command.hpp"
+#include "cli/printable.hpp"
 #include "cli/rqa_command.hpp"
 #include "cli/subcommand.hpp"
 #include "cli/sweep_command.hpp"
@@ -33,7 +35,17 @@ constexpr const char* kExitStatuses =
 
 void report(const MpiContext& job, const std::string& who, const std::string& message) {
   if (!job.is_root()) return;  // one message for the whole MPI job
-  std::fputs(fmt::format("{}: {}\n", who, message).c_str(), stderr);
+  std::fputs(fmt::format("{}: {}\n", who, printable(message)).c_str(), stderr);
+}
+
+// Returns the message for a first word that names no subcommand, or "" when `word` is an
+// option or a subcommand.
+std::string unknown_subcommand(const CLI::App& app, const char* word) {
+  if (word == nullptr || word[0] == '-') return "";
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+  if (std::find(names.begin(), names.end(), word) != names.end()) return "";
+  return fmt::format("\"{}\" is not a subcommand (choose one of {})", word, fmt::join(names, ", "));
 }
 
 }  // namespace
@@ -67,7 +79,8 @@ int run_command(MpiContext& job, int argc, char** argv) {
     for (const Subcommand& s : subcommands) {
       if (s.app->parsed()) who = "rpcover " + s.app->get_name();
     }
-    report(job, who, fmt::format("{} (see {} --help)", e.what(), who));
+    const std::string unknown = argc > 1 ? unknown_subcommand(app, argv[1]) : "";
+    report(job, who, fmt::format("{} (see {} --help)", unknown.empty() ? e.what() : unknown, who));
     return kExitUsageError;
   }
 
@@ -87,7 +100,7 @@ int run_command(MpiContext& job, int argc, char** argv) {
       return kExitUsageError;
     } catch (const DataError& e) {
       if (job.is_root()) {
-        std::fputs(fmt::format("{}\n", e.what()).c_str(), stderr);
+        std::fputs(fmt::format("{}\n", printable(e.what())).c_str(), stderr);
       }
       return kExitDataError;
     } catch (const Cancelled&) {

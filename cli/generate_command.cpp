@@ -14,6 +14,7 @@
 
 #include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
+#include "cli/option_checks.hpp"
 #include "signals/named_generators.hpp"
 
 namespace rpcover::cli {
@@ -103,7 +104,8 @@ Subcommand add_generate_command(CLI::App& app) {
       ->type_name("KEY=VALUE")
       ->allow_extra_args(false);
   sub->add_option("--seed", settings->seed, "seed of the random generators (ar, random)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(not_negative());
   sub->add_option("-o,--output", settings->output, "write to this file instead of standard output")
       ->type_name("FILE");
   sub->footer(generator_list() +

@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include "cli/errors.hpp"
+#include "cli/input_files.hpp"
+#include "cli/printable.hpp"
 
 namespace rpcover::cli {
 
@@ -94,6 +96,31 @@ std::string unquote(std::string_view name) {
   return std::string(name);
 }
 
+// Returns the end of the line starting at `pos`: the first LF or CR, or the end of `text`.
+std::size_t line_end(std::string_view text, std::size_t pos) {
+  const auto found = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
+                                  [](char c) { return c == '\n' || c == '\r'; });
+  return static_cast<std::size_t>(found - text.begin());
+}
+
+// A byte no text file holds: a control character other than tab, LF, VT, FF and CR.
+bool is_binary(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && (byte < '\t' || byte > '\r')) || byte == 0x7f;
+}
+
+// Returns `text` without a leading UTF-8 byte-order mark. Throws DataError for a UTF-16 one.
+std::string_view without_byte_order_mark(std::string_view text, std::string_view source) {
+  if (text.starts_with("\xEF\xBB\xBF")) return text.substr(3);
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    throw DataError(fmt::format(
+        "{}: the input is UTF-16 text (it starts with a UTF-16 byte-order mark): save it as "
+        "UTF-8 or ASCII",
+        source));
+  }
+  return text;
+}
+
 bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -121,10 +148,11 @@ std::vector<std::size_t> resolve_columns(const std::vector<std::string>& asked,
     if (found == header.end()) {
       if (header.empty()) {
         throw DataError(fmt::format("{}: no column named \"{}\": the input has no header line",
-                                    source, column));
+                                    source, printable(column)));
       }
-      throw DataError(fmt::format("{}: no column named \"{}\" (columns: {})", source, column,
-                                  fmt::join(header, ", ")));
+      throw DataError(fmt::format("{}: no column named \"{}\" (columns: {})", source,
+                                  printable(column),
+                                  printable(fmt::format("{}", fmt::join(header, ", ")))));
     }
     indices.push_back(static_cast<std::size_t>(found - header.begin()));
   }
@@ -152,13 +180,21 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
   std::size_t first_row = 0;  // line number of the first row
   bool started = false;
   std::size_t line_number = 0;
+  text = without_byte_order_mark(text, source);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = trim(text.substr(pos, end - pos));
+    // A line ends at LF, CR LF or a lone CR (old Mac files).
+    const std::size_t end = line_end(text, pos);
+    const std::string_view raw = text.substr(pos, end - pos);
     pos = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
     ++line_number;
+    const auto binary = std::find_if(raw.begin(), raw.end(), is_binary);
+    if (binary != raw.end()) {
+      throw DataError(fmt::format("{}:{}: not a text file (it holds the control byte 0x{:02x})",
+                                  source, line_number, static_cast<unsigned char>(*binary)));
+    }
+    const std::string_view line = trim(raw);
     if (line.empty() || line.front() == '#') continue;
     if (delimiter == 0) delimiter = detect_delimiter(line);
     split(line, delimiter, fields);
@@ -191,13 +227,13 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
           break;
         case Parsed::not_finite:
           throw DataError(fmt::format("{}:{}:{}: \"{}\" is not finite", source, line_number,
-                                      kept[c] + 1, field));
+                                      kept[c] + 1, printable(field)));
         case Parsed::not_number:
           if (field.empty()) {
             throw DataError(fmt::format("{}:{}:{}: empty value", source, line_number, kept[c] + 1));
           }
           throw DataError(fmt::format("{}:{}:{}: \"{}\" is not a number", source, line_number,
-                                      kept[c] + 1, field));
+                                      kept[c] + 1, printable(field)));
       }
     }
   }
@@ -220,6 +256,7 @@ std::string read_source(const std::string& path) {
   if (fd < 0) {
     throw DataError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
   }
+  remember_input_file(fd);
   std::string text;
   std::size_t used = 0;
   struct stat info {};

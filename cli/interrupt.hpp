@@ -4,11 +4,16 @@
 // callback then returns false and the library throws Cancelled); a computation that has not
 // stopped two seconds later, or a second signal, ends the process at once. Either way a
 // temporary output file registered here is removed first, so no partial file is left. The
-// exit status is 128 + the signal's number (130 for SIGINT, 143 for SIGTERM).
+// exit status is 128 + the signal's number (130 for SIGINT, 143 for SIGTERM). Any other signal
+// that ends the process (SIGHUP, SIGPIPE, SIGABRT, a crash...) also removes the temporary file
+// before the signal takes its course (SIGALRM too, when no stop was asked for), and SIGXFSZ is
+// ignored so that a file-size limit fails the write with "File too large" instead of killing the
+// process.
 
 namespace rpcover::cli {
 
-// Installs the handlers for SIGINT and SIGTERM.
+// Installs the handlers for SIGINT, SIGTERM and SIGALRM; the first call also those of the
+// other signals described above (they chain to the handlers installed before).
 void install_interrupt_handlers();
 
 // Returns the signal that asked the command to stop, or 0.

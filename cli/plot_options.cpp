@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 
+#include "cli/option_checks.hpp"
 #include "phase/plot_request.hpp"
 
 namespace rpcover::cli {
@@ -110,7 +111,8 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
       ->capture_default_str()
       ->check(CLI::Range(1, 1 << 30));
   app.add_option("--seed", settings.seed, "seed of the draws (echoed in the result)")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(not_negative());
   app.add_flag("--exclude-target", settings.exclude_target,
                "draw the target from the columns that are not inputs");
 }

@@ -7,6 +7,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
@@ -27,6 +28,9 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display) {
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
+  }
+  if (!settings.histograms.empty() && same_output(settings.histograms, settings.output.output)) {
+    throw UsageError("--histograms and -o/--output name the same file: give two files");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;

@@ -6,7 +6,29 @@
 #include <stdexcept>
 #include <string>
 
+#include "phase/detail/strided_distance.hpp"
+
 namespace rpcover {
+
+double detail::strided_distance(const double* a, std::size_t a_stride, const double* b,
+                                std::size_t b_stride, std::size_t dim, Norm norm) {
+  double d = 0;
+  for (std::size_t c = 0; c < dim; ++c) {
+    const double diff = a[c * a_stride] - b[c * b_stride];
+    switch (norm) {
+      case Norm::euclidean:
+        d += diff * diff;
+        break;
+      case Norm::maximum:
+        d = std::max(d, std::abs(diff));
+        break;
+      case Norm::manhattan:
+        d += std::abs(diff);
+        break;
+    }
+  }
+  return d;
+}
 
 Norm parse_norm(std::string_view name) {
   if (name == "euclidean") return Norm::euclidean;
@@ -40,22 +62,8 @@ void check_rule(const RecurrenceRule& rule) {
 
 double compared_distance(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,
                          Norm norm) {
-  double d = 0;
-  for (std::size_t c = 0; c < a.dimension; ++c) {
-    const double diff = a.coordinates[c * a.size + i] - b.coordinates[c * b.size + j];
-    switch (norm) {
-      case Norm::euclidean:
-        d += diff * diff;
-        break;
-      case Norm::maximum:
-        d = std::max(d, std::abs(diff));
-        break;
-      case Norm::manhattan:
-        d += std::abs(diff);
-        break;
-    }
-  }
-  return d;
+  return detail::strided_distance(a.coordinates.data() + i, a.size, b.coordinates.data() + j,
+                                  b.size, a.dimension, norm);
 }
 
 double compared_threshold(const RecurrenceRule& rule) {

@@ -1,13 +1,17 @@
 #include "phase/threshold.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -18,6 +22,12 @@ namespace rpcover {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Returns `v` in the shortest form that reads back as the same double.
+std::string shortest(double v) {
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
+  return std::string(text.data(), end);
+}
 
 double pooled_deviation(std::span<const std::span<const double>> input) {
   double sum = 0;
@@ -32,20 +42,77 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
   for (std::span<const double> column : input) {
     for (double v : column) squares += (v - mean) * (v - mean);
   }
-  return std::sqrt(squares / static_cast<double>(count));
+  if (std::isfinite(squares) && squares >= std::numeric_limits<double>::min()) {
+    return std::sqrt(squares / static_cast<double>(count));
+  }
+  // Samples near the largest double overflow the sums above, and deviations below about
+  // 1e-154 underflow in their squares, though the deviation itself is representable: the
+  // same sums over samples scaled to at most 1 in magnitude.
+  double largest = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column) largest = std::max(largest, std::abs(v));
+  }
+  if (largest == 0) return 0;
+  double scaled_sum = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column) scaled_sum += v / largest;
+  }
+  const double scaled_mean = scaled_sum / static_cast<double>(count);
+  double scaled_squares = 0;
+  for (std::span<const double> column : input) {
+    for (double v : column)
+      scaled_squares += (v / largest - scaled_mean) * (v / largest - scaled_mean);
+  }
+  return std::sqrt(scaled_squares / static_cast<double>(count)) * largest;
+}
+
+// The bit patterns [lo, hi] of the compared distances a pass looks for.
+struct KeyRange {
+  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max();
+};
+
+// The blocks of one tile that may hold a distance whose pattern lies in `range`, per column
+// block (bit r for row block r, as in TilePlan): all of them but those the bounds settle as
+// wholly above range.hi or wholly below range.lo (see plan_tile for why the bounds are exact).
+// Ends that are not finite distances settle nothing.
+std::array<std::uint8_t, 8> range_blocks(const detail::BlockBounds& bounds,
+                                         const detail::TileSpan& span, Norm norm,
+                                         const KeyRange& range) {
+  constexpr std::uint64_t kLargest = 0x7FEFFFFFFFFFFFFFULL;  // the pattern of the largest double
+  std::array<std::uint8_t, 8> out;
+  out.fill(0xFF);
+  detail::TilePlan plan;
+  if (range.hi <= kLargest) {
+    const double hi = std::bit_cast<double>(range.hi);
+    if (!detail::plan_tile(bounds, bounds, span, norm, Comparison::less_equal, hi, plan)) {
+      out.fill(0);
+      return out;
+    }
+    for (std::size_t c = 0; c < 8; ++c) out[c] = plan.compute[c] | plan.full[c];
+  }
+  if (range.lo > 0 && range.lo <= kLargest) {
+    const double lo = std::bit_cast<double>(range.lo);
+    detail::plan_tile(bounds, bounds, span, norm, Comparison::less, lo, plan);
+    for (std::size_t c = 0; c < 8; ++c) out[c] &= static_cast<std::uint8_t>(~plan.full[c]);
+  }
+  return out;
 }
 
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
-// and its weight in the whole plot (2 off the main diagonal, which stands for its mirror).
-// start(worker) is called once per strip and returns the strip's visitor, called as
-// visitor(key, weight) with the distance's bit pattern, ordered like the distances.
+// and its weight in the whole plot (2 off the main diagonal, which stands for its mirror),
+// except, where `range` is narrower than all patterns, cells of blocks that cannot hold a
+// distance in it. start(worker) is called once per strip and returns the strip's visitor,
+// called as visitor(key, weight) with the distance's bit pattern, ordered like the distances.
 template <typename Start>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
-               const Start& start) {
+               const KeyRange& range, const Start& start) {
   const std::size_t n = space.size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
+  const bool narrow = range.lo > 0 || range.hi < std::numeric_limits<std::uint64_t>::max();
+  const std::optional<detail::BlockBounds> bounds =
+      narrow ? std::optional<detail::BlockBounds>(std::in_place, space) : std::nullopt;
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
@@ -54,7 +121,27 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
           const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, tile.data());
+          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+          if (narrow) {
+            const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
+            if (std::any_of(blocks.begin(), blocks.end(),
+                            [](std::uint8_t b) { return b != 0xFF; })) {
+              // Few blocks left: their cells one at a time.
+              for (std::size_t p = 0; p < nc; ++p) {
+                for (unsigned left = blocks[p / 8]; left; left &= left - 1) {
+                  const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
+                  for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
+                    const std::size_t i = i0 + b, j = j0 + p;
+                    if (j < i + w) continue;
+                    const double d = compared_distance(space, i, space, j, norm);
+                    visit(std::bit_cast<std::uint64_t>(d), j == i ? 1u : 2u);
+                  }
+                }
+              }
+              continue;
+            }
+          }
+          kernel(span, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
           const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
           for (std::size_t p = 0; p < nc; ++p) {
@@ -83,7 +170,8 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
-  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  const detail::PlannedTileKernel kernel = detail::best_planned_tile_kernel();
+  const detail::BlockBounds bounds(space);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   parallel_for(
       strips, workers,
@@ -93,7 +181,11 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
           const std::size_t nc = std::min(side, n - j0);
-          kernel({&space, &space, i0, nr, j0, nc}, norm, comparison, threshold, words);
+          // Blocks the bounds settle are not computed, tiles settled empty not visited.
+          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+          detail::TilePlan plan;
+          if (!detail::plan_tile(bounds, bounds, span, norm, comparison, threshold, plan)) continue;
+          kernel(span, norm, comparison, threshold, plan, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
             if (j < i0 + w) continue;
@@ -147,7 +239,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    each_cell(space, norm, options, workers, [&](int worker) {
+    each_cell(space, norm, options, workers, {lo, hi}, [&](int worker) {
       Bucket* h = hist[static_cast<std::size_t>(worker)].data();
       return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
         if (key < lo || key > hi) return;
@@ -178,7 +270,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
   // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(space, norm, options, workers, [&](int worker) {
+  each_cell(space, norm, options, workers, {lo, hi}, [&](int worker) {
     auto* f = &found[static_cast<std::size_t>(worker)];
     return [f, &matches](std::uint64_t key, unsigned wt) {
       if (matches(key)) f->emplace_back(key, wt);
@@ -210,12 +302,13 @@ double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions
   const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(space, norm, options, workers, [&](int worker) {
-    std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
-    return [l, floor](std::uint64_t key, unsigned) {
-      if (key > floor && key < *l) *l = key;
-    };
-  });
+  each_cell(space, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
+            [&](int worker) {
+              std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
+              return [l, floor](std::uint64_t key, unsigned) {
+                if (key > floor && key < *l) *l = key;
+              };
+            });
   return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
 }
 
@@ -311,10 +404,19 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
       if (!(std::isfinite(v) && v > 0)) {
         throw std::invalid_argument("factor must be a finite number above 0");
       }
-      const double eps = v * pooled_deviation(input);
-      if (!(std::isfinite(eps) && eps > 0)) {
-        throw std::invalid_argument("eps of factor " + std::to_string(v) +
-                                    " times the input's standard deviation is not above 0");
+      const double deviation = pooled_deviation(input);
+      const double eps = v * deviation;
+      if (deviation == 0) {
+        throw std::invalid_argument(
+            "the input's standard deviation is 0 (every sample is equal): no threshold is a "
+            "factor of it");
+      }
+      if (!std::isfinite(eps) || eps == 0) {
+        throw std::invalid_argument(
+            "factor " + shortest(v) + " times the input's standard deviation " +
+            shortest(deviation) +
+            (std::isfinite(eps) ? " underflows to 0" : " overflows the largest double") +
+            ": give the threshold itself (eps)");
       }
       return {eps, kNaN};
     }

@@ -9,7 +9,11 @@ namespace rpcover::detail {
 
 TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method)
     : space_(space), rule_(rule) {
-  if (method == TrialMethod::dense || !SortedColumns::applies(space)) return;
+  if (method == TrialMethod::dense) return;
+  if (!SortedColumns::applies(space)) {
+    if (TreeColumns::applies(space, rule)) tree_.emplace(space, rule);
+    return;
+  }
   sorted_.emplace(space);
   runs_ = method == TrialMethod::runs;
   for (std::size_t r = space.size / 8 * 8; r < space.size; ++r)
@@ -18,6 +22,7 @@ TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, 
 
 void TrialColumns::column(int j, std::span<unsigned char> packed) const {
   const std::size_t bytes = packed_column_bytes(space_.size);
+  if (tree_) return tree_->column(static_cast<std::size_t>(j), packed);
   if (!sorted_) return recurrence_column(space_, static_cast<std::size_t>(j), rule_, packed);
   std::fill(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
   for (std::uint32_t r : sorted_->rows(static_cast<std::size_t>(j), rule_)) {

@@ -10,6 +10,7 @@
 
 #include "cover/cover_estimate.hpp"
 #include "cover/detail/run_count.hpp"
+#include "cover/detail/tree_columns.hpp"
 #include "phase/column_kernel.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -34,7 +35,8 @@ enum class TrialMethod { dense, sorted_bits, runs };
 class TrialColumns {
  public:
   // Uses `method` where the space allows it: the sorted methods need a space SortedColumns
-  // applies to (otherwise dense), runs also a trial of at most kRunCountInputs inputs (otherwise
+  // applies to (otherwise they take the columns from a k-d tree where TreeColumns applies, and
+  // dense otherwise), runs also a trial of at most kRunCountInputs inputs (otherwise
   // sorted bits). The space must outlive this object.
   TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method);
 
@@ -52,7 +54,8 @@ class TrialColumns {
   RecurrenceRule rule_;
   bool runs_ = false;
   std::optional<SortedColumns> sorted_;
-  std::vector<std::size_t> tail_;  // sorted positions of the rows past the packed ones
+  std::optional<TreeColumns> tree_;  // several coordinates: the columns as radius queries
+  std::vector<std::size_t> tail_;    // sorted positions of the rows past the packed ones
 };
 
 // Counts `trials` on `threads` workers (0: all cores), each with a workspace of its own, and

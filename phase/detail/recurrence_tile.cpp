@@ -1,8 +1,10 @@
 #include "phase/detail/recurrence_tile.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "phase/detail/unrolled_dimension.hpp"
 #include "toolbox/cpu_features.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -23,6 +25,28 @@ void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison compariso
       }
     }
     words[p] = word;
+  }
+}
+
+void planned_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                        const TilePlan& plan, std::uint64_t* words) {
+  const std::uint64_t rows = tile.nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << tile.nr) - 1;
+  for (std::size_t p = 0; p < kTileSide; ++p) {
+    std::uint64_t word = 0;
+    if (p < tile.nc) {
+      for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
+        word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+      }
+      for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
+        const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(c));
+        for (std::size_t b = first; b < std::min(first + 8, tile.nr); ++b) {
+          const double d =
+              compared_distance(*tile.rows, tile.i0 + b, *tile.cols, tile.j0 + p, norm);
+          word |= static_cast<std::uint64_t>(within(d, threshold, comparison)) << b;
+        }
+      }
+    }
+    words[p] = word & rows;
   }
 }
 
@@ -66,6 +90,30 @@ std::size_t thresholds_tile_plain(const double* distances, std::size_t nr, std::
   return empty;
 }
 
+std::size_t planned_thresholds_plain(const TileSpan& tile, Norm norm, Comparison comparison,
+                                     std::span<const double> ascending, const std::size_t* slots,
+                                     const TilePlan& plan, std::uint64_t* words) {
+  const std::size_t count = ascending.size();
+  std::size_t first_within = count;
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t p = 0; p < kTileSide; ++p) words[kTileSide * slots[k] + p] = 0;
+  }
+  for (std::size_t p = 0; p < tile.nc; ++p) {
+    for (unsigned c = plan.compute[p / 8] | plan.full[p / 8]; c; c &= c - 1) {
+      const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(c));
+      for (std::size_t b = first; b < std::min(first + 8, tile.nr); ++b) {
+        const double d = compared_distance(*tile.rows, tile.i0 + b, *tile.cols, tile.j0 + p, norm);
+        // The first threshold the cell is within, and every larger one.
+        std::size_t k = 0;
+        while (k < count && !within(d, ascending[k], comparison)) ++k;
+        first_within = std::min(first_within, k);
+        for (; k < count; ++k) words[kTileSide * slots[k] + p] |= std::uint64_t{1} << b;
+      }
+    }
+  }
+  return first_within;
+}
+
 #if defined(RPCOVER_X86_TILES)
 
 namespace {
@@ -95,21 +143,27 @@ __attribute__((target("avx2"))) inline __m256d accumulate(__m256d acc, __m256d d
   }
 }
 
+// The distances of rows 4g to 4g + 3 of a full tile to column p.
+template <Norm kNorm, int kDim>
+__attribute__((target("avx2"))) inline __m256d group_distance(const TilePointers& ptr,
+                                                              std::size_t dim, std::size_t p,
+                                                              std::size_t g) {
+  const std::size_t d = kDim > 0 ? static_cast<std::size_t>(kDim) : dim;
+  __m256d acc = _mm256_setzero_pd();
+  for (std::size_t c = 0; c < d; ++c) {
+    const __m256d diff =
+        _mm256_sub_pd(_mm256_loadu_pd(ptr.rows[c] + 4 * g), _mm256_set1_pd(ptr.cols[c][p]));
+    acc = accumulate<kNorm>(acc, diff, c == 0);
+  }
+  return acc;
+}
+
 // The distances of the 64 rows of a full tile to column p, four rows per vector.
 template <Norm kNorm, int kDim>
 __attribute__((target("avx2"))) inline void column_distances(const TilePointers& ptr,
                                                              std::size_t dim, std::size_t p,
                                                              __m256d* out) {
-  const std::size_t d = kDim > 0 ? static_cast<std::size_t>(kDim) : dim;
-  for (std::size_t g = 0; g < 16; ++g) {
-    __m256d acc = _mm256_setzero_pd();
-    for (std::size_t c = 0; c < d; ++c) {
-      const __m256d diff =
-          _mm256_sub_pd(_mm256_loadu_pd(ptr.rows[c] + 4 * g), _mm256_set1_pd(ptr.cols[c][p]));
-      acc = accumulate<kNorm>(acc, diff, c == 0);
-    }
-    out[g] = acc;
-  }
+  for (std::size_t g = 0; g < 16; ++g) out[g] = group_distance<kNorm, kDim>(ptr, dim, p, g);
 }
 
 template <Comparison kCmp>
@@ -134,6 +188,47 @@ __attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, st
     words[p] = word;
   }
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+// The words of a full tile where only the blocks the plan marks are computed.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
+                                                   std::size_t nc, double threshold,
+                                                   const TilePlan& plan, std::uint64_t* words) {
+  const __m256d t = _mm256_set1_pd(threshold);
+  for (std::size_t p = 0; p < nc; ++p) {
+    std::uint64_t word = 0;
+    for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
+      word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+    }
+    for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
+      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
+      const unsigned low = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g), t);
+      const unsigned high = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g + 1), t);
+      word |= static_cast<std::uint64_t>(low | (high << 4)) << (4 * g);
+    }
+    words[p] = word;
+  }
+  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+}
+
+template <Norm kNorm, Comparison kCmp>
+void planned_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                          double threshold, const TilePlan& plan, std::uint64_t* words) {
+  with_unrolled_dimension(dim, [&]<int kDim>() {
+    planned_words<kNorm, kCmp, kDim>(ptr, dim, nc, threshold, plan, words);
+  });
+}
+
+template <Norm kNorm>
+void planned_by_comparison(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                           Comparison comparison, double threshold, const TilePlan& plan,
+                           std::uint64_t* words) {
+  if (comparison == Comparison::less) {
+    planned_by_dimension<kNorm, Comparison::less>(ptr, dim, nc, threshold, plan, words);
+  } else {
+    planned_by_dimension<kNorm, Comparison::less_equal>(ptr, dim, nc, threshold, plan, words);
+  }
 }
 
 template <Norm kNorm, int kDim>
@@ -220,6 +315,26 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
   }
 }
 
+void planned_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                       const TilePlan& plan, std::uint64_t* words) {
+  TilePointers ptr;
+  if (!wide_tile(tile, ptr)) {
+    return planned_tile_plain(tile, norm, comparison, threshold, plan, words);
+  }
+  const std::size_t dim = tile.rows->dimension;
+  switch (norm) {
+    case Norm::euclidean:
+      return planned_by_comparison<Norm::euclidean>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                    words);
+    case Norm::maximum:
+      return planned_by_comparison<Norm::maximum>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                  words);
+    case Norm::manhattan:
+      return planned_by_comparison<Norm::manhattan>(ptr, dim, tile.nc, comparison, threshold, plan,
+                                                    words);
+  }
+}
+
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances) {
   TilePointers ptr;
   if (!wide_tile(tile, ptr)) return distance_tile_plain(tile, norm, distances);
@@ -255,45 +370,122 @@ __attribute__((target("avx2"))) void threshold_words(const double* distances, st
 
 namespace {
 
-// The words of every threshold at once. The plots are nested (a cell within a threshold is
-// within every larger one), so four cells outside the largest threshold, most of them far
-// from the main diagonal, take one comparison for all; the others walk up the thresholds
-// until the four are within.
+// Clears the words of every threshold.
+void clear_threshold_words(std::size_t count, const std::size_t* slots, std::uint64_t* words) {
+  for (std::size_t k = 0; k < count; ++k) {
+    std::uint64_t* out = words + kTileSide * slots[k];
+    for (std::size_t p = 0; p < kTileSide; ++p) out[p] = 0;
+  }
+}
+
+// Adds rows 4g to 4g + 3 of column p, at distances d, to the words of every threshold. The
+// plots are nested (a cell within a threshold is within every larger one), so four cells
+// outside the largest threshold, most of them far from the main diagonal, take one
+// comparison for all; the others walk up the thresholds until the four are within.
+template <Comparison kCmp>
+__attribute__((target("avx2"))) inline void nested_group(__m256d d, std::size_t p, std::size_t g,
+                                                         std::span<const double> ascending,
+                                                         const std::size_t* slots,
+                                                         std::uint64_t* words,
+                                                         std::size_t& first_within) {
+  const std::size_t count = ascending.size();
+  if (compare4<kCmp>(d, _mm256_set1_pd(ascending[count - 1])) == 0) return;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned m = compare4<kCmp>(d, _mm256_set1_pd(ascending[k]));
+    if (m == 0) continue;
+    first_within = std::min(first_within, k);
+    if (m != 0xF) {
+      words[kTileSide * slots[k] + p] |= static_cast<std::uint64_t>(m) << (4 * g);
+      continue;
+    }
+    for (std::size_t r = k; r < count; ++r) {
+      words[kTileSide * slots[r] + p] |= std::uint64_t{0xF} << (4 * g);
+    }
+    return;
+  }
+}
+
+// The words of every threshold at once from a tile of distances.
 template <Comparison kCmp>
 __attribute__((target("avx2"))) std::size_t nested_words(const double* distances, std::size_t nc,
                                                          std::span<const double> ascending,
                                                          const std::size_t* slots,
                                                          std::uint64_t* words) {
-  const std::size_t count = ascending.size();
-  const __m256d largest = _mm256_set1_pd(ascending[count - 1]);
-  std::size_t first_within = count;
-  for (std::size_t k = 0; k < count; ++k) {
-    std::uint64_t* out = words + kTileSide * slots[k];
-    for (std::size_t p = 0; p < kTileSide; ++p) out[p] = 0;
-  }
+  std::size_t first_within = ascending.size();
+  clear_threshold_words(ascending.size(), slots, words);
   for (std::size_t p = 0; p < nc; ++p) {
     for (std::size_t g = 0; g < 16; ++g) {
       const __m256d d = _mm256_loadu_pd(distances + p * kTileSide + 4 * g);
-      if (compare4<kCmp>(d, largest) == 0) continue;
-      for (std::size_t k = 0; k < count; ++k) {
-        const unsigned m = compare4<kCmp>(d, _mm256_set1_pd(ascending[k]));
-        if (m == 0) continue;
-        first_within = std::min(first_within, k);
-        if (m != 0xF) {
-          words[kTileSide * slots[k] + p] |= static_cast<std::uint64_t>(m) << (4 * g);
-          continue;
-        }
-        for (std::size_t r = k; r < count; ++r) {
-          words[kTileSide * slots[r] + p] |= std::uint64_t{0xF} << (4 * g);
-        }
-        break;
+      nested_group<kCmp>(d, p, g, ascending, slots, words, first_within);
+    }
+  }
+  return first_within;
+}
+
+// The words of every threshold at once, the distances computed only in the planned blocks.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) std::size_t planned_nested_words(
+    const TilePointers& ptr, std::size_t dim, std::size_t nc, std::span<const double> ascending,
+    const std::size_t* slots, const TilePlan& plan, std::uint64_t* words) {
+  std::size_t first_within = ascending.size();
+  clear_threshold_words(ascending.size(), slots, words);
+  for (std::size_t p = 0; p < nc; ++p) {
+    const unsigned blocks = plan.compute[p / 8] | plan.full[p / 8];
+    for (unsigned c = blocks; c; c &= c - 1) {
+      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
+      for (std::size_t h = g; h < g + 2; ++h) {
+        nested_group<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, h), p, h, ascending, slots,
+                           words, first_within);
       }
     }
   }
   return first_within;
 }
 
+template <Norm kNorm, Comparison kCmp>
+std::size_t planned_nested_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                                        std::span<const double> ascending, const std::size_t* slots,
+                                        const TilePlan& plan, std::uint64_t* words) {
+  return with_unrolled_dimension(dim, [&]<int kDim>() {
+    return planned_nested_words<kNorm, kCmp, kDim>(ptr, dim, nc, ascending, slots, plan, words);
+  });
+}
+
+template <Norm kNorm>
+std::size_t planned_nested_by_comparison(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                                         Comparison comparison, std::span<const double> ascending,
+                                         const std::size_t* slots, const TilePlan& plan,
+                                         std::uint64_t* words) {
+  return comparison == Comparison::less
+             ? planned_nested_by_dimension<kNorm, Comparison::less>(ptr, dim, nc, ascending, slots,
+                                                                    plan, words)
+             : planned_nested_by_dimension<kNorm, Comparison::less_equal>(ptr, dim, nc, ascending,
+                                                                          slots, plan, words);
+}
+
 }  // namespace
+
+std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison comparison,
+                                    std::span<const double> ascending, const std::size_t* slots,
+                                    const TilePlan& plan, std::uint64_t* words) {
+  TilePointers ptr;
+  if (ascending.empty() || !wide_tile(tile, ptr)) {
+    return planned_thresholds_plain(tile, norm, comparison, ascending, slots, plan, words);
+  }
+  const std::size_t dim = tile.rows->dimension;
+  switch (norm) {
+    case Norm::euclidean:
+      return planned_nested_by_comparison<Norm::euclidean>(ptr, dim, tile.nc, comparison, ascending,
+                                                           slots, plan, words);
+    case Norm::maximum:
+      return planned_nested_by_comparison<Norm::maximum>(ptr, dim, tile.nc, comparison, ascending,
+                                                         slots, plan, words);
+    case Norm::manhattan:
+      break;
+  }
+  return planned_nested_by_comparison<Norm::manhattan>(ptr, dim, tile.nc, comparison, ascending,
+                                                       slots, plan, words);
+}
 
 std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                                  Comparison comparison, std::span<const double> ascending,
@@ -324,6 +516,11 @@ void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison
   recurrence_tile_plain(tile, norm, comparison, threshold, words);
 }
 
+void planned_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                       const TilePlan& plan, std::uint64_t* words) {
+  planned_tile_plain(tile, norm, comparison, threshold, plan, words);
+}
+
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances) {
   distance_tile_plain(tile, norm, distances);
 }
@@ -339,6 +536,12 @@ std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::s
   return thresholds_tile_plain(distances, nr, nc, comparison, ascending, slots, words);
 }
 
+std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison comparison,
+                                    std::span<const double> ascending, const std::size_t* slots,
+                                    const TilePlan& plan, std::uint64_t* words) {
+  return planned_thresholds_plain(tile, norm, comparison, ascending, slots, plan, words);
+}
+
 #endif
 
 bool tile_avx2_available() { return cpu_has_avx2(); }
@@ -346,6 +549,18 @@ bool tile_avx2_available() { return cpu_has_avx2(); }
 RecurrenceTileKernel best_recurrence_tile_kernel() {
   static const RecurrenceTileKernel kernel =
       tile_avx2_available() ? recurrence_tile_avx2 : recurrence_tile_plain;
+  return kernel;
+}
+
+PlannedTileKernel best_planned_tile_kernel() {
+  static const PlannedTileKernel kernel =
+      tile_avx2_available() ? planned_tile_avx2 : planned_tile_plain;
+  return kernel;
+}
+
+PlannedThresholdsKernel best_planned_thresholds_kernel() {
+  static const PlannedThresholdsKernel kernel =
+      tile_avx2_available() ? planned_thresholds_avx2 : planned_thresholds_plain;
   return kernel;
 }
 

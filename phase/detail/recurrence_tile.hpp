@@ -24,11 +24,24 @@ struct TileSpan {
   std::size_t i0 = 0, nr = 0, j0 = 0, nc = 0;
 };
 
+// The blocks of 8 x 8 cells of one tile: bit r of compute[c] (of full[c]) for the block of rows
+// [i0 + 8r, i0 + 8r + 8) and columns [j0 + 8c, j0 + 8c + 8) that must be computed (whose every
+// cell is within the threshold). Blocks in neither are empty.
+struct TilePlan {
+  std::uint8_t compute[8] = {};
+  std::uint8_t full[8] = {};
+};
+
 // Writes the 64 column words of the tile: bit b of words[p] is within(distance(i0 + b,
 // j0 + p), threshold, comparison), the threshold in compared form. Bits of rows >= nr and
 // words of columns >= nc are 0.
 using RecurrenceTileKernel = void (*)(const TileSpan& tile, Norm norm, Comparison comparison,
                                       double threshold, std::uint64_t* words);
+
+// Writes the words of the tile as RecurrenceTileKernel does, computing only the blocks `plan`
+// marks for computing: the cells of its full blocks are set, those of the other blocks clear.
+using PlannedTileKernel = void (*)(const TileSpan& tile, Norm norm, Comparison comparison,
+                                   double threshold, const TilePlan& plan, std::uint64_t* words);
 
 // Writes the compared distances of the tile: distances[p * 64 + b] for row i0 + b, column
 // j0 + p; entries of rows >= nr or columns >= nc are left as they are.
@@ -46,33 +59,55 @@ using ThresholdsTileKernel = std::size_t (*)(const double* distances, std::size_
                                              std::span<const double> ascending,
                                              const std::size_t* slots, std::uint64_t* words);
 
+// Writes the words of several thresholds as ThresholdsTileKernel does, computing the
+// distances itself and only in the blocks `plan` marks for computing or full (planned with the
+// largest threshold); the cells of the other blocks are taken to lie beyond every threshold.
+// Returns the number of the smallest thresholds whose tile has no cell within them.
+using PlannedThresholdsKernel = std::size_t (*)(const TileSpan& tile, Norm norm,
+                                                Comparison comparison,
+                                                std::span<const double> ascending,
+                                                const std::size_t* slots, const TilePlan& plan,
+                                                std::uint64_t* words);
+
 // One cell at a time; runs everywhere.
 void recurrence_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                            std::uint64_t* words);
+void planned_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                        const TilePlan& plan, std::uint64_t* words);
 void distance_tile_plain(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
                           Comparison comparison, double threshold, std::uint64_t* words);
 std::size_t thresholds_tile_plain(const double* distances, std::size_t nr, std::size_t nc,
                                   Comparison comparison, std::span<const double> ascending,
                                   const std::size_t* slots, std::uint64_t* words);
+std::size_t planned_thresholds_plain(const TileSpan& tile, Norm norm, Comparison comparison,
+                                     std::span<const double> ascending, const std::size_t* slots,
+                                     const TilePlan& plan, std::uint64_t* words);
 
 // Four rows per instruction with AVX2; only valid where tile_avx2_available().
 void recurrence_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                           std::uint64_t* words);
+void planned_tile_avx2(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                       const TilePlan& plan, std::uint64_t* words);
 void distance_tile_avx2(const TileSpan& tile, Norm norm, double* distances);
 void threshold_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                          Comparison comparison, double threshold, std::uint64_t* words);
 std::size_t thresholds_tile_avx2(const double* distances, std::size_t nr, std::size_t nc,
                                  Comparison comparison, std::span<const double> ascending,
                                  const std::size_t* slots, std::uint64_t* words);
+std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison comparison,
+                                    std::span<const double> ascending, const std::size_t* slots,
+                                    const TilePlan& plan, std::uint64_t* words);
 
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
 
 // The fastest kernels this processor runs, chosen once.
 RecurrenceTileKernel best_recurrence_tile_kernel();
+PlannedTileKernel best_planned_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();
 ThresholdTileKernel best_threshold_tile_kernel();
 ThresholdsTileKernel best_thresholds_tile_kernel();
+PlannedThresholdsKernel best_planned_thresholds_kernel();
 
 }  // namespace rpcover::detail

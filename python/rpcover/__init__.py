@@ -68,7 +68,7 @@ def _rqa_result(raw, phase, parameters):
 
 
 def _lines(lmin, vmin):
-    return _args.count("lmin", lmin), _args.count("vmin", vmin)
+    return _args.count("lmin", lmin, 1), _args.count("vmin", vmin, 1)
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,

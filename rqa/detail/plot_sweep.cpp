@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -84,28 +85,62 @@ struct Worker {
   std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
 };
 
-// Strip s + 1 works on tile t only after strip s has finished it.
+// Strip s + 1 works on tile t only after strip s has finished it. A thread that finds its
+// tile not ready spins briefly, then sleeps on a condition variable until the strip above
+// publishes past it; a publisher takes a lock only where a thread sleeps on its strip.
 class Wavefront {
  public:
-  explicit Wavefront(std::size_t strips) : done_(strips) {}
+  explicit Wavefront(std::size_t strips) : done_(strips), sleeping_(strips) {}
 
-  void wait(std::size_t strip, std::size_t tile) const {
+  void wait(std::size_t strip, std::size_t tile) {
     if (strip == 0) return;
-    while (done_[strip - 1].load(std::memory_order_acquire) <= tile) {
-      if (failed_.load(std::memory_order_relaxed)) throw std::runtime_error("sweep stopped");
-      std::this_thread::yield();
+    const std::atomic<std::size_t>& above = done_[strip - 1];
+    for (int spin = 0; spin < 256; ++spin) {
+      if (above.load(std::memory_order_acquire) > tile) return;
+      pause();
     }
+    Sleep& slot = sleep_[(strip - 1) % kSlots];
+    std::unique_lock<std::mutex> lock(slot.mutex);
+    sleeping_[strip - 1].store(true);
+    slot.wake.wait(lock, [&] { return above.load() > tile || failed_.load(); });
+    sleeping_[strip - 1].store(false);
+    if (above.load() <= tile) throw std::runtime_error("sweep stopped");
   }
   void publish(std::size_t strip, std::size_t tiles) {
-    done_[strip].store(tiles, std::memory_order_release);
+    done_[strip].store(tiles);
+    // Both stores are sequentially consistent: either the sleeper sees the count before it
+    // sleeps, or the publisher sees it asleep and wakes it under its lock.
+    if (sleeping_[strip].load()) {
+      Sleep& slot = sleep_[strip % kSlots];
+      { const std::lock_guard<std::mutex> lock(slot.mutex); }
+      slot.wake.notify_all();
+    }
   }
   void fail(std::size_t strip) {
     failed_ = true;
     publish(strip, std::numeric_limits<std::size_t>::max());
+    for (Sleep& slot : sleep_) {
+      { const std::lock_guard<std::mutex> lock(slot.mutex); }
+      slot.wake.notify_all();
+    }
   }
 
  private:
+  static constexpr std::size_t kSlots = 64;
+  struct Sleep {
+    std::mutex mutex;
+    std::condition_variable wake;
+  };
+
+  static void pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+  }
+
   std::vector<std::atomic<std::size_t>> done_;
+  std::vector<std::atomic<bool>> sleeping_;
+  Sleep sleep_[kSlots];
   std::atomic<bool> failed_{false};
 };
 

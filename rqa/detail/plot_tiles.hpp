@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -16,7 +17,18 @@
 
 namespace rpcover::detail {
 
-// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule.
+// Returns whether the plan computes every block (counting its full ones with `full_too`): such
+// tiles take the whole-tile kernels, without the plan's bookkeeping.
+inline bool computes_all(const TilePlan& plan, bool full_too) {
+  std::uint8_t all = 0xFF;
+  for (std::size_t c = 0; c < 8; ++c) {
+    all &= static_cast<std::uint8_t>(plan.compute[c] | (full_too ? plan.full[c] : 0));
+  }
+  return all == 0xFF;
+}
+
+// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule. The blocks
+// the vectors' bounds settle are not computed; a tile they settle empty is flagged so.
 class RuleTiles : public TileSource {
  public:
   RuleTiles(const PhaseSpace& rows, const PhaseSpace& cols, const RecurrenceRule& rule)
@@ -25,11 +37,22 @@ class RuleTiles : public TileSource {
         norm_(rule.norm),
         comparison_(rule.comparison),
         threshold_(compared_threshold(rule)),
-        kernel_(best_recurrence_tile_kernel()) {}
+        kernel_(best_recurrence_tile_kernel()),
+        planned_(best_planned_tile_kernel()),
+        row_bounds_(rows),
+        own_col_bounds_(&rows == &cols ? PhaseSpace{} : cols),
+        col_bounds_(&rows == &cols ? &row_bounds_ : &own_col_bounds_) {}
   std::size_t thresholds() const override { return 1; }
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
-            double*, std::uint8_t*) const override {
-    kernel_({&rows_, &cols_, i0, nr, j0, nc}, norm_, comparison_, threshold_, words);
+            double*, std::uint8_t* empty) const override {
+    const TileSpan span{&rows_, &cols_, i0, nr, j0, nc};
+    TilePlan plan;
+    if (!plan_tile(row_bounds_, *col_bounds_, span, norm_, comparison_, threshold_, plan)) {
+      empty[0] = 1;
+      return;
+    }
+    if (computes_all(plan, false)) return kernel_(span, norm_, comparison_, threshold_, words);
+    planned_(span, norm_, comparison_, threshold_, plan, words);
   }
 
  private:
@@ -39,6 +62,9 @@ class RuleTiles : public TileSource {
   Comparison comparison_;
   double threshold_;
   RecurrenceTileKernel kernel_;
+  PlannedTileKernel planned_;
+  BlockBounds row_bounds_, own_col_bounds_;
+  const BlockBounds* col_bounds_;
 };
 
 // The AND of the recurrence plots of two spaces of the same size.
@@ -52,7 +78,9 @@ class JointTiles : public TileSource {
             double* scratch, std::uint8_t* empty) const override {
     std::uint64_t other[kTileSide];
     a_.fill(i0, nr, j0, nc, words, scratch, empty);
+    if (empty[0]) return;
     b_.fill(i0, nr, j0, nc, other, scratch, empty);
+    if (empty[0]) return;
     for (std::size_t p = 0; p < kTileSide; ++p) words[p] &= other[p];
   }
 
@@ -71,18 +99,32 @@ class ThresholdTiles : public TileSource {
         comparison_(comparison),
         slots_(thresholds.size()),
         distances_(best_distance_tile_kernel()),
-        compare_(best_thresholds_tile_kernel()) {
+        compare_(best_thresholds_tile_kernel()),
+        planned_(best_planned_thresholds_kernel()),
+        bounds_(space) {
     std::iota(slots_.begin(), slots_.end(), std::size_t{0});
     std::stable_sort(slots_.begin(), slots_.end(),
                      [&](std::size_t a, std::size_t b) { return thresholds[a] < thresholds[b]; });
     for (std::size_t slot : slots_) ascending_.push_back(thresholds[slot]);
   }
   std::size_t thresholds() const override { return slots_.size(); }
+  // The largest threshold's plan settles the blocks beyond every threshold; the cells of the
+  // others are computed once for all thresholds.
   void fill(std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t* words,
             double* scratch, std::uint8_t* empty) const override {
-    distances_({&space_, &space_, i0, nr, j0, nc}, norm_, scratch);
-    const std::size_t none =
-        compare_(scratch, nr, nc, comparison_, ascending_, slots_.data(), words);
+    const TileSpan span{&space_, &space_, i0, nr, j0, nc};
+    TilePlan plan;
+    if (!plan_tile(bounds_, bounds_, span, norm_, comparison_, ascending_.back(), plan)) {
+      std::fill(empty, empty + slots_.size(), std::uint8_t{1});
+      return;
+    }
+    std::size_t none = 0;
+    if (computes_all(plan, true)) {
+      distances_(span, norm_, scratch);
+      none = compare_(scratch, nr, nc, comparison_, ascending_, slots_.data(), words);
+    } else {
+      none = planned_(span, norm_, comparison_, ascending_, slots_.data(), plan, words);
+    }
     for (std::size_t k = 0; k < none; ++k) empty[slots_[k]] = 1;
   }
 
@@ -94,6 +136,8 @@ class ThresholdTiles : public TileSource {
   std::vector<double> ascending_;
   DistanceTileKernel distances_;
   ThresholdsTileKernel compare_;
+  PlannedThresholdsKernel planned_;
+  BlockBounds bounds_;
 };
 
 }  // namespace rpcover::detail

@@ -1,12 +1,21 @@
 #include "cli/atomic_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "cli/errors.hpp"
+#include "cli/input_files.hpp"
+#include "cli/interrupt.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -54,6 +63,108 @@ TEST(AtomicFile, UnwritablePathsAreDataErrors) {
   EXPECT_THROW(write_output((dir.path() / "taken").string(), "x"), DataError);
   EXPECT_TRUE(fs::is_directory(dir.path() / "taken"));
   EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+std::string message_of(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(AtomicFile, LinksDevicesFoldersAndInputs) {
+  test_support::TempDir dir;
+  const fs::path target = dir.path() / "target.json", link = dir.path() / "link.json";
+  write_output(target.string(), "old");
+  fs::create_symlink("target.json", link);
+  write_output(link.string(), "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(test_support::read_file(target), "new");
+  EXPECT_EQ(entries(dir.path()), 2u);
+
+  // A device is written into, not replaced by a regular file.
+  write_output("/dev/null", "discarded");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(message_of([] { write_output("/dev/full", "x"); }),
+            "/dev/full: cannot write: No space left on device");
+
+  EXPECT_EQ(message_of([&] { write_output(dir.path().string(), "x"); }),
+            dir.path().string() + ": cannot write: is a directory");
+
+  const int fd = ::open(target.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  remember_input_file(fd);
+  ::close(fd);
+  EXPECT_EQ(message_of([&] { write_output(link.string(), "clobbered"); }),
+            link.string() + ": cannot write: it is the input file");
+  EXPECT_EQ(test_support::read_file(target), "new");
+  EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// Writes 4096 bytes into `path`; throws DataError when the write fails.
+void fill(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+  const std::string text(4096, 'x');
+  const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == 4096;
+  if (fd >= 0) ::close(fd);
+  if (!written) throw DataError("cannot write");
+}
+
+// A child writes a temporary file and ends in `ending` while it exists. Returns the child's
+// wait status.
+int end_while_writing(const fs::path& folder, void (*ending)(const std::string&)) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    install_interrupt_handlers();
+    try {
+      write_atomically((folder / "out.txt").string(),
+                       [ending](const std::string& temporary) { ending(temporary); });
+    } catch (const DataError&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(AtomicFile, NoEndingButKillLeavesATemporary) {
+  struct Ending {
+    const char* name;
+    void (*run)(const std::string& temporary);
+    int signal;  // 0: the write fails and the child exits with status 1
+  };
+  const std::vector<Ending> endings = {
+      {"hangup", [](const std::string& t) { fill(t), ::raise(SIGHUP); }, SIGHUP},
+      {"broken pipe", [](const std::string& t) { fill(t), ::raise(SIGPIPE); }, SIGPIPE},
+      {"abort", [](const std::string& t) { fill(t), std::abort(); }, SIGABRT},
+      {"cpu limit", [](const std::string& t) { fill(t), ::raise(SIGXCPU); }, SIGXCPU},
+      {"alarm from outside", [](const std::string& t) { fill(t), ::raise(SIGALRM); }, SIGALRM},
+      // A file-size limit fails the write instead of killing the process with SIGXFSZ.
+      {"file-size limit",
+       [](const std::string& t) {
+         const rlimit limit{100, 100};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         fill(t);
+       },
+       0},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    test_support::TempDir dir;
+    const int status = end_while_writing(dir.path(), e.run);
+    if (e.signal != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), e.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
 }
 
 }  // namespace

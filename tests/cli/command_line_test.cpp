@@ -27,6 +27,7 @@ struct BadRun {
 };
 
 TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
+  using namespace std::string_literals;
   test_support::TempDir dir;
   const std::string png = (dir.path() / "p.png").string();
   const std::vector<BadRun> cases = {
@@ -89,6 +90,52 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "--help)\n"},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"plot", "-e", "0.5", "-o", png},
+       "1\n2\n3x\0y\n"s,
+       1,
+       "stdin:3: not a text file (it holds the control byte 0x00)\n"},
+      {{"plot", "-e", "0.5", "-o", png}, "1\r2\rx\r", 1, "stdin:3:1: \"x\" is not a number\n"},
+      {{"plot", "-e", "0.5", "-c", "a\nb", "-o", png},
+       "a\n1\n",
+       1,
+       "stdin: no column named \"a\\nb\" (columns: a)\n"},
+      {{"plot", "-e", "0.5", "--delimiter", "\x01\r", "-o", png},
+       "1\n",
+       2,
+       "rpcover plot: --delimiter: \"\\x01\\r\" is not one character, \"tab\" or \"space\" (see "
+       "rpcover plot --help)\n"},
+      {{"plot", "--eps-std", "10", "-o", png},
+       "1e308\n-1e308\n",
+       1,
+       "stdin: factor 10 times the input's standard deviation 1e+308 overflows the largest "
+       "double: give the threshold itself (eps)\n"},
+      {{"plot", "--eps-std", "1e-20", "-o", png},
+       "0\n1e-310\n",
+       1,
+       "stdin: factor 1e-20 times the input's standard deviation 5e-311 underflows to 0: give "
+       "the threshold itself (eps)\n"},
+      {{"plot", "-e", "0.5", "-o", dir.path().string()},
+       "1\n2\n",
+       1,
+       dir.path().string() + ": cannot write: is a directory\n"},
+      {{"rqa", "-e", "0.5", "--histograms", "h.json", "-o", "./h.json"},
+       "1\n",
+       2,
+       "rpcover rqa: --histograms and -o/--output name the same file: give two files (see "
+       "rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--seed", "-1"},
+       "1\n",
+       2,
+       "rpcover cover: --seed: must be 0 or more, not -1 (see rpcover cover --help)\n"},
+      {{"generate", "ar", "10", "--seed", "-1"},
+       "",
+       2,
+       "rpcover generate: --seed: must be 0 or more, not -1 (see rpcover generate --help)\n"},
+      {{"frobnicate", "data.txt"},
+       "",
+       2,
+       "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
+       "generate) (see rpcover --help)\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };

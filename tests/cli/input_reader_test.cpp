@@ -48,6 +48,21 @@ TEST(InputReader, ReadsEveryLayout) {
       {"forced blanks keep commas out", "1 2\n3 4\n", {"2"}, ' ', {"2"}, {{2, 4}}},
       {"plus sign and forms", "+1\n.5\n5.\n1E3\n-0\n", {}, 0, {"1"}, {{1, 0.5, 5, 1000, -0.0}}},
       {"underflow reads as zero", "1e-400\n", {}, 0, {"1"}, {{0}}},
+      {"utf-8 byte-order mark, no header",
+       "\xEF\xBB\xBF"
+       "7\n8\n",
+       {},
+       0,
+       {"1"},
+       {{7, 8}}},
+      {"utf-8 byte-order mark, header",
+       "\xEF\xBB\xBF"
+       "YEAR,v\n1,2\n",
+       {"YEAR"},
+       0,
+       {"YEAR"},
+       {{1}}},
+      {"cr-only line ends", "# old\r1\r\r2\r3", {}, 0, {"1"}, {{1, 2, 3}}},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +83,7 @@ struct BadCase {
 };
 
 TEST(InputReader, NamesFileLineAndFieldOfEveryFault) {
+  using namespace std::string_literals;
   const std::vector<BadCase> cases = {
       {"1\n2\n1.2.3\n", {}, R"(data.txt:3:1: "1.2.3" is not a number)"},
       {"1.2.3\n", {}, R"(data.txt:1:1: "1.2.3" is not a number)"},
@@ -86,6 +102,23 @@ TEST(InputReader, NamesFileLineAndFieldOfEveryFault) {
       {"1 2\n", {"3"}, "data.txt: column 3 does not exist: the input has 2 columns"},
       {"1\n", {"z"}, R"(data.txt: no column named "z": the input has no header line)"},
       {"a b\n1 2\n", {"c"}, R"(data.txt: no column named "c" (columns: a, b))"},
+      {"1\r2\rx\r", {}, R"(data.txt:3:1: "x" is not a number)"},
+      {"1\n2\r\n3\rx\n", {}, R"(data.txt:4:1: "x" is not a number)"},
+      {"1\n2\n3x\0y\n"s, {}, "data.txt:3: not a text file (it holds the control byte 0x00)"},
+      {"\x89PNG\r\n\x1a\n", {}, "data.txt:2: not a text file (it holds the control byte 0x1a)"},
+      {"1\nab\x0b\n", {}, R"(data.txt:2:1: "ab\x0b" is not a number)"},
+      {"a,b\fc\n1,2\n", {"z"}, R"(data.txt: no column named "z" (columns: a, b\x0cc))"},
+      {"\xFF\xFE"
+       "1\0\n\0"s,
+       {},
+       "data.txt: the input is UTF-16 text (it starts with a UTF-16 byte-order mark): save it as "
+       "UTF-8 or ASCII"},
+      {"\xFE\xFF"
+       "\0"
+       "1"s,
+       {},
+       "data.txt: the input is UTF-16 text (it starts with a UTF-16 byte-order mark): save it as "
+       "UTF-8 or ASCII"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "statistics/draw_engine.hpp"
 #include "recurrence/embedding.hpp"
 #include "recurrence/error_count.hpp"
 #include "recurrence/search.hpp"
+#include "statistics/draw_engine.hpp"
 #include "tests/support/dense_plot.hpp"
 #include "tests/support/sanitized.hpp"
 

@@ -26,6 +26,18 @@ std::vector<double> all_distances(const PhaseSpace& s, Norm norm, std::size_t w)
   return d;
 }
 
+// No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
+// of the sorted `d`).
+void expect_nearest_achievable(const std::vector<double>& d, double got, double q) {
+  const double best = std::abs(got - q);
+  for (std::size_t k = 0; k <= d.size(); ++k) {
+    if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
+    if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
+    const double rate = static_cast<double>(k) / static_cast<double>(d.size());
+    ASSERT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " rate " << rate;
+  }
+}
+
 TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
   std::mt19937 engine(88);
   for (int trial = 0; trial < 24; ++trial) {
@@ -53,13 +65,38 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
                              d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
                          static_cast<double>(d.size());
       EXPECT_EQ(r.rate, got);
-      // No achievable rate is nearer q (achievable: the counts at the distinct distances).
-      double best = std::abs(got - q);
-      for (std::size_t k = 0; k <= d.size(); ++k) {
-        if (k < d.size() && k > 0 && d[k] == d[k - 1]) continue;
-        if (k == 0 && d[0] == 0) continue;  // eps > 0 always takes the zero distances
-        const double rate = static_cast<double>(k) / static_cast<double>(d.size());
-        EXPECT_GE(std::abs(rate - q) + 1e-15, best) << "q " << q << " trial " << trial;
+      expect_nearest_achievable(d, got, q);
+    }
+  }
+}
+
+// Drifting walks, whose blocks the later passes settle from their bounds (sizes past the
+// gathering limit of one pass, so that several counting passes narrow the distance): the rate
+// is the one counted the brute-force way.
+TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
+  std::mt19937 engine(89);
+  std::normal_distribution<double> step(0.0, 0.2);
+  for (std::size_t n : {300u, 1100u}) {
+    std::vector<double> x(n + 2, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+    const PhaseSpace space = embed(x, {3, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      const Comparison cmp = n == 300 ? Comparison::less : Comparison::less_equal;
+      ThresholdOptions options;
+      options.theiler = 2;
+      options.threads = 2;
+      std::vector<double> d = all_distances(space, norm, options.theiler);
+      std::sort(d.begin(), d.end());
+      for (double q : {0.003, 0.05, 0.4}) {
+        const std::span<const double> cols[] = {x};
+        const ResolvedThreshold r =
+            resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
+        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
+        const double got = static_cast<double>(std::count_if(
+                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+                           static_cast<double>(d.size());
+        EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
+        expect_nearest_achievable(d, got, q);
       }
     }
   }
@@ -79,6 +116,27 @@ TEST(Threshold, FixedAndStandardDeviationModes) {
                                                 Norm::euclidean, Comparison::less);
   EXPECT_DOUBLE_EQ(r.eps, 2.0 * std::sqrt(5.25));
   EXPECT_TRUE(std::isnan(r.rate));
+}
+
+// A deviation that is representable is found though the plain sums of squares overflow
+// (samples near the largest double) or underflow (samples near the smallest).
+TEST(Threshold, StandardDeviationAtTheEndsOfTheDoubles) {
+  struct Case {
+    std::vector<double> x;
+    double factor, eps;
+  };
+  const std::vector<Case> cases = {
+      {{1e308, -1e308}, 0.5, 0.5e308},
+      {{0, 4e-170, 0, 4e-170}, 1, 2e-170},
+      {{0, 1e-310}, 2, 1e-310},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x[1]);
+    const std::span<const double> cols[] = {c.x};
+    const ResolvedThreshold r = resolve_threshold({ThresholdMode::std_factor, c.factor}, cols,
+                                                  embed(c.x), Norm::euclidean, Comparison::less);
+    EXPECT_DOUBLE_EQ(r.eps, c.eps);
+  }
 }
 
 TEST(Threshold, BadValuesNameTheParameter) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -210,6 +211,48 @@ TEST(Quantify, SeveralThresholdsOfADriftingSeriesMatchTheDenseReference) {
           const RqaMeasures want = dense::measures(dense::plot(space, space, one), w, 2, 2);
           check::same(all[k], want, context);
           check::same(rpcover::rqa(space, one, options), want, context + " one");
+        }
+      }
+    }
+  }
+}
+
+// Drifting walks on a grid, so that the blocks' bounds settle most blocks, with eps at a pair's
+// distance and one step either side: cross and joint plots against the dense reference, where
+// one plot's tile may be settled empty while the other's is not.
+TEST(Quantify, CrossAndJointPlotsOfDriftingSeriesMatchTheDenseReference) {
+  std::mt19937 engine(81);
+  std::uniform_int_distribution<int> step(-2, 2);
+  const auto walk = [&](std::size_t n) {
+    std::vector<double> x(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) x[i] = x[i - 1] + 0.25 * step(engine);
+    return x;
+  };
+  for (std::size_t n : {150u, 333u}) {
+    const PhaseSpace a = rpcover::embed(walk(n + 2), {3, 1});
+    const PhaseSpace b = rpcover::embed(walk(n + 40), {3, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (Comparison c : {Comparison::less, Comparison::less_equal}) {
+        const double d = rpcover::compared_distance(a, 3, a, 90, norm);
+        const double pair = norm == Norm::euclidean ? std::sqrt(d) : d;
+        for (double eps : {pair, std::nextafter(pair, 0.0), std::nextafter(pair, 1e300), 0.6}) {
+          const RecurrenceRule rule{norm, c, eps};
+          const RecurrenceRule other{Norm::maximum, c, 1.0};
+          RqaOptions options;
+          options.threads = 2;
+          const std::string context = "n=" + std::to_string(n) +
+                                      " norm=" + std::string(rpcover::norm_name(norm)) +
+                                      " eps=" + std::to_string(eps);
+          options.theiler = 0;
+          check::same(rpcover::cross_rqa(a, b, rule, options),
+                      dense::measures(dense::plot(a, b, rule), 0, 2, 2), context + " cross");
+          options.theiler = 1;
+          const PhaseSpace b_same = rpcover::vector_range(b, 0, a.size);
+          check::same(rpcover::joint_rqa(a, rule, b_same, other, options),
+                      dense::measures(
+                          dense::joint(dense::plot(a, a, rule), dense::plot(b_same, b_same, other)),
+                          1, 2, 2),
+                      context + " joint");
         }
       }
     }

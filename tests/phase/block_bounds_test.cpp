@@ -1,0 +1,207 @@
+#include "phase/detail/block_bounds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rpcover;
+using namespace rpcover::detail;
+
+// A drifting walk on a grid of step `unit`, so that boxes of consecutive vectors are small,
+// touch and overlap, and many pairs lie at the same distance.
+PhaseSpace walk_space(std::size_t n, std::size_t dim, double unit, std::mt19937& engine) {
+  PhaseSpace s;
+  s.size = n;
+  s.dimension = dim;
+  std::uniform_int_distribution<int> step(-2, 2);
+  for (std::size_t c = 0; c < dim; ++c) {
+    long long at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      at += step(engine);
+      s.coordinates.push_back(unit * static_cast<double>(at));
+    }
+  }
+  return s;
+}
+
+// Thresholds on the bound's edges: the compared distance of some cell of the tile, and the
+// doubles right below and above it.
+std::vector<double> edge_thresholds(const TileSpan& tile, Norm norm, std::mt19937& engine) {
+  std::uniform_int_distribution<std::size_t> row(0, tile.nr - 1), col(0, tile.nc - 1);
+  std::vector<double> out;
+  for (int k = 0; k < 3; ++k) {
+    const double d = compared_distance(*tile.rows, tile.i0 + row(engine), *tile.cols,
+                                       tile.j0 + col(engine), norm);
+    for (double t : {d, std::nextafter(d, 0.0), std::nextafter(d, HUGE_VAL)}) {
+      if (t > 0) out.push_back(t);
+    }
+  }
+  return out;
+}
+
+// The plan's skipped blocks change no bit: the planned kernels give the plain words, and the
+// wide plan is the plain plan, on walks from huge to subnormal magnitudes where thresholds
+// sit exactly at, and one ulp either side of, a cell's distance.
+TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
+  std::mt19937 engine(25);
+  constexpr double kSubnormalUnit = 4.9406564584124654e-324 * 8;
+  for (double unit : {0.25, 1e150, 1e-150, kSubnormalUnit}) {
+    for (std::size_t dim : {1u, 2u, 3u, 5u, 17u}) {
+      const PhaseSpace a = walk_space(300, dim, unit, engine);
+      const PhaseSpace b = walk_space(200, dim, unit, engine);
+      const BlockBounds ba(a), bb(b);
+      for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+        for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+          for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 0, 64},
+                                               {128, 64, 64, 64},
+                                               {256, 44, 192, 8},
+                                               {64, 64, 136, 64},
+                                               {8, 3, 0, 1}}) {
+            const TileSpan tile{&a, &b, i0, nr, j0, nc};
+            for (double threshold : edge_thresholds(tile, norm, engine)) {
+              const std::string context = "unit " + std::to_string(unit) + " dim " +
+                                          std::to_string(dim) + " i0 " + std::to_string(i0) +
+                                          " j0 " + std::to_string(j0) + " t " +
+                                          std::to_string(threshold);
+              std::uint64_t want[64], got[64];
+              recurrence_tile_plain(tile, norm, cmp, threshold, want);
+              TilePlan plan, plain;
+              const bool any = plan_tile(ba, bb, tile, norm, cmp, threshold, plan);
+              ASSERT_EQ(any, plan_tile_plain(ba, bb, tile, norm, cmp, threshold, plain));
+              for (std::size_t c = 0; c < 8; ++c) {
+                ASSERT_EQ(plan.compute[c], plain.compute[c]) << context;
+                ASSERT_EQ(plan.full[c], plain.full[c]) << context;
+              }
+              for (auto kernel : {planned_tile_plain, planned_tile_avx2}) {
+                if (kernel == planned_tile_avx2 && !tile_avx2_available()) continue;
+                kernel(tile, norm, cmp, threshold, plan, got);
+                for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(got[p], want[p]) << context;
+              }
+              if (!any) {
+                for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(want[p], 0u) << context;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Several thresholds planned with the largest give the words of the dense several-threshold
+// kernel and the same count of empty smallest thresholds.
+TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
+  std::mt19937 engine(26);
+  for (std::size_t dim : {1u, 3u, 4u, 6u}) {
+    const PhaseSpace a = walk_space(256, dim, 0.125, engine);
+    const BlockBounds bounds(a);
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+        for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 64, 64},
+                                             {0, 64, 192, 64},
+                                             {128, 64, 0, 64},
+                                             {192, 64, 200, 56},
+                                             {64, 20, 128, 64}}) {
+          const TileSpan tile{&a, &a, i0, nr, j0, nc};
+          std::vector<double> ascending = edge_thresholds(tile, norm, engine);
+          ascending.push_back(ascending.front() / 16);
+          std::sort(ascending.begin(), ascending.end());
+          const std::size_t count = ascending.size();
+          std::vector<std::size_t> slots(count);
+          for (std::size_t k = 0; k < count; ++k) slots[k] = count - 1 - k;
+          std::vector<double> d(64 * 64, 0.0);
+          distance_tile_plain(tile, norm, d.data());
+          std::vector<std::uint64_t> want(64 * count), got(64 * count, ~std::uint64_t{0});
+          const std::size_t want_none =
+              thresholds_tile_plain(d.data(), nr, nc, cmp, ascending, slots.data(), want.data());
+          TilePlan plan;
+          if (!plan_tile(bounds, bounds, tile, norm, cmp, ascending.back(), plan)) {
+            ASSERT_EQ(want_none, count);
+            continue;
+          }
+          for (auto kernel : {planned_thresholds_plain, planned_thresholds_avx2}) {
+            if (kernel == planned_thresholds_avx2 && !tile_avx2_available()) continue;
+            EXPECT_EQ(kernel(tile, norm, cmp, ascending, slots.data(), plan, got.data()),
+                      want_none);
+            ASSERT_EQ(got, want) << "dim " << dim << " i0 " << i0 << " j0 " << j0;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Two blocks of vectors at a known distance: boxes that touch, pairs at exactly eps and one
+// ulp either side settle the blocks as the cells are, never more.
+TEST(BlockBounds, BlocksAtTheThresholdSettleOnlyWhatTheyHold) {
+  struct Case {
+    double gap;  // between the two blocks, each of width `width`
+    double width;
+    Comparison cmp;
+    double threshold;
+    const char* want;  // "empty", "full" or "compute"
+  };
+  const double one_up = std::nextafter(1.0, 2.0), one_down = std::nextafter(1.0, 0.0);
+  const Case cases[] = {
+      {1.0, 0.0, Comparison::less, 1.0, "empty"},       // every pair at exactly eps
+      {1.0, 0.0, Comparison::less_equal, 1.0, "full"},  // the same pairs, <=
+      {1.0, 0.0, Comparison::less, one_up, "full"},
+      {1.0, 0.0, Comparison::less_equal, one_down, "empty"},
+      {0.0, 0.5, Comparison::less, 0.25, "compute"},  // touching boxes
+      {0.0, 0.5, Comparison::less, 1.5, "full"},
+      {1.0, 0.5, Comparison::less, one_up, "compute"},  // the nearest pair just within
+      {1.0, 0.5, Comparison::less, 2.0, "compute"},     // the farthest pair at exactly eps
+      {1.0, 0.5, Comparison::less_equal, 2.0, "full"},
+  };
+  for (const Case& c : cases) {
+    PhaseSpace s;
+    s.size = 16;
+    s.dimension = 1;
+    for (std::size_t i = 0; i < 8; ++i) s.coordinates.push_back(c.width * (i % 2 == 0));
+    for (std::size_t i = 0; i < 8; ++i) {
+      s.coordinates.push_back(c.width + c.gap + c.width * (i % 2 == 0));
+    }
+    const BlockBounds bounds(s);
+    const TileSpan tile{&s, &s, 0, 8, 8, 8};
+    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+      // In one dimension the squared distance is compared with the squared threshold.
+      const double t = norm == Norm::euclidean ? c.threshold * c.threshold : c.threshold;
+      TilePlan plan;
+      plan_tile(bounds, bounds, tile, norm, c.cmp, t, plan);
+      const std::string got = plan.full[0] ? "full" : (plan.compute[0] ? "compute" : "empty");
+      EXPECT_EQ(got, c.want) << "gap " << c.gap << " width " << c.width << " t " << t;
+      std::uint64_t want[64], words[64];
+      recurrence_tile_plain(tile, norm, c.cmp, t, want);
+      planned_tile_plain(tile, norm, c.cmp, t, plan, words);
+      for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(words[p], want[p]);
+    }
+  }
+}
+
+// A coordinate that is not finite settles nothing in its blocks.
+TEST(BlockBounds, NonFiniteCoordinatesSettleNothing) {
+  PhaseSpace s;
+  s.size = 16;
+  s.dimension = 2;
+  s.coordinates.assign(32, 0.0);
+  s.coordinates[3] = std::numeric_limits<double>::infinity();
+  s.coordinates[16 + 12] = -std::numeric_limits<double>::infinity();
+  const BlockBounds bounds(s);
+  for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
+    TilePlan plan;
+    ASSERT_TRUE(plan_tile(bounds, bounds, {&s, &s, 0, 16, 0, 16}, Norm::maximum, cmp, 1.0, plan));
+    EXPECT_EQ(plan.compute[0], 3);
+    EXPECT_EQ(plan.compute[1], 3);
+    EXPECT_EQ(plan.full[0] | plan.full[1], 0);
+  }
+}
+
+}  // namespace
