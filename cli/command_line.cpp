@@ -13,6 +13,7 @@
 
 #include "cli/cover_command.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/embed_command.hpp"
 #include "cli/errors.hpp"
 #include "cli/generate_command.hpp"
 #include "cli/interrupt.hpp"
@@ -58,7 +59,7 @@ int run_command(MpiContext& job, int argc, char** argv) {
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
       add_rqa_command(app),   add_cover_command(app),    add_plot_command(app),
-      add_sweep_command(app), add_generate_command(app),
+      add_sweep_command(app), add_generate_command(app), add_embed_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "cli/atomic_file.hpp"
@@ -58,17 +59,18 @@ std::size_t column_of(const Record& row, const std::string& name) {
   throw UsageError(fmt::format("no field \"{}\" to draw", name));
 }
 
-std::string script(const Figure& figure, const Record& row, const std::string& data,
-                   const std::string& out) {
-  std::string s;
-  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n",
-                   figure.width, figure.height);
-  s += fmt::format("set output {}\n", quoted(out));
-  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
-  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
-       "horizontal width 2\n";
+// Returns the commands of one panel: its labels, marks and curves from the file `data`.
+std::string panel_script(const Figure& figure, const Record& row, const std::string& data) {
+  std::string s = "unset arrow\nunset label\nunset logscale x\n";
   s += fmt::format("set title {}\nset xlabel {}\n", quoted(figure.title), quoted(figure.x));
   if (figure.log_x) s += "set logscale x\n";
+  for (std::size_t k = 0; k < figure.marks.size(); ++k) {
+    // Each label a line below the one before, so marks at one x stay readable.
+    s += fmt::format(
+        "set arrow from {0}, graph 0 to {0}, graph 1 nohead dt 2 lw 1.5 lc rgb 'gray40'\n"
+        "set label {1} at {0}, graph {2} offset 0.5, 0\n",
+        figure.marks[k].x, quoted(figure.marks[k].label), 0.96 - 0.06 * static_cast<double>(k));
+  }
   const std::size_t x = column_of(row, figure.x);
   std::vector<std::string> curves;
   for (const std::string& y : figure.y) {
@@ -76,6 +78,30 @@ std::string script(const Figure& figure, const Record& row, const std::string& d
                                  quoted(data), x, column_of(row, y), quoted(y)));
   }
   s += fmt::format("plot {}\n", fmt::join(curves, ", \\\n     "));
+  return s;
+}
+
+// Returns the whole gnuplot script: the panels side by side from their data files, into `out`.
+std::string script(const std::vector<Panel>& panels, const std::vector<std::string>& data,
+                   const std::string& out) {
+  int width = 0;
+  int height = 0;
+  for (const Panel& panel : panels) {
+    width += panel.figure.width;
+    height = std::max(height, panel.figure.height);
+  }
+  std::string s;
+  s += fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,13'\n", width,
+                   height);
+  s += fmt::format("set output {}\n", quoted(out));
+  s += "set datafile separator '\\t'\nset datafile missing 'nan'\n";
+  s += "set autoscale xfix\nset grid\nset border 3\nset tics nomirror out\nset key below "
+       "horizontal width 2\n";
+  if (panels.size() > 1) s += fmt::format("set multiplot layout 1,{}\n", panels.size());
+  for (std::size_t p = 0; p < panels.size(); ++p) {
+    s += panel_script(panels[p].figure, panels[p].rows.front(), data[p]);
+  }
+  if (panels.size() > 1) s += "unset multiplot\n";
   return s;
 }
 
@@ -102,11 +128,19 @@ std::string first_line(const std::string& path) {
 }  // namespace
 
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
-  if (rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
-  ScratchFile data("rpcover-figure-data");
-  {
-    std::ofstream out(data.path());
-    for (const Record& row : rows) {
+  draw_panels({{rows, figure}}, path);
+}
+
+void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
+  if (panels.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+  std::vector<std::unique_ptr<ScratchFile>> files;
+  std::vector<std::string> data;
+  for (const Panel& panel : panels) {
+    if (panel.rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+    files.push_back(std::make_unique<ScratchFile>("rpcover-figure-data"));
+    data.push_back(files.back()->path());
+    std::ofstream out(data.back());
+    for (const Record& row : panel.rows) {
       std::vector<std::string> cells = record_cells(row);
       out << fmt::format("{}\n", fmt::join(cells, "\t"));
     }
@@ -114,7 +148,7 @@ void draw_figure(const std::vector<Record>& rows, const Figure& figure, const st
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   write_atomically(path, [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << script(figure, rows.front(), data.path(), temporary);
+    std::ofstream(commands.path()) << script(panels, data, temporary);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);

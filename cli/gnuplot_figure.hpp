@@ -9,6 +9,12 @@
 
 namespace rpcover::cli {
 
+// A vertical dashed line across a figure at x, with its label at the top.
+struct Mark {
+  double x = 0;
+  std::string label;
+};
+
 struct Figure {
   std::string title;
   std::string x;               // the field on the x axis
@@ -16,6 +22,13 @@ struct Figure {
   bool log_x = false;
   int width = 1200;
   int height = 800;
+  std::vector<Mark> marks;
+};
+
+// One figure of a picture of several, side by side, with its own rows.
+struct Panel {
+  std::vector<Record> rows;
+  Figure figure;
 };
 
 // Draws the fields `figure.y` of the rows against `figure.x` into the PNG file `path` (whole
@@ -24,5 +37,10 @@ struct Figure {
 // UsageError for a field that no row has, DataError naming the file when gnuplot is missing
 // or fails (with gnuplot's first line of complaint).
 void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path);
+
+// Draws the panels side by side into one PNG file `path`, as draw_figure draws one: the
+// picture is as wide as the panels' widths together and as high as the highest. Throws as
+// draw_figure does, DataError also for no panel or a panel without rows.
+void draw_panels(const std::vector<Panel>& panels, const std::string& path);
 
 }  // namespace rpcover::cli

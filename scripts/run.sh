@@ -51,6 +51,20 @@ echo "   windowed measures: $data/own-lorenz-windows.csv"
   -o "$data/own-lorenz-eps-sweep.csv" --plot "$figures/own-lorenz-eps-sweep.png"
 echo "   pictures: $figures/own-lorenz-plot.png, $figures/own-lorenz-eps-sweep.png"
 
+# The walk of the README's "Choosing m, tau and eps": the yearly sunspot numbers that statsmodels
+# ships, through embed and then rqa with the suggested delay.
+echo "== rpcover embed: choosing m and tau for the yearly sunspot numbers"
+if /usr/bin/python3 -c "import statsmodels" 2> /dev/null; then
+  /usr/bin/python3 -c "import statsmodels.api as sm; \
+sm.datasets.sunspots.load_pandas().data.to_csv('$data/sunspots.csv', index=False)"
+  "$rp" embed "$data/sunspots.csv" -c SUNACTIVITY --max-delay 40 --table suggestions \
+    --plot "$figures/sunspots-embed.png" | sed 's/^/   /'
+  "$rp" rqa "$data/sunspots.csv" -c SUNACTIVITY -m 3 -t 4 -w 4 --rate 0.05 | sed 's/^/   /'
+  echo "   picture: $figures/sunspots-embed.png"
+else
+  echo "   skipped: /usr/bin/python3 has no statsmodels"
+fi
+
 # The Python package is built by the release preset wherever pybind11 and a numpy are found.
 echo "== windowed measures from Python"
 if compgen -G "$root/build/release/python/rpcover/_core*.so" > /dev/null; then

@@ -20,15 +20,16 @@ Conventions shared by every function:
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, cover, recurrence_plot, cross_recurrence_plot,
-joint_recurrence_plot, plot_image, generate.
+joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
+the embedding.
 """
 
 import math
 
 from . import _arguments as _args
 from . import _core
-from ._results import (MEASURES, CoverResult, Histograms, RqaResult,
-                       WindowedRqaResult)
+from ._results import (MEASURES, CoverResult, DelayResult, DimensionResult, Histograms,
+                       RqaResult, WindowedRqaResult)
 
 __version__ = _core.__version__
 
@@ -41,8 +42,9 @@ MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
     "rqa", "cross_rqa", "joint_rqa", "cover", "recurrence_plot", "cross_recurrence_plot",
-    "joint_recurrence_plot", "plot_image", "generate", "generators", "RqaResult",
-    "WindowedRqaResult", "CoverResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
+    "joint_recurrence_plot", "plot_image", "generate", "generators", "estimate_delay",
+    "estimate_dimension", "RqaResult", "WindowedRqaResult", "CoverResult", "DelayResult",
+    "DimensionResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
     "MAX_PLOT_CELLS", "__version__",
 ]
 
@@ -292,3 +294,80 @@ def generate(name, n, *, seed=1, **params):
         if not math.isfinite(value):
             raise ValueError(f"{key}: {value!r} is not a finite number")
     return _core.generate(name, n, values, seed)
+
+
+def estimate_delay(x, *, max_delay=100, bins=16):
+    """Returns the curves that choose the delay of an embedding of the series x (1-D), the
+    delay part of ``rpcover embed``.
+
+    The auto mutual information I(tau), tau = 0 ... max_delay (>= 1, below the length of x),
+    in nats: `bins` (>= 2) equal-width bins span [min, max] of the whole series, and I(tau)
+    is that of the histogram of the pairs (x_t, x_{t+tau}) with the marginals of those pairs;
+    its first local minimum is the first tau in 1 ... max_delay - 1 with I(tau) < I(tau - 1)
+    and I(tau) <= I(tau + 1). The autocorrelation r(tau) divides the lagged sum of products
+    about the mean of the whole series by the sum of squares (the biased estimate); its first
+    zero crossing is the first tau with r <= 0, its fall below 1/e the first with r < 1/e.
+    A constant series raises ValueError (r is undefined).
+
+    Returns a DelayResult: tau, mutual_information, autocorrelation and the three suggested
+    delays (None where there is none: never a guess).
+
+    Example::
+
+        >>> d = rpcover.estimate_delay(rpcover.generate("sine", 400), max_delay=30)
+        >>> d.delay_autocorrelation_zero, d.delay_autocorrelation_1_e
+        (11, 8)
+    """
+    max_delay = _args.integer("max_delay", max_delay)
+    bins = _args.integer("bins", bins)
+    raw = _core.estimate_delay(x, max_delay, bins)
+    return DelayResult(raw, {"max_delay": max_delay, "bins": bins})
+
+
+def estimate_dimension(x, *, delay=None, max_dimension=10, theiler=1, rtol=10, atol=2,
+                       fnn_threshold=0.01, cao_tolerance=0.05, norm=None, threads=0):
+    """Returns the curves that choose the dimension of an embedding of the series x (1-D),
+    the dimension part of ``rpcover embed``, for m = 1 ... max_dimension (>= 1).
+
+    delay: the embedding delay (>= 1); None takes the first minimum of the mutual
+        information of estimate_delay(x) (its defaults), and raises ValueError when it has
+        none: give the delay.
+    theiler: nearest neighbours j of vector i need |i - j| >= theiler (>= 1; 1 leaves out
+        only i itself). Every search is exact; of equal distances the lowest j.
+    rtol, atol (> 0): the false-neighbour criteria of Kennel, Brown and Abarbanel (1992). At m
+        the vectors are those that exist at m + 1; the nearest neighbour at distance R_m is
+        false by distance when |x_{i+m delay} - x_{j+m delay}| > rtol R_m, and by size when the
+        distance at m + 1 exceeds atol times the standard deviation of x.
+    fnn_threshold: in (0, 1]; dimension_fnn is the first m whose share fnn is below it.
+    cao_tolerance: > 0; dimension_cao is the first m with |E1(m + 1) - E1(m)| <= it (Cao
+        1997: E1 saturates; E2 near 1 for every m marks a series without determinism).
+    norm: None (FNN in the Euclidean norm, Cao in the maximum norm, as their papers), or
+        "euclidean", "maximum", "manhattan" for both.
+    threads: worker threads (0: all cores); the result is the same for any number.
+
+    Returns a DimensionResult: m, fnn_distance, fnn_size, fnn, E1, E2 and the suggestions
+    dimension_fnn and dimension_cao (None where there is none).
+    """
+    settings = _core.DimensionOptions()
+    if delay is None:
+        delay = estimate_delay(x).delay_mutual_information
+        if delay is None:
+            raise ValueError("delay: the mutual information has no first minimum within "
+                             "max_delay 100; give the delay")
+    settings.delay = _args.integer("delay", delay)
+    settings.max_dimension = _args.integer("max_dimension", max_dimension)
+    settings.theiler = _args.count("theiler", theiler)
+    settings.r_tol = _args.real("rtol", rtol)
+    settings.a_tol = _args.real("atol", atol)
+    settings.fnn_threshold = _args.real("fnn_threshold", fnn_threshold)
+    settings.cao_tolerance = _args.real("cao_tolerance", cao_tolerance)
+    norm = "" if norm is None else _args.text("norm", norm)
+    settings.threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
+    raw = _core.estimate_dimension(x, settings, norm)
+    fnn_norm, cao_norm = raw.pop("fnn_norm"), raw.pop("cao_norm")
+    parameters = {"delay": settings.delay, "max_dimension": settings.max_dimension,
+                  "theiler": settings.theiler, "rtol": settings.r_tol, "atol": settings.a_tol,
+                  "fnn_threshold": settings.fnn_threshold,
+                  "cao_tolerance": settings.cao_tolerance, "fnn_norm": fnn_norm,
+                  "cao_norm": cao_norm}
+    return DimensionResult(raw, parameters)

@@ -195,3 +195,32 @@ class CoverResult(_ThresholdResult):
                 {"trial": trial, "inputs": inputs, "target": target, "error_count": count}
                 for trial, (inputs, target, count) in enumerate(rows)]
         return out
+
+
+class DelayResult(_Result):
+    """The curves that choose the delay of an embedding, as ``rpcover embed`` writes them.
+
+    Keys and attributes: ``tau`` (int64 array 0 ... max_delay), ``mutual_information`` (the
+    auto mutual information I(tau) in nats, a float64 array), ``autocorrelation`` (r(tau),
+    r(0) = 1), and the suggestions ``delay_mutual_information`` (the first local minimum of
+    I), ``delay_autocorrelation_zero`` (the first tau with r <= 0) and
+    ``delay_autocorrelation_1_e`` (the first tau with r < 1/e), each an int or None where the
+    curve does not get there within max_delay. ``parameters``: max_delay, bins.
+    """
+
+    __slots__ = ()
+
+
+class DimensionResult(_Result):
+    """The curves that choose the dimension of an embedding, as ``rpcover embed`` writes them.
+
+    Keys and attributes, float64 arrays over ``m`` = 1 ... max_dimension (int64): the shares
+    of false nearest neighbours ``fnn_distance`` (by the distance criterion), ``fnn_size`` (by
+    the size criterion) and ``fnn`` (by either), and Cao's ``E1`` and ``E2`` (NaN where
+    undefined); the suggestions ``dimension_fnn`` (the first m with fnn below fnn_threshold)
+    and ``dimension_cao`` (the first m from which E1 changes by at most cao_tolerance), each
+    an int or None. ``parameters``: delay, max_dimension, theiler, rtol, atol, fnn_threshold,
+    cao_tolerance, fnn_norm, cao_norm.
+    """
+
+    __slots__ = ()

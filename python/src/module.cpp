@@ -21,6 +21,7 @@
 
 #include "arrays.hpp"
 #include "cover/cover_estimate.hpp"
+#include "estimates.hpp"
 #include "interruptible.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
@@ -327,6 +328,18 @@ PYBIND11_MODULE(_core, m) {
         return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
+  py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
+      .def(py::init<>())
+      .def_readwrite("delay", &rp::DimensionOptions::delay)
+      .def_readwrite("max_dimension", &rp::DimensionOptions::max_dimension)
+      .def_readwrite("theiler", &rp::DimensionOptions::theiler)
+      .def_readwrite("r_tol", &rp::DimensionOptions::r_tol)
+      .def_readwrite("a_tol", &rp::DimensionOptions::a_tol)
+      .def_readwrite("fnn_threshold", &rp::DimensionOptions::fnn_threshold)
+      .def_readwrite("cao_tolerance", &rp::DimensionOptions::cao_tolerance)
+      .def_readwrite("threads", &rp::DimensionOptions::threads);
+  m.def("estimate_delay", &delay_call, py::arg("x"), py::arg("max_delay"), py::arg("bins"));
+  m.def("estimate_dimension", &dimension_call, py::arg("x"), py::arg("options"), py::arg("norm"));
   m.def("generators", &generator_defaults);
   m.def("generate", &generate_call, py::arg("name"), py::arg("n"), py::arg("params"),
         py::arg("seed"));

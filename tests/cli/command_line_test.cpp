@@ -90,6 +90,31 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "--help)\n"},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"embed", "--max-delay", "0"},
+       "1\n",
+       2,
+       "rpcover embed: --max-delay: Value 0 not in range 1 to 1073741824 (see rpcover embed "
+       "--help)\n"},
+      {{"embed", "--max-dimension", "0"}, "1\n", 2, ""},
+      {{"embed", "-t", "0"}, "1\n", 2, ""},
+      {{"embed", "-f", "csv"},
+       "1\n",
+       2,
+       "rpcover embed: csv and tsv hold one table: choose --table delay, dimension or "
+       "suggestions (see rpcover embed --help)\n"},
+      {{"embed", "-c", "1", "-c", "2"}, "1 2\n3 4\n5 6\n", 2, ""},
+      {{"embed"}, "1\n2\n3\n", 1, "stdin: max_delay must be below the series length (3 samples)\n"},
+      {{"embed", "--max-delay", "2", "-t", "1", "--plot", png},
+       "1\n2\n4\n3\n5\n",
+       1,
+       "stdin: series of 5 samples is too short for max_dimension 10, delay 1 and theiler 1 (it "
+       "needs 12)\n"},
+      {{"embed", "--max-delay", "1"},
+       "1\n2\n4\n3\n",
+       1,
+       "stdin: the mutual information has no first minimum within --max-delay 1; give the "
+       "delay with -t\n"},
+      {{"embed", "--max-delay", "2"}, "3\n3\n3\n3\n", 1, "stdin: series must not be constant\n"},
       {{"plot", "-e", "0.5", "-o", png},
        "1\n2\n3x\0y\n"s,
        1,
@@ -135,7 +160,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate) (see rpcover --help)\n"},
+       "generate, embed) (see rpcover --help)\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -156,7 +181,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"cover", "plot", "generate"}) {
+  for (const char* sub : {"cover", "plot", "generate", "embed"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;

@@ -14,6 +14,7 @@
 #include "phase/threshold.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
+#include "tests/cli/json_values.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
@@ -26,8 +27,7 @@ const std::string kWorkedExample =
 
 std::vector<double> worked_series() { return parse_columns(kWorkedExample, "x").columns.front(); }
 
-// Returns a double of a JSON result, NaN for null.
-double number(const nlohmann::json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+using cli_test::number;
 
 // Expects every measure of the JSON object to be the library's, bit for bit (NaN as null).
 void expect_measures(const nlohmann::json& j, const RqaMeasures& expected) {

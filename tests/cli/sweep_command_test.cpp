@@ -12,6 +12,7 @@
 #include "cover/cover_estimate.hpp"
 #include "phase/phase_space.hpp"
 #include "rqa/quantify.hpp"
+#include "tests/cli/json_values.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -27,15 +28,9 @@ std::vector<double> logistic(long long n) {
   return generate_series(generate);
 }
 
-double number(const nlohmann::json& j) { return j.is_null() ? std::nan("") : j.get<double>(); }
+using cli_test::number;
 
-void expect_same(double got, double expected) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(got));
-  } else {
-    EXPECT_EQ(got, expected);
-  }
-}
+using cli_test::expect_same;
 
 nlohmann::json sweep(const std::vector<std::string>& args, const std::vector<double>& series) {
   std::vector<std::string> full = {"sweep", "-f", "json"};
