@@ -64,6 +64,9 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
                  "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
+  app.add_flag("--normalize", settings.normalize,
+               "z-score each column (less its mean, over its standard deviation) before "
+               "embedding");
   if (!thresholds) return;
   CLI::Option* eps =
       app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
@@ -75,8 +78,20 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
       app.add_option("--rate", settings.rate, "choose eps for this recurrence rate in (0, 1]")
           ->type_name("Q")
           ->check(unit_rate());
-  eps->excludes(eps_std)->excludes(rate);
-  eps_std->excludes(rate);
+  CLI::Option* eps_max =
+      app.add_option("--eps-max", settings.eps_max,
+                     "threshold as a fraction of the largest distance outside the Theiler window")
+          ->type_name("F")
+          ->check(positive_finite());
+  CLI::Option* eps_mean =
+      app.add_option("--eps-mean", settings.eps_mean,
+                     "threshold as a fraction of the mean distance outside the Theiler window")
+          ->type_name("F")
+          ->check(positive_finite());
+  const std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
+  for (std::size_t a = 0; a < options.size(); ++a) {
+    for (std::size_t b = a + 1; b < options.size(); ++b) options[a]->excludes(options[b]);
+  }
 }
 
 void add_output_options(CLI::App& app, OutputSettings& settings) {

@@ -13,15 +13,18 @@ namespace rpcover::cli {
 PlotRequest request_of(const PlotSettings& settings) {
   PlotRequest request;
   try {
-    request.threshold.mode =
-        only_threshold(settings.eps.has_value(), settings.eps_std.has_value(),
-                       settings.rate.has_value(), "-e/--eps, --eps-std, --rate");
+    request.threshold.mode = only_threshold(
+        {settings.eps.has_value(), settings.eps_std.has_value(), settings.rate.has_value(),
+         settings.eps_max.has_value(), settings.eps_mean.has_value()},
+        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean");
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
-  request.threshold.value = settings.eps       ? *settings.eps
-                            : settings.eps_std ? *settings.eps_std
-                                               : *settings.rate;
+  for (const std::optional<double>& given :
+       {settings.eps, settings.eps_std, settings.rate, settings.eps_max, settings.eps_mean}) {
+    if (given) request.threshold.value = *given;
+  }
+  request.normalize = settings.normalize;
   request.embedding = settings.embedding;
   request.norm = parse_norm(settings.norm);
   request.comparison = settings.less_equal ? Comparison::less_equal : Comparison::less;

@@ -7,8 +7,8 @@ namespace rpcover::cli {
 Record measures_record(const RqaMeasures& measures) {
   Record record;
   for (const auto& [name, value] : measure_fields(measures)) {
-    // The longest lines are counts: written as integers.
-    const bool count = name == "Lmax" || name == "Vmax" || name == "Wmax";
+    // The longest lines and NMPRT are counts: written as integers.
+    const bool count = name == "Lmax" || name == "Vmax" || name == "Wmax" || name == "NMPRT";
     record.push_back(
         {std::string(name), count ? Value{static_cast<std::uint64_t>(value)} : Value{value}});
   }
@@ -48,6 +48,19 @@ std::vector<Record> histogram_records(const LineHistograms& histograms) {
                        {"diagonal", at(histograms.diagonal, l)},
                        {"vertical", at(histograms.vertical, l)},
                        {"white", at(histograms.white, l)}});
+  }
+  return records;
+}
+
+std::vector<Record> diagonal_rate_records(const RqaMeasures& measures) {
+  const std::vector<double> rates = diagonal_rates(measures);
+  std::vector<Record> records;
+  records.reserve(rates.size());
+  for (std::size_t k = 0; k < rates.size(); ++k) {
+    records.push_back({{"k", std::uint64_t{k}},
+                       {"recurrent", measures.diagonals.recurrent[k]},
+                       {"cells", measures.diagonals.cells[k]},
+                       {"RR", rates[k]}});
   }
   return records;
 }

@@ -23,6 +23,10 @@ std::vector<Record> cover_trial_records(const CoverResult& result);
 // vertical, white (the number of lines of that length).
 std::vector<Record> histogram_records(const LineHistograms& histograms);
 
+// Returns one record per distance k from the main diagonal: k, recurrent, cells, RR (NaN where
+// the Theiler window leaves no cell).
+std::vector<Record> diagonal_rate_records(const RqaMeasures& measures);
+
 // Returns `first` followed by the fields of `second`.
 Record joined(Record first, const Record& second);
 

@@ -32,6 +32,14 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   if (!settings.histograms.empty() && same_output(settings.histograms, settings.output.output)) {
     throw UsageError("--histograms and -o/--output name the same file: give two files");
   }
+  if (!settings.diagonal_rates.empty() && settings.window != 0) {
+    throw UsageError("--diagonal-rates is for the whole plot, not with --window");
+  }
+  if (!settings.diagonal_rates.empty() &&
+      (same_output(settings.diagonal_rates, settings.output.output) ||
+       same_output(settings.diagonal_rates, settings.histograms))) {
+    throw UsageError("--diagonal-rates names the same file as another output: give two files");
+  }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   RqaRun run;
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
@@ -94,6 +102,13 @@ Document histogram_document(const RqaRun& run, const RqaSettings& settings) {
   return document;
 }
 
+Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings) {
+  Document document;
+  document.tables.push_back({"diagonals", diagonal_rate_records(run.measures)});
+  document.parameters = rqa_parameters(run.plot, settings);
+  return document;
+}
+
 Subcommand add_rqa_command(CLI::App& app) {
   auto settings = std::make_shared<RqaSettings>();
   CLI::App* sub = app.add_subcommand("rqa", "the recurrence quantification measures");
@@ -111,11 +126,18 @@ Subcommand add_rqa_command(CLI::App& app) {
                   "also write the diagonal, vertical and white line histograms to FILE (in "
                   "the --format)")
       ->type_name("FILE");
+  sub->add_option("--diagonal-rates", settings->diagonal_rates,
+                  "also write the recurrence rate of each diagonal k = |j - i| = 0 .. N - 1 "
+                  "(both sides pooled) to FILE (in the --format)")
+      ->type_name("FILE");
   add_output_options(*sub, settings->output);
   sub->footer(
       "Measures: RR recurrence rate; DET, L, Lmax, DIV, ENTR of the diagonal lines >= lmin; "
       "LAM, TT, Vmax, VENTR of the vertical lines >= vmin; MRT, Wmax, WENTR of the white "
-      "vertical lines (recurrence times) bounded by recurrent cells. Cells with |i - j| < "
+      "vertical lines (recurrence times) bounded by recurrent cells, W_div = 1 / Wmax, NMPRT the "
+      "count of the most frequent white-line length; RATIO = DET / RR; TREND the least-squares "
+      "slope of the diagonals' RR against their distance k (per diagonal), over k = theiler .. "
+      "N - 1 less the farthest tenth. Cells with |i - j| < "
       "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
       "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
       "Examples:\n"
@@ -131,6 +153,10 @@ Subcommand add_rqa_command(CLI::App& app) {
             if (!settings->histograms.empty() && root) {
               write_output(settings->histograms, render(histogram_document(run, *settings),
                                                         parse_format(settings->output.format)));
+            }
+            if (!settings->diagonal_rates.empty() && root) {
+              write_output(settings->diagonal_rates, render(diagonal_rates_document(run, *settings),
+                                                            parse_format(settings->output.format)));
             }
             write_document(job, rqa_document(run, *settings), settings->output);
           },

@@ -21,9 +21,10 @@ struct RqaSettings {
   PlotSettings plot;
   OutputSettings output;
   LineSettings lines;
-  std::size_t window = 0;  // 0: the whole plot
-  std::size_t step = 0;    // 0: the window's length
-  std::string histograms;  // file for the line histograms, "" for none
+  std::size_t window = 0;      // 0: the whole plot
+  std::size_t step = 0;        // 0: the window's length
+  std::string histograms;      // file for the line histograms, "" for none
+  std::string diagonal_rates;  // file for the recurrence rate of each diagonal, "" for none
 };
 
 struct RqaRun {
@@ -40,7 +41,7 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
 // Reads the input, resolves the threshold (over the whole plot, also for windows) and
 // quantifies the plot or its windows, spread over the ranks of `job` (rank 0 gets the
 // measures). Collective. Throws DataError for unusable input or a window longer than the
-// series, UsageError for --histograms with --window.
+// series, UsageError for --histograms or --diagonal-rates with --window.
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
@@ -50,6 +51,11 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings);
 // Returns the line histograms as a document (a "histograms" table: length, diagonal,
 // vertical, white) with the same parameters.
 Document histogram_document(const RqaRun& run, const RqaSettings& settings);
+
+// Returns the recurrence rate of each diagonal as a document (a "diagonals" table: distance k,
+// recurrent, cells, RR, one row for each k = 0 .. N - 1, RR NaN inside the Theiler window) with
+// the same parameters.
+Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings);
 
 // Returns the parameters of an rqa result: those of the plot, then lmin, vmin (and window,
 // step).

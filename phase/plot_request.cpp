@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace rpcover {
 
@@ -11,6 +13,10 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
       return "eps_std";
     case ThresholdMode::rate:
       return "rate";
+    case ThresholdMode::max_fraction:
+      return "eps_max";
+    case ThresholdMode::mean_fraction:
+      return "eps_mean";
     case ThresholdMode::fixed:
       break;
   }
@@ -18,19 +24,54 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
 }
 
 ThresholdMode threshold_mode_named(std::string_view name) {
-  for (ThresholdMode mode :
-       {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate}) {
+  for (ThresholdMode mode : {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
+                             ThresholdMode::max_fraction, ThresholdMode::mean_fraction}) {
     if (name == threshold_mode_name(mode)) return mode;
   }
-  throw std::invalid_argument("threshold mode must be eps, eps_std or rate");
+  throw std::invalid_argument("threshold mode must be eps, eps_std, rate, eps_max or eps_mean");
 }
 
-ThresholdMode only_threshold(bool eps, bool eps_std, bool rate, std::string_view names) {
-  if (int{eps} + int{eps_std} + int{rate} != 1) {
-    throw std::invalid_argument("give exactly one of " + std::string(names));
+ThresholdMode only_threshold(const GivenThresholds& given, std::string_view names) {
+  const std::pair<bool, ThresholdMode> modes[] = {{given.eps, ThresholdMode::fixed},
+                                                  {given.eps_std, ThresholdMode::std_factor},
+                                                  {given.rate, ThresholdMode::rate},
+                                                  {given.eps_max, ThresholdMode::max_fraction},
+                                                  {given.eps_mean, ThresholdMode::mean_fraction}};
+  int count = 0;
+  ThresholdMode chosen = ThresholdMode::fixed;
+  for (const auto& [set, mode] : modes) {
+    if (!set) continue;
+    ++count;
+    chosen = mode;
   }
-  if (eps) return ThresholdMode::fixed;
-  return eps_std ? ThresholdMode::std_factor : ThresholdMode::rate;
+  if (count != 1) throw std::invalid_argument("give exactly one of " + std::string(names));
+  return chosen;
+}
+
+bool resolved_on_plot(ThresholdMode mode) {
+  return mode == ThresholdMode::rate || mode == ThresholdMode::max_fraction ||
+         mode == ThresholdMode::mean_fraction;
+}
+
+std::vector<std::vector<double>> normalized_columns(
+    std::span<const std::span<const double>> columns) {
+  std::vector<std::vector<double>> out;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const std::span<const double> column = columns[c];
+    double sum = 0;
+    for (double v : column) sum += v;
+    const double mean = column.empty() ? 0 : sum / static_cast<double>(column.size());
+    double squares = 0;
+    for (double v : column) squares += (v - mean) * (v - mean);
+    const double deviation = std::sqrt(squares / static_cast<double>(column.size()));
+    if (!(deviation > 0 && std::isfinite(deviation))) {
+      throw std::invalid_argument("column " + std::to_string(c + 1) +
+                                  " has no deviation to normalize by (all its values equal)");
+    }
+    std::vector<double>& z = out.emplace_back(column.size());
+    for (std::size_t k = 0; k < column.size(); ++k) z[k] = (column[k] - mean) / deviation;
+  }
+  return out;
 }
 
 std::string threshold_value_problem(ThresholdMode mode, double value, std::string_view written) {
@@ -46,9 +87,20 @@ RecurrenceRule rule_of(const PlotRequest& request, double eps) {
   return {request.norm, request.comparison, eps};
 }
 
+namespace {
+
+// Returns spans over the columns.
+std::vector<std::span<const double>> spans_of(const std::vector<std::vector<double>>& columns) {
+  return {columns.begin(), columns.end()};
+}
+
+}  // namespace
+
 PhaseSpace embed_request(std::span<const std::span<const double>> columns,
                          const PlotRequest& request) {
-  return embed(columns, request.embedding);
+  if (!request.normalize) return embed(columns, request.embedding);
+  const std::vector<std::vector<double>> z = normalized_columns(columns);
+  return embed(spans_of(z), request.embedding);
 }
 
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
@@ -58,6 +110,11 @@ ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_i
   options.theiler = request.theiler;
   options.threads = threads;
   options.progress = progress;
+  if (request.normalize && request.threshold.mode == ThresholdMode::std_factor) {
+    const std::vector<std::vector<double>> z = normalized_columns(std_input);
+    return resolve_threshold(request.threshold, spans_of(z), space, request.norm,
+                             request.comparison, options);
+  }
   return resolve_threshold(request.threshold, std_input, space, request.norm, request.comparison,
                            options);
 }
@@ -81,12 +138,14 @@ std::vector<NamedParameter> request_parameters(const PlotRequest& request) {
       {"comparison", std::string(comparison_name(request.comparison))},
       {"threshold", std::string(threshold_mode_name(request.threshold.mode))},
   };
-  if (request.threshold.mode == ThresholdMode::std_factor) {
-    parameters.push_back({"eps_std", request.threshold.value});
-  } else if (request.threshold.mode == ThresholdMode::rate) {
+  if (request.threshold.mode == ThresholdMode::rate) {
     parameters.push_back({"target_rate", request.threshold.value});
+  } else if (request.threshold.mode != ThresholdMode::fixed) {
+    parameters.push_back(
+        {std::string(threshold_mode_name(request.threshold.mode)), request.threshold.value});
   }
   parameters.push_back({"theiler", std::uint64_t{request.theiler}});
+  if (request.normalize) parameters.push_back({"normalize", std::string("z-score")});
   return parameters;
 }
 

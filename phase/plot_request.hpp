@@ -26,6 +26,7 @@ struct PlotRequest {
   Comparison comparison = Comparison::less;
   Threshold threshold;
   std::size_t theiler = 1;  // cells with |i - j| < theiler are left out of every measure
+  bool normalize = false;   // z-score each column before embedding (see normalized_columns)
 };
 
 // A plot made from its request: the embedded space, the rule with the resolved eps, and the
@@ -37,17 +38,26 @@ struct RequestedPlot {
 };
 
 // Returns the name of a threshold mode as the results and the options spell it: "eps",
-// "eps_std" or "rate".
+// "eps_std", "rate", "eps_max" or "eps_mean".
 std::string_view threshold_mode_name(ThresholdMode mode);
 
 // Returns the mode of that name (see threshold_mode_name); throws std::invalid_argument for
 // another name.
 ThresholdMode threshold_mode_named(std::string_view name);
 
-// Returns the mode of the one threshold given among eps, eps_std and rate. Throws
-// std::invalid_argument "give exactly one of <names>" when none or several are given; `names`
-// spells the three as the front end's user writes them.
-ThresholdMode only_threshold(bool eps, bool eps_std, bool rate, std::string_view names);
+// The threshold options a front end's user gave, one flag per mode.
+struct GivenThresholds {
+  bool eps = false, eps_std = false, rate = false, eps_max = false, eps_mean = false;
+};
+
+// Returns the mode of the one threshold given. Throws std::invalid_argument "give exactly one
+// of <names>" when none or several are given; `names` spells them as the front end's user
+// writes them.
+ThresholdMode only_threshold(const GivenThresholds& given, std::string_view names);
+
+// Returns whether a mode is resolved on the distances of the plot itself (rate, eps_max,
+// eps_mean), so that it needs an auto-plot.
+bool resolved_on_plot(ThresholdMode mode);
 
 // Returns "" when `value` suits a threshold of `mode`, else why not, as "<written> is not a rate
 // in (0, 1]" or "<written> is not a finite number above 0", `written` being the value as the
@@ -57,14 +67,21 @@ std::string threshold_value_problem(ThresholdMode mode, double value, std::strin
 // Returns the rule of the request with the given eps.
 RecurrenceRule rule_of(const PlotRequest& request, double eps);
 
-// Returns the delay embedding of `columns` under the request. Throws std::invalid_argument
-// (from embed) for a series too short for it.
+// Returns each column less its mean, divided by its population standard deviation (divided by
+// the sample count). Throws std::invalid_argument for a column of one value (no deviation).
+std::vector<std::vector<double>> normalized_columns(
+    std::span<const std::span<const double>> columns);
+
+// Returns the delay embedding of `columns` (normalized first when the request says so) under
+// the request. Throws std::invalid_argument (from embed) for a series too short for it, and
+// as normalized_columns does.
 PhaseSpace embed_request(std::span<const std::span<const double>> columns,
                          const PlotRequest& request);
 
 // Returns the request's threshold resolved on `space`, the space embedded from `std_input` (the
 // columns the standard-deviation mode reads: the request's own, or both series of a cross
-// plot). The rate search leaves out the request's Theiler window and reports to `progress`.
+// plot; normalized as the request says). The rate search and the distance scales leave out the
+// request's Theiler window and report to `progress`.
 // Throws std::invalid_argument (from resolve_threshold) for a threshold the data rejects.
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
                                   const PhaseSpace& space, const PlotRequest& request, int threads,
@@ -87,9 +104,10 @@ struct NamedParameter {
 };
 
 // Returns the request as the parameters of a result, in the order of every result:
-// dimension, delay, norm, comparison ("<" or "<="), threshold (its mode's name), then eps_std
-// (the factor) or target_rate (the rate asked) for those modes, then theiler. A fixed eps is
-// not among them: it is in every row of the result.
+// dimension, delay, norm, comparison ("<" or "<="), threshold (its mode's name), then eps_std,
+// eps_max or eps_mean (the factor, under the mode's name) or target_rate (the rate asked) for
+// those modes, then theiler, then normalize ("z-score") only when the columns were normalized. A
+// fixed eps is not among them: it is in every row of the result.
 std::vector<NamedParameter> request_parameters(const PlotRequest& request);
 
 }  // namespace rpcover

@@ -101,8 +101,9 @@ std::array<std::uint8_t, 8> range_blocks(const detail::BlockBounds& bounds,
 // Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
 // and its weight in the whole plot (2 off the main diagonal, which stands for its mirror),
 // except, where `range` is narrower than all patterns, cells of blocks that cannot hold a
-// distance in it. start(worker) is called once per strip and returns the strip's visitor,
-// called as visitor(key, weight) with the distance's bit pattern, ordered like the distances.
+// distance in it. start(worker, strip) is called once per strip and returns the strip's
+// visitor, called as visitor(key, weight) with the distance's bit pattern, ordered like the
+// distances; one worker visits a strip's cells, in a fixed order.
 template <typename Start>
 void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
                const KeyRange& range, const Start& start) {
@@ -116,7 +117,7 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
-        auto visit = start(worker);
+        auto visit = start(worker, s);
         std::vector<double> tile(side * side);
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
         for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
@@ -239,7 +240,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    each_cell(space, norm, options, workers, {lo, hi}, [&](int worker) {
+    each_cell(space, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
       Bucket* h = hist[static_cast<std::size_t>(worker)].data();
       return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
         if (key < lo || key > hi) return;
@@ -270,7 +271,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
   // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(space, norm, options, workers, {lo, hi}, [&](int worker) {
+  each_cell(space, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
     auto* f = &found[static_cast<std::size_t>(worker)];
     return [f, &matches](std::uint64_t key, unsigned wt) {
       if (matches(key)) f->emplace_back(key, wt);
@@ -303,7 +304,7 @@ double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
   each_cell(space, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
-            [&](int worker) {
+            [&](int worker, std::size_t) {
               std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
               return [l, floor](std::uint64_t key, unsigned) {
                 if (key > floor && key < *l) *l = key;
@@ -388,6 +389,46 @@ ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Com
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 
+// A compensated sum (Neumaier): the rounding of each addition is kept and added at the end.
+struct CompensatedSum {
+  double sum = 0, lost = 0;
+  void add(double v) {
+    const double t = sum + v;
+    lost += std::abs(sum) >= std::abs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double value() const { return sum + lost; }
+};
+
+// Returns the largest or the mean distance (not squared) of the plot's cells outside the
+// window; each strip is summed on its own and the strips in order.
+double distance_scale(const PhaseSpace& space, Norm norm, bool mean,
+                      const ThresholdOptions& options) {
+  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
+  if (cells == 0) throw std::invalid_argument("fraction needs cells outside the Theiler window");
+  const std::size_t strips = (space.size + detail::kTileSide - 1) / detail::kTileSide;
+  std::vector<double> largest(strips, 0);
+  std::vector<CompensatedSum> sums(strips);
+  each_cell(space, norm, options, resolve_threads(options.threads),
+            {0, std::numeric_limits<std::uint64_t>::max()}, [&](int, std::size_t s) {
+              double* top = &largest[s];
+              CompensatedSum* sum = &sums[s];
+              return [top, sum, norm, mean](std::uint64_t key, unsigned weight) {
+                const double c = std::bit_cast<double>(key);
+                const double d = norm == Norm::euclidean ? std::sqrt(c) : c;
+                *top = std::max(*top, d);
+                if (mean) sum->add(static_cast<double>(weight) * d);
+              };
+            });
+  if (!mean) return *std::max_element(largest.begin(), largest.end());
+  CompensatedSum total;
+  for (const CompensatedSum& s : sums) {
+    total.add(s.sum);
+    total.add(s.lost);
+  }
+  return total.value() / static_cast<double>(cells);
+}
+
 }  // namespace
 
 ResolvedThreshold resolve_threshold(const Threshold& threshold,
@@ -424,6 +465,20 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
       if (!(v > 0 && v <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
       if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
       return resolve_rate(v, space, norm, comparison, options);
+    case ThresholdMode::max_fraction:
+    case ThresholdMode::mean_fraction: {
+      if (!(std::isfinite(v) && v > 0)) {
+        throw std::invalid_argument("fraction must be a finite number above 0");
+      }
+      if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
+      const bool mean = threshold.mode == ThresholdMode::mean_fraction;
+      const double eps = v * distance_scale(space, norm, mean, options);
+      if (!(std::isfinite(eps) && eps > 0)) {
+        throw std::invalid_argument("eps of fraction " + shortest(v) + " of the " +
+                                    (mean ? "mean" : "largest") + " distance is not above 0");
+      }
+      return {eps, kNaN};
+    }
   }
   throw std::invalid_argument("threshold mode is unknown");
 }

@@ -26,11 +26,15 @@ namespace rpcover {
 // smallest positive distance (for <=, the eps just under it), a distance of the data rather
 // than a value whose square underflows; when every distance is 0, the least eps whose
 // threshold is a normal double (2^-511 for the Euclidean norm).
-enum class ThresholdMode { fixed, std_factor, rate };
+// max_fraction, mean_fraction: eps = value * the largest or the mean distance d(i, j) (in the
+// plot's norm, not squared) over the plot's cells outside the Theiler window, every cell
+// counted (both triangles), in one distance pass; the mean is summed strip by strip with
+// compensation and the strips added in order, so it has the same bits for any thread count.
+enum class ThresholdMode { fixed, std_factor, rate, max_fraction, mean_fraction };
 
 struct Threshold {
   ThresholdMode mode = ThresholdMode::fixed;
-  double value = 0;  // eps, the factor of the standard deviation, or the rate q in (0, 1]
+  double value = 0;  // eps, the factor (of the deviation, largest or mean distance), or q
 };
 
 // The eps a threshold gives, and for the rate mode the recurrence rate achieved, counted
@@ -50,8 +54,9 @@ struct ThresholdOptions {
 // Returns the eps of `threshold` for the plot of `space` under `norm` and `comparison`. `input`
 // holds the columns the space was embedded from (the standard-deviation mode reads them).
 // Throws std::invalid_argument naming the parameter for a value of 0 or below, NaN, or a rate
-// outside (0, 1] ("eps", "factor", "rate"), for a standard deviation of 0 and for a rate of a
-// plot without cells outside the window. See ThresholdMode for the rate mode's tie rule.
+// outside (0, 1] ("eps", "factor", "rate", "fraction"), for a standard deviation of 0, for a
+// rate or a fraction of a plot without cells outside the window and for a fraction whose eps is
+// not above 0 (all those distances 0). See ThresholdMode for the rate mode's tie rule.
 ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     std::span<const std::span<const double>> input,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,

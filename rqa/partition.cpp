@@ -24,7 +24,7 @@ using detail::WordReader;
 using detail::WordsEnded;
 using detail::WordWriter;
 
-constexpr std::uint64_t kMagic = 0x5251415031ULL;  // "RQAP1"
+constexpr std::uint64_t kMagic = 0x5251415032ULL;  // "RQAP2"
 
 // A partial unpacked: the plot it belongs to, its range of units and its counts.
 struct Unpacked {
@@ -70,6 +70,7 @@ std::vector<std::uint64_t> pack(const Unpacked& p) {
     out.put(pair(r.len, r.top));
     out.put(std::uint64_t{r.bottom});
   }
+  for (const std::uint64_t cells : p.counts.diagonal_cells) out.put(cells);
   return out.take();
 }
 
@@ -106,6 +107,8 @@ Unpacked unpack_words(const RqaPartial& partial) {
     const std::uint64_t a = in.word();
     r = {low_half(a), high_half(a), low_half(in.word())};
   }
+  p.counts.diagonal_cells.resize(p.counts.diagonals.size());
+  for (std::uint64_t& cells : p.counts.diagonal_cells) cells = in.word();
   if (!in.done()) throw std::invalid_argument("partial has trailing words");
   return p;
 }

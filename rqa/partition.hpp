@@ -19,8 +19,8 @@ namespace rpcover {
 
 // The integer counts of a range of work units, with what is needed to join lines that cross
 // into the neighbouring ranges. Plain data: `words` can be sent between processes as is and
-// wrapped again on the other side. Its size is O(n) whatever the range: 5 words per vector (3 for
-// its column, 2 for its diagonal) beside the line histograms.
+// wrapped again on the other side. Its size is O(n) whatever the range: 6 words per vector (3 for
+// its column, 3 for its diagonal) beside the line histograms.
 struct RqaPartial {
   std::vector<std::uint64_t> words;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,6 +28,14 @@ struct LineHistograms {
   std::vector<std::uint64_t> white;     // white vertical lines (recurrence times)
 };
 
+// The recurrence of the diagonals, by distance k = |j - i| from the main diagonal, k = 0 ..
+// max(rows, cols) - 1: both diagonals j - i = k and j - i = -k are pooled (in an auto-plot they
+// are mirror images). The distances inside the Theiler window have no cells.
+struct DiagonalCounts {
+  std::vector<std::uint64_t> recurrent;  // recurrent cells at distance k
+  std::vector<std::uint64_t> cells;      // cells at distance k outside the window
+};
+
 // The standard measures (names as written in every result file). A measure whose
 // denominator is 0 is NaN.
 struct RqaMeasures {
@@ -46,12 +55,32 @@ struct RqaMeasures {
   double MRT = 0;               // mean white vertical line (recurrence time)
   std::size_t Wmax = 0;         // longest white vertical line
   double WENTR = 0;             // entropy of the white-line histogram
+  double W_div = 0;             // 1 / Wmax
+  std::uint64_t NMPRT = 0;      // lines of the most frequent white-line length (0: no line)
+  double RATIO = 0;             // DET / RR
+  // Least-squares slope of the recurrence rate RR_k of the diagonals at distance k against k
+  // (in RR per diagonal, k in samples), over the distances outside the window, k = w .. K - 1
+  // with K = max(rows, cols), less the farthest floor((K - w) / 10) of them; NaN below two.
+  double TREND = 0;
   LineHistograms histograms;
+  DiagonalCounts diagonals;
 };
+
+// Returns the tau-recurrence rate: RR_k = recurrent / cells of the diagonals at distance k (see
+// DiagonalCounts), NaN inside the Theiler window.
+inline std::vector<double> diagonal_rates(const RqaMeasures& m) {
+  std::vector<double> rates(m.diagonals.cells.size());
+  for (std::size_t k = 0; k < rates.size(); ++k) {
+    rates[k] = m.diagonals.cells[k] == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                         : static_cast<double>(m.diagonals.recurrent[k]) /
+                                               static_cast<double>(m.diagonals.cells[k]);
+  }
+  return rates;
+}
 
 // Returns the measures as (name, value) pairs in the order every table and result file uses;
 // the integer measures are converted to double exactly (they are below 2^53).
-inline std::array<std::pair<std::string_view, double>, 13> measure_fields(const RqaMeasures& m) {
+inline std::array<std::pair<std::string_view, double>, 17> measure_fields(const RqaMeasures& m) {
   return {{{"RR", m.RR},
            {"DET", m.DET},
            {"L", m.L},
@@ -64,7 +93,11 @@ inline std::array<std::pair<std::string_view, double>, 13> measure_fields(const 
            {"VENTR", m.VENTR},
            {"MRT", m.MRT},
            {"Wmax", static_cast<double>(m.Wmax)},
-           {"WENTR", m.WENTR}}};
+           {"WENTR", m.WENTR},
+           {"W_div", m.W_div},
+           {"NMPRT", static_cast<double>(m.NMPRT)},
+           {"RATIO", m.RATIO},
+           {"TREND", m.TREND}}};
 }
 
 }  // namespace rpcover

@@ -24,9 +24,14 @@ void put_measures(WordWriter& writer, const RqaMeasures& m) {
   for (const double value : {m.VENTR, m.MRT}) writer.put(value);
   writer.put(std::uint64_t{m.Wmax});
   writer.put(m.WENTR);
+  writer.put(m.W_div);
+  writer.put(m.NMPRT);
+  for (const double value : {m.RATIO, m.TREND}) writer.put(value);
   writer.put(std::span<const std::uint64_t>(m.histograms.diagonal));
   writer.put(std::span<const std::uint64_t>(m.histograms.vertical));
   writer.put(std::span<const std::uint64_t>(m.histograms.white));
+  writer.put(std::span<const std::uint64_t>(m.diagonals.recurrent));
+  writer.put(std::span<const std::uint64_t>(m.diagonals.cells));
 }
 
 RqaMeasures get_measures(WordReader& reader) {
@@ -47,9 +52,15 @@ RqaMeasures get_measures(WordReader& reader) {
   m.MRT = reader.number();
   m.Wmax = reader.word();
   m.WENTR = reader.number();
+  m.W_div = reader.number();
+  m.NMPRT = reader.word();
+  m.RATIO = reader.number();
+  m.TREND = reader.number();
   m.histograms.diagonal = reader.words();
   m.histograms.vertical = reader.words();
   m.histograms.white = reader.words();
+  m.diagonals.recurrent = reader.words();
+  m.diagonals.cells = reader.words();
   return m;
 }
 

@@ -13,8 +13,10 @@ Conventions shared by every function:
   ("euclidean", "maximum", "manhattan") is *strictly* below eps, d < eps; ``le=True`` makes it
   d <= eps. The Euclidean norm compares the squared distance with eps**2, bit for bit.
 * Threshold: exactly one of ``eps`` (fixed), ``eps_std`` (a factor of the input's standard
-  deviation) or ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
-  rate nearest to the rate asked; the rate achieved is reported).
+  deviation), ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
+  rate nearest to the rate asked; the rate achieved is reported), ``eps_max`` or ``eps_mean``
+  (a fraction of the largest or mean distance outside the Theiler window; rqa, cover and
+  recurrence_plot). ``normalize=True`` z-scores each column first.
 * The heavy calls run on the library's threads (``threads=0``: all cores) without holding the
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
@@ -66,6 +68,7 @@ def _rqa_result(raw, phase, parameters):
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
+    fields["diagonal_rates"] = raw["diagonal_rates"]
     return RqaResult(fields, raw["histograms"], parameters)
 
 
@@ -74,14 +77,19 @@ def _lines(lmin, vmin):
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0, eps_max=None,
+        eps_mean=None, normalize=False):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
     dimension, delay: the delay embedding (>= 1 each).
     norm: "euclidean" (default), "maximum" or "manhattan".
-    eps, eps_std, rate: the threshold, exactly one of them: a fixed eps > 0, a factor > 0 of the
-        standard deviation of x, or a recurrence rate in (0, 1].
+    eps, eps_std, rate, eps_max, eps_mean: the threshold, exactly one of them: a fixed eps > 0,
+        a factor > 0 of the standard deviation of x, a recurrence rate in (0, 1], or a fraction
+        > 0 of the largest or of the mean distance of the plot's cells outside the Theiler
+        window (every cell counted, in one distance pass).
+    normalize: z-score each column of x (less its mean, over its population standard
+        deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).
     theiler: the Theiler window w >= 0: every cell with |i - j| < w is left out of every
         measure (w = 1, the default, leaves out just the main diagonal; w = 0 keeps it).
@@ -104,7 +112,13 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
       window; histogram P(v). LAM, TT (mean of the lines >= vmin), Vmax, VENTR as above.
     * Recurrence times: runs of non-recurrent cells in a column (the main diagonal counted as
       recurrent) with a recurrent cell at both ends; runs touching the border do not count.
-      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log).
+      MRT = their mean length, Wmax = the longest, WENTR their entropy (natural log),
+      W_div = 1 / Wmax, NMPRT = the count of the most frequent length (0 without a line).
+    * RATIO = DET / RR.
+    * diagonal_rates: the tau-recurrence rate, a float array: entry k = 0 .. N - 1 is the
+      recurrence rate of the diagonals j - i = +-k (NaN inside the Theiler window).
+    * TREND: the least-squares slope of diagonal_rates[k] against k (per diagonal) over
+      k = theiler .. N - 1, leaving out the farthest tenth of those diagonals.
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.
 
@@ -116,7 +130,8 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         (0.307692, 0.642857, 6)
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     lmin, vmin = _lines(lmin, vmin)
     if window is None:
         if step is not None:
@@ -170,7 +185,8 @@ def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
 
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-          rate=None, le=False, theiler=1, threads=0):
+          rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
+          normalize=False):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -182,15 +198,17 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed, for any number of threads.
 
     inputs: k >= 0 input columns per trial (30); trials: T >= 1 (400); details: keep every
-    trial's inputs, target and error count. The embedding, norm, threshold and le are as in
-    rqa(); theiler only matters for a rate (the cells it leaves out of the rate).
+    trial's inputs, target and error count. The embedding, norm, threshold, le and normalize
+    are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
+    out of them).
 
     Returns a CoverResult: n, eps (and rate where one was asked), mean_error,
     mean_error_over_n, standard_error, trials, inputs, seed; details; parameters (with
     exclude_target).
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     inputs = _args.integer("inputs", inputs)
     trials = _args.integer("trials", trials)
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
@@ -206,24 +224,27 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
 
 
 def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, threads,
-                   max_cells):
+                   max_cells, **scaled):
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           **scaled)
     return phase, _args.count("max_cells", max_cells)
 
 
 def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-                    rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS):
+                    rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS,
+                    eps_max=None, eps_mean=None, normalize=False):
     """Returns the recurrence plot of x as an n x n numpy bool array: cell [i, j] is True when
     vectors i and j are recurrent (the main diagonal included; no cell is left out here, the
-    Theiler window only shapes the rate of ``rate=``).
+    Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``).
 
-    The embedding, norm, threshold and le are as in rqa(). A plot of more than max_cells cells
+    The embedding, norm, threshold, le and normalize are as in rqa(). A plot of more than max_cells cells
     (default MAX_PLOT_CELLS, 20000 x 20000) raises ValueError; the measures (rqa, cover) store
     no plot and take any length.
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
-                                      threads, max_cells)
+                                      threads, max_cells, eps_max=eps_max, eps_mean=eps_mean,
+                                      normalize=normalize)
     plot, _, _ = _core.recurrence_plot(x, phase, max_cells)
     return plot
 

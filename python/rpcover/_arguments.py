@@ -57,11 +57,14 @@ def text(name, value):
     return value
 
 
-def threshold(eps, eps_std, rate):
-    """Returns (mode, value) of the one threshold given: "eps", "eps_std" or "rate"."""
+def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None):
+    """Returns (mode, value) of the one threshold given: "eps", "eps_std", "rate", "eps_max"
+    or "eps_mean"."""
     mode = _core.only_threshold(eps is not None, eps_std is not None, rate is not None,
-                                "eps, eps_std, rate")
-    given_value = {"eps": eps, "eps_std": eps_std, "rate": rate}[mode]
+                                eps_max is not None, eps_mean is not None,
+                                "eps, eps_std, rate, eps_max, eps_mean")
+    given_value = {"eps": eps, "eps_std": eps_std, "rate": rate, "eps_max": eps_max,
+                   "eps_mean": eps_mean}[mode]
     value = real(mode, given_value)
     problem = _core.threshold_value_problem(mode, value, f"{given_value}")
     if problem:
@@ -69,13 +72,16 @@ def threshold(eps, eps_std, rate):
     return mode, value
 
 
-def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads):
+def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads, eps_max=None,
+             eps_mean=None, normalize=False):
     """Returns the library settings of the common keyword arguments."""
     result = _core.PhaseSettings()
     result.dimension = integer("dimension", dimension)
     result.delay = integer("delay", delay)
     result.norm = text("norm", norm)
-    result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate)
+    result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate, eps_max,
+                                                              eps_mean)
+    result.normalize = flag("normalize", normalize)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)
     result.threads = integer("threads", threads, 0, _MAX_THREADS)

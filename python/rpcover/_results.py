@@ -120,9 +120,10 @@ class RqaResult(_ThresholdResult):
 
     Keys and attributes: ``n`` (vectors), ``eps`` (the threshold used), ``rate`` (the rate
     achieved; only present, and otherwise None as an attribute, when a rate was asked), the
-    measures RR, DET, L, Lmax, DIV, ENTR, LAM, TT, Vmax, VENTR, MRT, Wmax, WENTR (NaN where the
-    denominator is 0), ``recurrent`` and ``cells`` (recurrent cells and all cells outside the
-    Theiler window). ``histograms`` holds the line histograms, ``parameters`` the settings.
+    measures RR, DET, L, Lmax, DIV, ENTR, LAM, TT, Vmax, VENTR, MRT, Wmax, WENTR, W_div, NMPRT,
+    RATIO, TREND (NaN where the denominator is 0), ``recurrent`` and ``cells`` (recurrent cells
+    and all cells outside the Theiler window), ``diagonal_rates`` (the recurrence rate of each
+    diagonal k = |j - i| = 0 .. N - 1, NaN inside the window). ``histograms`` holds the line histograms, ``parameters`` the settings.
     """
 
     __slots__ = ("histograms",)
@@ -141,7 +142,7 @@ class WindowedRqaResult(_Result):
     """The measures of sliding windows over one plot: a table with one row per window.
 
     Keys and attributes are numpy arrays with one entry per window: ``start`` (the window's
-    first vector), ``n`` (its vectors), the thirteen measures, ``recurrent`` and ``cells``.
+    first vector), ``n`` (its vectors), the measures of MEASURES, ``recurrent`` and ``cells``.
     ``eps`` and ``rate`` (None unless a rate was asked) are the threshold of the whole series,
     used in every window; ``parameters`` the settings. ``len(result.start)`` is the number of
     windows; ``rows()`` gives the table row by row.

@@ -61,6 +61,11 @@ std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Co
         "rate: a fixed recurrence rate is not available for cross plots; "
         "give eps or eps_std");
   }
+  if (resolved_on_plot(threshold_mode_named(settings.threshold_mode))) {
+    throw std::invalid_argument(settings.threshold_mode +
+                                ": a fraction of the plot's distances is not available for cross "
+                                "plots; give eps or eps_std");
+  }
   const auto both = joined(x, y);
   PreparedSpace a = prepare_space(x, settings, both, progress);
   PreparedSpace b;
@@ -298,6 +303,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("threshold_value", &PhaseSettings::threshold_value)
       .def_readwrite("le", &PhaseSettings::le)
       .def_readwrite("theiler", &PhaseSettings::theiler)
+      .def_readwrite("normalize", &PhaseSettings::normalize)
       .def_readwrite("threads", &PhaseSettings::threads);
 
   m.def("rqa", &rqa_call, py::arg("x"), py::arg("settings"), py::arg("lmin"), py::arg("vmin"));
@@ -318,10 +324,12 @@ PYBIND11_MODULE(_core, m) {
   m.def("plot_parameters", &parameters_call, py::arg("settings"));
   m.def(
       "only_threshold",
-      [](bool eps, bool eps_std, bool rate, const std::string& names) {
-        return std::string(rp::threshold_mode_name(rp::only_threshold(eps, eps_std, rate, names)));
+      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, const std::string& names) {
+        return std::string(rp::threshold_mode_name(
+            rp::only_threshold({eps, eps_std, rate, eps_max, eps_mean}, names)));
       },
-      py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("names"));
+      py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("eps_max"), py::arg("eps_mean"),
+      py::arg("names"));
   m.def(
       "threshold_value_problem",
       [](const std::string& mode, double value, const std::string& written) {

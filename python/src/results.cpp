@@ -36,7 +36,7 @@ py::dict measures_dict(const RqaMeasures& measures) {
   result["recurrent"] = measures.recurrent;
   result["cells"] = measures.cells;
   for (const auto& [name, value] : measure_fields(measures)) result[py::str(name)] = value;
-  // The line lengths stay integers (the fields above keep their order).
+  // The line lengths (and NMPRT below) stay integers (the fields above keep their order).
   result["Lmax"] = measures.Lmax;
   result["Vmax"] = measures.Vmax;
   result["Wmax"] = measures.Wmax;
@@ -45,6 +45,11 @@ py::dict measures_dict(const RqaMeasures& measures) {
   histograms["vertical"] = to_array(measures.histograms.vertical);
   histograms["white"] = to_array(measures.histograms.white);
   result["histograms"] = histograms;
+  result["NMPRT"] = measures.NMPRT;
+  const std::vector<double> rates = diagonal_rates(measures);
+  py::array_t<double> rate_array(static_cast<py::ssize_t>(rates.size()));
+  std::copy(rates.begin(), rates.end(), rate_array.mutable_data());
+  result["diagonal_rates"] = rate_array;
   return result;
 }
 

@@ -10,6 +10,7 @@ PlotRequest request_of(const PhaseSettings& settings) {
   request.threshold = {.mode = threshold_mode_named(settings.threshold_mode),
                        .value = settings.threshold_value};
   request.theiler = settings.theiler;
+  request.normalize = settings.normalize;
   return request;
 }
 

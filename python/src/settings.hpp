@@ -18,11 +18,12 @@ struct PhaseSettings {
   int dimension = 1;
   int delay = 1;
   std::string norm = "euclidean";
-  std::string threshold_mode = "eps";  // "eps", "eps_std" or "rate"
+  std::string threshold_mode = "eps";  // "eps", "eps_std", "rate", "eps_max" or "eps_mean"
   double threshold_value = 0;
   bool le = false;
   std::size_t theiler = 1;  // cells left out of every measure and of the rate of "rate"
   int threads = 0;
+  bool normalize = false;  // z-score each column before embedding
 };
 
 // A phase space with its rule, the eps resolved from the threshold.

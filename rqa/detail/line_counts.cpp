@@ -1,5 +1,6 @@
 #include "rqa/detail/line_counts.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolbox/numeric_constants.hpp"
@@ -97,6 +98,31 @@ LineSums line_sums(const std::vector<std::uint64_t>& histogram, std::size_t mini
   return s;
 }
 
+// The least-squares slope of the rates against the distance over the distances outside the
+// window, less the farthest tenth (see RqaMeasures::TREND).
+double trend(const std::vector<double>& rates) {
+  std::size_t first = 0;
+  while (first < rates.size() && std::isnan(rates[first])) ++first;
+  const std::size_t outside = rates.size() - first;
+  const std::size_t end = first + (outside - outside / 10);
+  if (end < first + 2) return kNaN;
+  double mean_k = 0, mean_rate = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    mean_k += static_cast<double>(k);
+    mean_rate += rates[k];
+  }
+  const double count = static_cast<double>(end - first);
+  mean_k /= count;
+  mean_rate /= count;
+  double products = 0, squares = 0;
+  for (std::size_t k = first; k < end; ++k) {
+    const double dk = static_cast<double>(k) - mean_k;
+    products += dk * (rates[k] - mean_rate);
+    squares += dk * dk;
+  }
+  return products / squares;
+}
+
 }  // namespace
 
 RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::uint64_t cells,
@@ -128,6 +154,13 @@ RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::u
   m.MRT = ratio(w.cells, w.lines);
   m.Wmax = w.longest;
   m.WENTR = w.entropy;
+  m.W_div = ratio(1.0, static_cast<double>(w.longest));
+  for (const std::uint64_t count : m.histograms.white) m.NMPRT = std::max(m.NMPRT, count);
+  m.RATIO = ratio(m.DET, m.RR);
+
+  m.diagonals.recurrent = counts.distance_recurrent;
+  m.diagonals.cells = counts.distance_cells;
+  m.TREND = trend(diagonal_rates(m));
   return m;
 }
 

@@ -46,6 +46,9 @@ class LineHistogram {
 struct LineCounts {
   std::uint64_t recurrent = 0;
   LineHistogram diagonal, vertical, white;
+  // Set on finished counts only (see finish): by distance k = |j - i| from the main diagonal,
+  // the recurrent cells and all cells of the diagonals at that distance outside the window.
+  std::vector<std::uint64_t> distance_recurrent, distance_cells;
 
   void add(const LineCounts& other) {
     recurrent += other.recurrent;

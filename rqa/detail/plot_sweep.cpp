@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/diagonal_counts.hpp"
 #include "toolbox/parallel.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
@@ -58,6 +59,7 @@ struct SweepState {
   std::vector<ColumnRun> upper, lower;
   std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
   std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
+  std::vector<std::uint64_t> cells;  // per diagonal: the cells of its closed runs
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
   // Per column: the end of the rows appended to its stretch above the window. The rows after it
   // down to the next recurrent cell are white and appended only then (or at the end), so that
@@ -158,6 +160,7 @@ class Sweeper {
       if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnRun{});
       s.start.assign(diagonal_count(shape), kNone);
       s.top.assign(diagonal_count(shape), 0);
+      s.cells.assign(diagonal_count(shape), 0);
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
       s.synced.assign(shape.cols, static_cast<std::uint32_t>(begin * kStrip));
@@ -237,6 +240,7 @@ class Sweeper {
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.start.size());
+      r.diagonal_cells.assign(st.start.size(), 0);
       for (std::size_t d = 0; d < st.start.size(); ++d) {
         const DiagonalRows rows = diagonal_rows(shape_, d);
         const std::size_t lo = std::max(first_row, rows.lo);
@@ -245,6 +249,7 @@ class Sweeper {
         DiagonalRun& run = r.diagonals[d];
         run.len = static_cast<std::uint32_t>(hi - lo);
         const bool open = st.start[d] != kNone;
+        r.diagonal_cells[d] = st.cells[d] + (open ? hi - st.start[d] : 0);
         if (open && st.start[d] == lo) {
           run.top = run.bottom = run.len;
         } else {
@@ -400,6 +405,7 @@ class Sweeper {
           out.diagonal.add(len, diagonal_weight(shape_, d));
         }
         st.start[d] = kNone;
+        st.cells[d] += len;
       }
       while (rise) {
         const std::size_t b = static_cast<std::size_t>(std::countr_zero(rise));
@@ -566,7 +572,7 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
   return thresholds *
-         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 8 + (shape.cols / 64 + 1) * 16);
+         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 16 + (shape.cols / 64 + 1) * 16);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
@@ -629,6 +635,7 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
   }
   for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
     append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), first.counts);
+    first.diagonal_cells[d] += second.diagonal_cells[d];
   }
 }
 
@@ -644,6 +651,7 @@ LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
   for (std::size_t d = 0; d < all.diagonals.size(); ++d) {
     finish_diagonal(all.diagonals[d], diagonal_weight(shape, d), out);
   }
+  count_distances(all.diagonal_cells, shape, out);
   return out;
 }
 

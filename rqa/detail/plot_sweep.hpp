@@ -63,6 +63,9 @@ struct SweepCounts {
   std::vector<ColumnRun> upper;  // per column: the stretch above the window (all of it at w = 0)
   std::vector<ColumnRun> lower;  // per column, non-symmetric plots with w > 0: below the window
   std::vector<DiagonalRun> diagonals;  // by diagonal index (see diagonal_offset)
+  // By diagonal index: the recurrent cells of the diagonal within the range (in a symmetric
+  // plot each diagonal k > 0 once, without its mirror image).
+  std::vector<std::uint64_t> diagonal_cells;
 };
 
 // Returns the index of diagonal k = 0 (diagonal k = j - i has index k + offset).

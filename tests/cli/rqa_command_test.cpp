@@ -6,11 +6,14 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
+#include <utility>
 
 #include "cli/generate_command.hpp"
 #include "cli/input_reader.hpp"
 #include "phase/phase_space.hpp"
+#include "phase/plot_request.hpp"
 #include "phase/threshold.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
@@ -232,6 +235,33 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
     EXPECT_EQ(rows[r].at("white"), at(measures.histograms.white, r + 1));
   }
 
+  // The diagonals' rates with a Theiler window of 2: k = 0, 1 have no cells.
+  const std::string diagonals = (dir.path() / "d.csv").string();
+  const cli_test::CliResult rates = cli_test::run_cli(
+      {"rqa", "-m", "2", "-e", "0.3", "-w", "2", "--diagonal-rates", diagonals, "-f", "csv"}, text);
+  ASSERT_EQ(rates.status, 0) << rates.err;
+  RqaOptions theiler_two = options;
+  theiler_two.theiler = 2;
+  const RqaMeasures by_diagonal = rqa(space, rule, theiler_two);
+  const std::vector<double> want = diagonal_rates(by_diagonal);
+  const auto diagonal_rows = read_table(test_support::read_file(diagonals), ',');
+  ASSERT_EQ(diagonal_rows.size(), space.size);
+  for (std::size_t k = 0; k < diagonal_rows.size(); ++k) {
+    EXPECT_EQ(diagonal_rows[k].at("k"), std::to_string(k));
+    EXPECT_EQ(diagonal_rows[k].at("recurrent"), std::to_string(by_diagonal.diagonals.recurrent[k]));
+    EXPECT_EQ(diagonal_rows[k].at("cells"), std::to_string(by_diagonal.diagonals.cells[k]));
+    if (k < 2) {
+      EXPECT_EQ(diagonal_rows[k].at("cells"), "0");
+    } else {
+      EXPECT_NEAR(std::stod(diagonal_rows[k].at("RR")), want[k], 1e-12);
+    }
+  }
+  EXPECT_EQ(
+      cli_test::run_cli(
+          {"rqa", "-m", "2", "-e", "0.3", "--window", "100", "--diagonal-rates", diagonals}, text)
+          .status,
+      2);
+
   const cli_test::CliResult rate =
       cli_test::run_cli({"rqa", "-m", "2", "--rate", "0.05", "-f", "json"}, text);
   ASSERT_EQ(rate.status, 0) << rate.err;
@@ -243,6 +273,49 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
   EXPECT_EQ(r["rate"].get<double>(), resolved.rate);
   EXPECT_EQ(r["parameters"]["threshold"], "rate");
   EXPECT_EQ(r["parameters"]["target_rate"].get<double>(), 0.05);
+}
+
+TEST(RqaCommand, ScaledThresholdsAndNormalizedColumns) {
+  std::mt19937 engine(5);
+  std::uniform_int_distribution<int> small(0, 9);
+  std::vector<double> x(130), y(130);
+  std::string text;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = small(engine);
+    y[i] = 100.0 * small(engine);
+    text += fmt::format("{} {}\n", x[i], y[i]);
+  }
+  const std::vector<std::span<const double>> columns = {x, y};
+  RqaOptions options;
+  options.theiler = 3;
+  for (const auto& [option, mode] : {std::pair{"--eps-max", ThresholdMode::max_fraction},
+                                     {"--eps-mean", ThresholdMode::mean_fraction}}) {
+    for (const bool normalize : {false, true}) {
+      SCOPED_TRACE(std::string(option) + (normalize ? " --normalize" : ""));
+      std::vector<std::string> args = {"rqa", "-c", "1",       "-c",   "2",   "-m", "2",   "-w",
+                                       "3",   "-n", "maximum", option, "0.2", "-f", "json"};
+      if (normalize) args.push_back("--normalize");
+      const cli_test::CliResult run = cli_test::run_cli(args, text);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const nlohmann::json j = nlohmann::json::parse(run.out);
+      PlotRequest request;
+      request.embedding = {2, 1};
+      request.norm = Norm::maximum;
+      request.theiler = 3;
+      request.threshold = {mode, 0.2};
+      request.normalize = normalize;
+      const RequestedPlot plot = prepare_request(columns, columns, request, 1);
+      EXPECT_EQ(j["eps"].get<double>(), plot.resolved.eps);
+      expect_measures(j, rqa(plot.space, plot.rule, options));
+      EXPECT_EQ(j["parameters"]["threshold"], threshold_mode_name(mode));
+      EXPECT_EQ(j["parameters"][threshold_mode_name(mode)].get<double>(), 0.2);
+      EXPECT_EQ(j["parameters"].contains("normalize"), normalize);
+    }
+  }
+  const cli_test::CliResult flat =
+      cli_test::run_cli({"rqa", "-e", "1", "--normalize"}, "2\n2\n2\n");
+  EXPECT_EQ(flat.status, 1);
+  EXPECT_NE(flat.err.find("no deviation"), std::string::npos) << flat.err;
 }
 
 TEST(RqaCommand, BadRequests) {
@@ -260,6 +333,10 @@ TEST(RqaCommand, BadRequests) {
       {{"rqa", "-e", "1", "--rate", "0.5"}, 2},
       {{"rqa", "-e", "1", "-f", "xml"}, 2},
       {{"rqa", "-e", "1", "--threads", "-1"}, 2},
+      {{"rqa", "--eps-max", "0"}, 2},
+      {{"rqa", "--eps-mean", "0.1", "--eps-max", "0.1"}, 2},
+      {{"rqa", "--eps-std", "0.1", "--eps-mean", "0.1"}, 2},
+      {{"rqa", "--eps-mean", "0.1", "-w", "9"}, 1},  // no cell outside the window
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));

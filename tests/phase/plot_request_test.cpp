@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -43,23 +44,28 @@ TEST(PlotRequest, ThresholdValueProblemsAreWordedOnce) {
 }
 
 TEST(PlotRequest, OnlyThresholdTakesExactlyOne) {
-  EXPECT_EQ(only_threshold(true, false, false, "a, b, c"), ThresholdMode::fixed);
-  EXPECT_EQ(only_threshold(false, true, false, "a, b, c"), ThresholdMode::std_factor);
-  EXPECT_EQ(only_threshold(false, false, true, "a, b, c"), ThresholdMode::rate);
-  for (const auto& [eps, eps_std, rate] : {std::tuple{false, false, false},
-                                           {true, true, false},
-                                           {true, false, true},
-                                           {false, true, true},
-                                           {true, true, true}}) {
+  const ThresholdMode modes[] = {ThresholdMode::fixed, ThresholdMode::std_factor,
+                                 ThresholdMode::rate, ThresholdMode::max_fraction,
+                                 ThresholdMode::mean_fraction};
+  // Bit k of `set` gives the option of modes[k].
+  const auto given = [](unsigned set) {
+    return GivenThresholds{(set & 1) != 0, (set & 2) != 0, (set & 4) != 0, (set & 8) != 0,
+                           (set & 16) != 0};
+  };
+  for (unsigned set = 0; set < 32; ++set) {
+    if (std::popcount(set) == 1) {
+      EXPECT_EQ(only_threshold(given(set), "a, b, c"),
+                modes[static_cast<std::size_t>(std::countr_zero(set))]);
+      continue;
+    }
     try {
-      only_threshold(eps, eps_std, rate, "a, b, c");
-      ADD_FAILURE() << eps << eps_std << rate;
+      only_threshold(given(set), "a, b, c");
+      ADD_FAILURE() << set;
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(), "give exactly one of a, b, c");
     }
   }
-  for (ThresholdMode mode :
-       {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate}) {
+  for (ThresholdMode mode : modes) {
     EXPECT_EQ(threshold_mode_named(threshold_mode_name(mode)), mode);
   }
   EXPECT_THROW(threshold_mode_named("fixed"), std::invalid_argument);
@@ -100,6 +106,11 @@ TEST(PlotRequest, ParametersNameTheRequestInTheOrderOfEveryResult) {
   EXPECT_EQ(described(request),
             "dimension=3 delay=2 norm=manhattan comparison=<= "
             "threshold=rate target_rate=0.125000 theiler=4 ");
+  request.threshold = {ThresholdMode::mean_fraction, 0.5};
+  request.normalize = true;
+  EXPECT_EQ(described(request),
+            "dimension=3 delay=2 norm=manhattan comparison=<= "
+            "threshold=eps_mean eps_mean=0.500000 theiler=4 normalize=z-score ");
 }
 
 TEST(PlotRequest, PreparedPlotIsTheEmbeddingWithTheResolvedThreshold) {
@@ -125,6 +136,38 @@ TEST(PlotRequest, PreparedPlotIsTheEmbeddingWithTheResolvedThreshold) {
   EXPECT_EQ(plot.rule.norm, Norm::maximum);
   request.embedding = {40, 2};  // too long for 60 samples
   EXPECT_THROW(prepare_request(columns, columns, request, 2), std::invalid_argument);
+}
+
+TEST(PlotRequest, NormalizeEmbedsTheZScoresOfEachColumn) {
+  const std::vector<double> x = {1, 2, 4, 8, 16, 32}, y = {-3, 0, 3, 3, 0, -3};
+  const std::vector<std::span<const double>> columns = {x, y};
+  PlotRequest request;
+  request.normalize = true;
+  request.threshold = {ThresholdMode::std_factor, 0.5};
+  const RequestedPlot plot = prepare_request(columns, columns, request, 1);
+  ASSERT_EQ(plot.space.dimension, 2u);
+  for (std::size_t c = 0; c < 2; ++c) {
+    double mean = 0, squares = 0;
+    for (std::size_t i = 0; i < plot.space.size; ++i) mean += plot.space.coordinates[c * 6 + i];
+    for (std::size_t i = 0; i < plot.space.size; ++i) {
+      squares += std::pow(plot.space.coordinates[c * 6 + i] - mean / 6, 2);
+    }
+    EXPECT_NEAR(mean, 0, 1e-12);
+    EXPECT_NEAR(squares / 6, 1, 1e-12);
+  }
+  // The mean of x is 63 / 6 and its deviation sqrt(sum (x - mean)^2 / 6).
+  double squares = 0;
+  for (double v : x) squares += (v - 10.5) * (v - 10.5);
+  EXPECT_DOUBLE_EQ(plot.space.coordinates[3], (8 - 10.5) / std::sqrt(squares / 6));
+  EXPECT_NEAR(plot.resolved.eps, 0.5, 1e-12);  // the pooled z-scores have deviation 1
+  const std::vector<double> flat = {2, 2, 2, 2};
+  const std::vector<std::span<const double>> with_flat = {x, flat};
+  try {
+    normalized_columns(with_flat);
+    ADD_FAILURE() << "a constant column was normalized";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("column 2"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -102,6 +102,49 @@ TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
   }
 }
 
+TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
+  std::mt19937 engine(31);
+  for (const std::size_t n : {2, 63, 64, 65, 129}) {
+    for (int trial = 0; trial < 6; ++trial) {
+      std::vector<double> x(n + 2);
+      std::uniform_int_distribution<int> small(0, 3);
+      std::uniform_real_distribution<double> real(-1, 1);
+      for (double& v : x) v = trial % 2 ? small(engine) : real(engine);
+      const PhaseSpace space = embed(x, {3, 1});
+      const Norm norm = static_cast<Norm>(trial % 3);
+      ThresholdOptions options;
+      options.theiler = std::min<std::size_t>(static_cast<std::size_t>(trial), n - 1);
+      double largest = 0, sum = 0;
+      const std::vector<double> d = all_distances(space, norm, options.theiler);
+      for (double c : d) {
+        const double v = norm == Norm::euclidean ? std::sqrt(c) : c;
+        largest = std::max(largest, v);
+        sum += v;
+      }
+      if (largest == 0) continue;  // a constant stretch: no scale (see BadValues)
+      SCOPED_TRACE(testing::Message() << "n=" << n << " trial=" << trial);
+      const std::span<const double> cols[] = {x};
+      const ResolvedThreshold by_max = resolve_threshold({ThresholdMode::max_fraction, 0.25}, cols,
+                                                         space, norm, Comparison::less, options);
+      EXPECT_EQ(by_max.eps, 0.25 * largest);
+      EXPECT_TRUE(std::isnan(by_max.rate));
+      const double mean = sum / static_cast<double>(d.size());
+      double eps_mean = 0;
+      for (int threads : {1, 3}) {
+        options.threads = threads;
+        const double e = resolve_threshold({ThresholdMode::mean_fraction, 0.5}, cols, space, norm,
+                                           Comparison::less, options)
+                             .eps;
+        EXPECT_NEAR(e, 0.5 * mean, 1e-13 * mean);
+        if (threads > 1) {
+          EXPECT_EQ(e, eps_mean);  // the same bits for any thread count
+        }
+        eps_mean = e;
+      }
+    }
+  }
+}
+
 TEST(Threshold, FixedAndStandardDeviationModes) {
   const std::vector<double> x = {1, 2, 3, 4};
   const std::vector<double> y = {5, 6, 7, 8};
@@ -158,6 +201,12 @@ TEST(Threshold, BadValuesNameTheParameter) {
   EXPECT_NE(message(ThresholdMode::rate, 0).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, 1.5).find("rate"), std::string::npos);
   EXPECT_NE(message(ThresholdMode::rate, NAN).find("rate"), std::string::npos);
+  for (ThresholdMode mode : {ThresholdMode::max_fraction, ThresholdMode::mean_fraction}) {
+    EXPECT_NE(message(mode, 0).find("fraction"), std::string::npos);
+    EXPECT_NE(message(mode, INFINITY).find("fraction"), std::string::npos);
+    // A constant series: every distance 0.
+    EXPECT_NE(message(mode, 0.5).find("not above 0"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ X = np.linspace(0, 1, 40)
 
 BAD_RQA = [
     # (keyword arguments, exception, message pattern)
-    ({}, ValueError, "give exactly one of eps, eps_std, rate"),
-    ({"eps": 0.1, "rate": 0.1}, ValueError, "give exactly one of eps, eps_std, rate"),
+    ({}, ValueError, "give exactly one of eps, eps_std, rate, eps_max, eps_mean"),
+    ({"eps": 0.1, "rate": 0.1}, ValueError, "give exactly one of eps, eps_std, rate, eps_max, eps_mean"),
     ({"eps": 0}, ValueError, r"eps: 0 is not a finite number above 0"),
     ({"eps": float("nan")}, ValueError, r"eps: nan is not a finite number above 0"),
     ({"eps_std": -1}, ValueError, r"eps_std: -1 is not a finite number above 0"),

@@ -80,12 +80,16 @@ def test_several_columns_equal_the_commands(command, rng):
         same(r[key], document[key], key)
 
 
+def side_table(command, series, option, table):
+    """Returns the rows of the table the command's rqa (eps 0.2, m = 2) writes to `option`."""
+    path = command.write("series.txt", series)
+    side = command.folder / f"{table}.json"
+    command.run("rqa", "--eps", 0.2, "--dimension", 2, option, side, "-f", "json", path)
+    return json.loads(side.read_text())[table]
+
+
 def test_histograms_equal_the_commands(command, henon):
-    path = command.write("henon.txt", henon)
-    histograms = command.folder / "histograms.json"
-    command.run("rqa", "--eps", 0.2, "--dimension", 2, "--histograms", histograms, "-f", "json",
-                path)
-    rows = json.loads(histograms.read_text())["histograms"]
+    rows = side_table(command, henon, "--histograms", "histograms")
     h = rpcover.rqa(henon, eps=0.2, dimension=2).histograms
     for kind in ("diagonal", "vertical", "white"):
         counts = np.zeros(len(rows) + 1, dtype=np.int64)
@@ -95,6 +99,14 @@ def test_histograms_equal_the_commands(command, henon):
         mine[:min(len(h[kind]), len(mine))] = h[kind][:len(mine)]
         assert h[kind][len(mine):].sum() == 0, kind
         np.testing.assert_array_equal(mine, counts, err_msg=kind)
+
+
+def test_diagonal_rates_equal_the_commands(command, henon):
+    rows = side_table(command, henon, "--diagonal-rates", "diagonals")
+    mine = rpcover.rqa(henon, eps=0.2, dimension=2).diagonal_rates
+    assert [row["k"] for row in rows] == list(range(len(mine)))
+    theirs = np.array([np.nan if row["RR"] is None else row["RR"] for row in rows])
+    np.testing.assert_array_equal(mine, theirs)
 
 
 @pytest.mark.parametrize("settings", [

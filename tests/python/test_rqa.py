@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import rpcover
-from conftest import dense_plot
+from conftest import dense_plot, embedded
 
 
 def test_worked_example_with_the_main_diagonal_left_out(worked_x):
@@ -119,3 +119,53 @@ def test_rate_on_repeated_values_keeps_identical_vectors_recurrent():
     r = rpcover.rqa(np.array([0.0, 0, 0, 1, 0, 0, 0]), rate=0.05)
     assert r["RR"] > 0
     assert r.eps == 1.0
+
+
+@pytest.mark.parametrize("theiler", [0, 1, 3])
+def test_diagonal_measures_follow_the_plain_plot(rng, theiler):
+    x = rng.integers(0, 4, size=131).astype(float)  # ties exactly at eps
+    r = rpcover.rqa(x, eps=1, dimension=2, theiler=theiler)
+    plot = dense_plot(x, x, 1, dimension=2)
+    n = len(plot)
+    rates = np.array([np.diagonal(plot, k).mean() for k in range(n)])
+    assert np.isnan(r.diagonal_rates[:theiler]).all()
+    np.testing.assert_allclose(r.diagonal_rates[theiler:], rates[theiler:], rtol=1e-12)
+    kept = (n - theiler) - (n - theiler) // 10
+    ks = np.arange(theiler, theiler + kept)
+    assert r.TREND == pytest.approx(np.polyfit(ks, rates[ks], 1)[0], rel=1e-9, abs=1e-15)
+    assert r.RATIO == pytest.approx(r.DET / r.RR)
+    assert r.W_div == pytest.approx(1 / r.Wmax)
+    assert r.NMPRT == r.histograms.white.max() and isinstance(r.NMPRT, int)
+
+
+@pytest.mark.parametrize("norm", ["euclidean", "maximum", "manhattan"])
+def test_scaled_thresholds_are_fractions_of_the_plain_distances(rng, norm):
+    x = rng.integers(0, 5, size=(97, 2)).astype(float)
+    v = embedded(x, dimension=2)
+    diff = np.abs(v[:, None, :] - v[None, :, :])
+    d = {"euclidean": np.sqrt((diff ** 2).sum(-1)), "maximum": diff.max(-1),
+         "manhattan": diff.sum(-1)}[norm]
+    far = np.abs(np.subtract.outer(np.arange(len(v)), np.arange(len(v)))) >= 2
+    by_max = rpcover.rqa(x, dimension=2, norm=norm, theiler=2, eps_max=0.3)
+    assert by_max.eps == pytest.approx(0.3 * d[far].max(), rel=1e-15)
+    assert by_max.parameters["eps_max"] == 0.3 and "rate" not in by_max
+    by_mean = rpcover.rqa(x, dimension=2, norm=norm, theiler=2, eps_mean=0.5)
+    assert by_mean.eps == pytest.approx(0.5 * d[far].mean(), rel=1e-12)
+    assert by_mean.RR == pytest.approx((d[far] < by_mean.eps).mean(), abs=0)
+
+
+def test_normalize_z_scores_each_column(rng):
+    x = np.column_stack([rng.normal(size=200), 1000 + 50 * rng.normal(size=200)])
+    z = (x - x.mean(axis=0)) / x.std(axis=0)
+    mine = rpcover.rqa(x, eps=0.4, dimension=2, normalize=True)
+    plain = rpcover.rqa(z, eps=0.4, dimension=2)
+    for name in rpcover.MEASURES:
+        assert mine[name] == pytest.approx(plain[name], rel=1e-9, nan_ok=True), name
+    assert mine.parameters["normalize"] == "z-score"
+    assert rpcover.rqa(x, eps_std=0.3, normalize=True).eps == pytest.approx(0.3)
+    plot = rpcover.recurrence_plot(x, eps_mean=0.2, normalize=True)
+    assert plot.shape == (200, 200) and plot.dtype == bool
+    with pytest.raises(ValueError, match="no deviation"):
+        rpcover.rqa(np.ones(30), eps=1, normalize=True)
+    with pytest.raises(ValueError, match="give exactly one of"):
+        rpcover.rqa(x, eps=1, eps_max=0.1)

@@ -3,6 +3,7 @@
 // The plain dense reference of the quantification: build the whole matrix, count the runs.
 // Slow and obvious on purpose; the library's sweep is checked against it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -151,6 +152,46 @@ inline rpcover::RqaMeasures measures(const Matrix& m, std::size_t w, std::size_t
   r.MRT = ratio(wh.cells, wh.lines);
   r.Wmax = wh.longest;
   r.WENTR = wh.entropy;
+  r.W_div = ratio(1, static_cast<double>(wh.longest));
+  for (std::size_t l = 1; l < hw.size(); ++l) r.NMPRT = std::max<std::uint64_t>(r.NMPRT, hw[l]);
+  r.RATIO = r.DET / r.RR;
+  if (std::isnan(r.DET) || std::isnan(r.RR) || r.RR == 0) r.RATIO = nan();
+
+  // Each cell counted at its distance from the main diagonal.
+  const std::size_t distances = std::max(m.rows, m.cols);
+  r.diagonals.recurrent.assign(distances, 0);
+  r.diagonals.cells.assign(distances, 0);
+  for (std::size_t i = 0; i < m.rows; ++i) {
+    for (std::size_t j = 0; j < m.cols; ++j) {
+      if (!far(i, j)) continue;
+      const std::size_t k = i > j ? i - j : j - i;
+      ++r.diagonals.cells[k];
+      r.diagonals.recurrent[k] += m.at(i, j);
+    }
+  }
+  // The slope over k = w .. K - 1 less the farthest tenth, by the textbook formula.
+  std::vector<double> ks, rates;
+  const std::size_t outside = distances > w ? distances - w : 0;
+  for (std::size_t k = w; k < w + outside - outside / 10; ++k) {
+    ks.push_back(static_cast<double>(k));
+    rates.push_back(static_cast<double>(r.diagonals.recurrent[k]) /
+                    static_cast<double>(r.diagonals.cells[k]));
+  }
+  r.TREND = nan();
+  if (ks.size() >= 2) {
+    const double n = static_cast<double>(ks.size());
+    double sk = 0, sr = 0;
+    for (std::size_t t = 0; t < ks.size(); ++t) {
+      sk += ks[t];
+      sr += rates[t];
+    }
+    double num = 0, den = 0;
+    for (std::size_t t = 0; t < ks.size(); ++t) {
+      num += (ks[t] - sk / n) * (rates[t] - sr / n);
+      den += (ks[t] - sk / n) * (ks[t] - sk / n);
+    }
+    r.TREND = num / den;
+  }
   return r;
 }
 

@@ -26,6 +26,8 @@ inline void same(const rpcover::RqaMeasures& got, const rpcover::RqaMeasures& wa
   EXPECT_EQ(got.histograms.diagonal, want.histograms.diagonal);
   EXPECT_EQ(got.histograms.vertical, want.histograms.vertical);
   EXPECT_EQ(got.histograms.white, want.histograms.white);
+  EXPECT_EQ(got.diagonals.recurrent, want.diagonals.recurrent);
+  EXPECT_EQ(got.diagonals.cells, want.diagonals.cells);
   const auto g = rpcover::measure_fields(got);
   const auto w = rpcover::measure_fields(want);
   for (std::size_t k = 0; k < g.size(); ++k) {
