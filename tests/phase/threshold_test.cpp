@@ -104,7 +104,7 @@ TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
 
 TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
   std::mt19937 engine(31);
-  for (const std::size_t n : {2, 63, 64, 65, 129}) {
+  for (const std::size_t n : {2u, 63u, 64u, 65u, 129u}) {
     for (int trial = 0; trial < 6; ++trial) {
       std::vector<double> x(n + 2);
       std::uniform_int_distribution<int> small(0, 3);
