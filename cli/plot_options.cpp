@@ -107,6 +107,15 @@ void add_output_options(CLI::App& app, OutputSettings& settings) {
       ->check(CLI::Range(0, 4096));
 }
 
+void add_window_options(CLI::App& app, std::size_t& window, std::size_t& step, const char* what) {
+  app.add_option("--window", window, what)
+      ->type_name("W")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--step", step, "distance between window starts (default W)")
+      ->type_name("S")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+}
+
 void add_line_options(CLI::App& app, LineSettings& settings) {
   app.add_option("--lmin", settings.lmin, "shortest diagonal line counted by DET, L, ENTR")
       ->capture_default_str()

@@ -2,6 +2,8 @@
 
 // The command-line options every plot-based subcommand shares, registered with CLI11.
 
+#include <cstddef>
+
 #include "cli/run_settings.hpp"
 
 namespace CLI {
@@ -25,6 +27,10 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = t
 
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);
+
+// Adds --window W (what one row a window holds is `what`) and --step S, both at least 1; 0 is
+// left where they are not given.
+void add_window_options(CLI::App& app, std::size_t& window, std::size_t& step, const char* what);
 
 // Adds --lmin and --vmin.
 void add_line_options(CLI::App& app, LineSettings& settings);

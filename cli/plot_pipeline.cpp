@@ -94,6 +94,17 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
   return record;
 }
 
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start) {
+  Record row;
+  if (start) row.push_back({"start", std::uint64_t{*start}});
+  for (Field& field : threshold_fields(n, plot.resolved, plot.request.threshold)) {
+    row.push_back(std::move(field));
+  }
+  row.insert(row.end(), measures.begin(), measures.end());
+  return row;
+}
+
 void write_document(const MpiContext& job, const Document& document,
                     const OutputSettings& settings) {
   if (!job.is_root()) return;  // rank 0 writes for the whole MPI job

@@ -5,6 +5,7 @@
 // results; the document written once for the job.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -70,6 +71,11 @@ Record plot_parameters(const PreparedPlot& plot);
 // every result row.
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold);
+
+// Returns one result row: threshold_fields(n, ...) of the plot, then `measures`; for a window,
+// its "start" first.
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start = std::nullopt);
 
 // Returns call(), with the library's std::invalid_argument for an argument that does not fit
 // the data (a window longer than the series, more inputs than vectors) turned into a DataError

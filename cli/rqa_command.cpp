@@ -78,16 +78,11 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"",
-         {joined(threshold_fields(run.measures.n, plot.resolved, plot.request.threshold),
-                 measures_record(run.measures))}});
+        {"", {result_row(plot, run.measures.n, measures_record(run.measures))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(
-          joined(joined({{"start", std::uint64_t{w.start}}},
-                        threshold_fields(w.measures.n, plot.resolved, plot.request.threshold)),
-                 measures_record(w.measures)));
+      windows.rows.push_back(result_row(plot, w.measures.n, measures_record(w.measures), w.start));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -115,13 +110,8 @@ Subcommand add_rqa_command(CLI::App& app) {
   add_input_options(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   add_line_options(*sub, settings->lines);
-  sub->add_option("--window", settings->window,
-                  "measures of windows of W consecutive vectors, one row each")
-      ->type_name("W")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-  sub->add_option("--step", settings->step, "distance between window starts (default W)")
-      ->type_name("S")
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  add_window_options(*sub, settings->window, settings->step,
+                     "measures of windows of W consecutive vectors, one row each");
   sub->add_option("--histograms", settings->histograms,
                   "also write the diagonal, vertical and white line histograms to FILE (in "
                   "the --format)")

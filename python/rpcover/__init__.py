@@ -21,7 +21,7 @@ Conventions shared by every function:
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
-Functions: rqa, cross_rqa, joint_rqa, cover, recurrence_plot, cross_recurrence_plot,
+Functions: rqa, cross_rqa, joint_rqa, network, cover, recurrence_plot, cross_recurrence_plot,
 joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
 the embedding.
 """
@@ -31,7 +31,7 @@ import math
 from . import _arguments as _args
 from . import _core
 from ._results import (MEASURES, CoverResult, DelayResult, DimensionResult, Histograms,
-                       RqaResult, WindowedRqaResult)
+                       NetworkResult, NodeMeasures, RqaResult, WindowedRqaResult)
 
 __version__ = _core.__version__
 
@@ -43,11 +43,11 @@ DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "cover", "recurrence_plot", "cross_recurrence_plot",
-    "joint_recurrence_plot", "plot_image", "generate", "generators", "estimate_delay",
-    "estimate_dimension", "RqaResult", "WindowedRqaResult", "CoverResult", "DelayResult",
-    "DimensionResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
-    "MAX_PLOT_CELLS", "__version__",
+    "rqa", "cross_rqa", "joint_rqa", "network", "cover", "recurrence_plot",
+    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
+    "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
+    "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
+    "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
 ]
 
 
@@ -181,6 +181,58 @@ def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
     lmin, vmin = _lines(lmin, vmin)
     raw = _core.joint_rqa(x, y, phase, lmin, vmin)
     return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
+
+
+#: The global measures of a network result, in the order of its JSON (after n, eps, rate).
+NETWORK_MEASURES = ("edges", "edge_density", "transitivity", "clustering", "average_path_length",
+                    "diameter", "connected_pairs", "components", "largest_component",
+                    "assortativity")
+
+
+def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
+            rate=None, le=False, theiler=1, betweenness=False, threads=0):
+    """Returns the measures of the recurrence network of x: the recurrence plot read as the
+    adjacency matrix of an undirected graph, vectors as nodes, recurrent pairs with
+    |i - j| >= theiler as edges (no loops, so theiler must be 1 or more).
+
+    With y (as many vectors as x), the network of the joint plot of x and y: an edge where both
+    are recurrent, eps_std and rate resolved for each series on its own (eps and rate are then
+    pairs, x's and y's), as joint_rqa() does. The embedding, norm, threshold, le and threads
+    are as in rqa(). betweenness: also compute every node's betweenness (exact; costs most).
+
+    The plot is held as bit rows, n * ceil(n / 64) words (50 MB at n = 20000); a larger one
+    raises ValueError. Conventions (networkx's): transitivity = 3 triangles / connected
+    triples (0 without a triple); clustering is the mean of the local coefficients over all n
+    nodes, a node of degree < 2 counting 0; average_path_length and diameter are over the
+    connected pairs only (unreachable pairs are left out; NaN and 0 without a connected
+    pair); closeness is (r - 1) / (sum of the distances to the r - 1 nodes reached) times
+    (r - 1) / (n - 1), 0 for an isolated node; betweenness is normalised over the
+    (n - 1)(n - 2) / 2 pairs of other nodes; assortativity is the Pearson correlation of the
+    degrees at the ends of the edges (NaN without edges or with one degree at every end).
+
+    Returns a NetworkResult: n, eps (and rate), edges, edge_density, transitivity,
+    clustering, average_path_length, diameter, connected_pairs, components,
+    largest_component, assortativity; ``nodes``: degree, local_rate, clustering, closeness
+    (and betweenness) as numpy arrays in vector order.
+
+    Example::
+
+        >>> r = rpcover.network([0, 0.1, 0.2, 1, 2, 2.1, 2.15, 1.05], eps=0.25)
+        >>> r.edges, r.components, round(r.transitivity, 6), r.nodes.degree.tolist()
+        (7, 3, 1.0, [2, 2, 2, 1, 2, 2, 2, 1])
+    """
+    phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    betweenness = _args.flag("betweenness", betweenness)
+    raw = _core.network(x, y, phase, betweenness)
+    fields = {"n": raw["n"], "eps": raw["eps"]}
+    if phase.threshold_mode == "rate":
+        fields["rate"] = raw["rate"]
+    fields.update((name, raw[name]) for name in NETWORK_MEASURES)
+    extra = {"betweenness": betweenness}
+    if y is not None:
+        extra["plot"] = "joint"
+    return NetworkResult(fields, raw["nodes"], _args.parameters(phase, **extra))
 
 
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,

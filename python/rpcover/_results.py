@@ -37,6 +37,16 @@ def _nulls(value):
     return value
 
 
+def _table_rows(fields, first=None):
+    """Returns a table of equal-length arrays as a list of dicts, one per entry; with `first`,
+    each dict starts with that key holding the entry's index."""
+    keys = list(fields)
+    columns = [fields[k].tolist() for k in keys]
+    lead = [] if first is None else [first]
+    return [dict(zip(lead + keys, [i] * len(lead) + list(row)))
+            for i, row in enumerate(zip(*columns))]
+
+
 class _Result(Mapping):
     """A mapping of named values, each also an attribute; `parameters` names the settings."""
 
@@ -157,9 +167,7 @@ class WindowedRqaResult(_Result):
 
     def rows(self):
         """Returns the table as a list of dicts, one per window, in window order."""
-        keys = list(self._fields)
-        columns = [self._fields[k].tolist() for k in keys]
-        return [dict(zip(keys, row)) for row in zip(*columns)]
+        return _table_rows(self._fields)
 
     def to_dict(self):
         out = {"eps": self.eps}
@@ -225,3 +233,48 @@ class DimensionResult(_Result):
     """
 
     __slots__ = ()
+
+
+class NodeMeasures(_Result):
+    """The per-node measures of a network result, numpy arrays with one entry per node (vector):
+    ``degree`` (int64), ``local_rate`` (degree / (n - 1)), ``clustering`` (the local
+    coefficient, 0 at degree < 2), ``closeness`` and, when asked, ``betweenness``."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def rows(self):
+        """Returns the table as a list of dicts, one per node: node (0-based) and the measures,
+        the rows of ``rpcover network --nodes``."""
+        return _table_rows(self._fields, "node")
+
+    def to_dict(self):
+        return _plain(self._fields)
+
+    def __repr__(self):
+        return f"NodeMeasures({', '.join(self._fields)}; {len(self.degree)} nodes)"
+
+
+class NetworkResult(_ThresholdResult):
+    """The measures of a recurrence network (vectors as nodes, recurrences as edges, no loops).
+
+    Keys and attributes, the names of ``rpcover network``'s JSON: ``n`` (nodes), ``eps``,
+    ``rate`` (as for RqaResult; pairs for a joint network), ``edges``, ``edge_density``,
+    ``transitivity``, ``clustering`` (the mean local coefficient), ``average_path_length`` and
+    ``diameter`` (over the ``connected_pairs``; NaN and 0 without one), ``components``,
+    ``largest_component``, ``assortativity`` (NaN without edges or with one degree).
+    ``nodes`` holds the per-node arrays (NodeMeasures), ``parameters`` the settings.
+    """
+
+    __slots__ = ("nodes",)
+
+    def __init__(self, fields, nodes, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "nodes", NodeMeasures(nodes))
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["nodes"] = self.nodes.rows()
+        return out

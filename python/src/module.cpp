@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "cover/cover_estimate.hpp"
 #include "estimates.hpp"
 #include "interruptible.hpp"
+#include "network/recurrence_network.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
@@ -137,6 +139,31 @@ py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
         a.resolved, b.resolved);
   });
   return with_thresholds(measures_dict(measures), rx, ry);
+}
+
+// The network of x, or with y the network of the joint plot of x and y (each its own eps).
+py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                      bool betweenness) {
+  const Columns x = to_columns(x_in, "x");
+  const bool joint = !y_in.is_none();
+  std::optional<Columns> y;
+  if (joint) y = to_columns(y_in, "y");
+  auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
+    const NetworkOptions options{
+        .theiler = settings.theiler, .betweenness = betweenness, .threads = settings.threads};
+    const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
+    if (!joint) {
+      return std::tuple(network(a.space, a.rule, options), a.resolved, ResolvedThreshold{});
+    }
+    const PreparedSpace b = prepare_space(*y, settings, y->columns, progress);
+    if (a.space.size != b.space.size) {
+      throw std::invalid_argument("y: a joint network needs as many vectors in y as in x");
+    }
+    return std::tuple(joint_network(a.space, a.rule, b.space, b.rule, options), a.resolved,
+                      b.resolved);
+  });
+  py::dict result = network_dict(measures);
+  return joint ? with_thresholds(std::move(result), rx, ry) : with_threshold(std::move(result), rx);
 }
 
 py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, int trials,
@@ -313,6 +340,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vmin"));
   m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"), py::arg("lmin"),
         py::arg("vmin"));
+  m.def("network", &network_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("betweenness"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));

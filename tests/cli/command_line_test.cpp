@@ -30,6 +30,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
   using namespace std::string_literals;
   test_support::TempDir dir;
   const std::string png = (dir.path() / "p.png").string();
+  std::string thirty_thousand_lines;
+  for (int k = 0; k < 30000; ++k) thirty_thousand_lines += "1\n";
   const std::vector<BadRun> cases = {
       {{"plot", "-e", "0.5", "-o", png}, "1\n2\nx\n", 1, "stdin:3:1: \"x\" is not a number\n"},
       {{"plot", "-e", "0.5", "-o", png}, "1\n1.2.3\n", 1, "stdin:2:1: \"1.2.3\" is not a number\n"},
@@ -157,11 +159,44 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover generate: --seed: must be 0 or more, not -1 (see rpcover generate --help)\n"},
+      {{"network", "-e", "0.5", "--step", "2"},
+       "1\n",
+       2,
+       "rpcover network: --step needs --window (see rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "--window", "2", "--nodes", "n.csv"},
+       "1\n",
+       2,
+       "rpcover network: --nodes is for the whole plot, not with --window (see rpcover network "
+       "--help)\n"},
+      {{"network", "-e", "0.5", "--betweenness"},
+       "1\n",
+       2,
+       "rpcover network: --betweenness is a per-node measure: give --nodes FILE for it (see "
+       "rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "--nodes", "n.csv", "-o", "./n.csv"},
+       "1\n",
+       2,
+       "rpcover network: --nodes and -o/--output name the same file: give two files (see "
+       "rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "-w", "0"},
+       "1\n",
+       2,
+       "rpcover network: -w/--theiler: must be 1 or more (a network has no loops) (see rpcover "
+       "network --help)\n"},
+      {{"network", "-e", "0.5", "--window", "4"},
+       "1\n2\n3\n",
+       1,
+       "stdin: window of 4 vectors is longer than the 3 vectors of the series\n"},
+      {{"network", "-e", "0.5"},
+       thirty_thousand_lines,
+       1,
+       "stdin: network: the bit rows of 30000 vectors take 113 MB, above the memory limit of 68 "
+       "MB (memory_limit)\n"},
       {{"frobnicate", "data.txt"},
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate, embed) (see rpcover --help)\n"},
+       "generate, embed, network) (see rpcover --help)\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -182,7 +217,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"cover", "plot", "generate", "embed"}) {
+  for (const char* sub : {"cover", "plot", "generate", "embed", "network"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;
