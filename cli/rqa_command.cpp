@@ -1,5 +1,6 @@
 #include "cli/rqa_command.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "rqa/quantify.hpp"
+#include "toolbox/numeric_constants.hpp"
 
 namespace rpcover::cli {
 
@@ -24,6 +26,87 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
   options.progress = progress;
   return options;
 }
+
+namespace {
+
+// Fills `run` with the measures of the cross or joint plot of the settings: the whole plot on
+// rank 0 alone, windows dealt out over the ranks.
+void compute_paired_rqa(const MpiContext& job, const RqaSettings& settings,
+                        ProgressDisplay& display, RqaRun& run) {
+  const bool cross = !settings.cross.empty();
+  PlotSettings plot = settings.plot;
+  if (cross && !settings.theiler_given) plot.theiler = 0;  // every diagonal of a cross plot
+  run.plot = prepare_paired_plot(job, settings.input, cross ? settings.cross : settings.joint,
+                                 cross ? PlotKind::cross : PlotKind::joint, plot,
+                                 settings.output.threads, display.stage(0, 2));
+  const RqaOptions options =
+      rqa_options(settings.lines, run.plot.request, settings.output.threads, display.stage(1, 2));
+  const PhaseSpace& a = run.plot.space;
+  const PhaseSpace& b = run.plot.second.space;
+  const RecurrenceRule& rule_a = run.plot.rule;
+  const RecurrenceRule& rule_b = run.plot.second.rule;
+  library_call(run.plot.input, [&] {
+    if (settings.window == 0) {
+      run.measures = measures_on_root(job, [&] {
+                       return cross ? cross_rqa(a, b, rule_a, options)
+                                    : joint_rqa(a, rule_a, b, rule_b, options);
+                     }).value_or(RqaMeasures{});
+      return;
+    }
+    const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+    run.windows =
+        distributed_windows(
+            job, std::min(a.size, b.size), settings.window, step, options,
+            [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+              const PhaseSpace wa = vector_range(a, first, length);
+              const PhaseSpace wb = vector_range(b, first, length);
+              return cross
+                         ? windowed_cross_rqa(wa, wb, rule_a, settings.window, step, mine)
+                         : windowed_joint_rqa(wa, rule_a, wb, rule_b, settings.window, step, mine);
+            })
+            .value_or(std::vector<WindowMeasures>{});
+  });
+}
+
+// Throws UsageError unless --window-rate comes with --rate and --window, for one series.
+void check_window_rate(const RqaSettings& settings) {
+  if (!settings.plot.rate || settings.window == 0) {
+    throw UsageError("--window-rate needs --rate and --window");
+  }
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    throw UsageError("--window-rate is for one series, not with --cross or --joint");
+  }
+}
+
+// Fills `run` with the windows of the settings, the rate resolved in each window. The plot is
+// prepared without a threshold of the whole series (no pass over the whole plot is needed);
+// its request keeps the rate asked, for the parameters.
+void compute_window_rates(const MpiContext& job, const RqaSettings& settings,
+                          ProgressDisplay& display, RqaRun& run) {
+  const PlotRequest request = request_of(settings.plot);
+  PlotRequest unresolved = request;
+  unresolved.threshold = {ThresholdMode::fixed, 1};
+  run.plot = plot_of(job, read_input(job, settings.input), unresolved, settings.output.threads,
+                     display.stage(0, 2));
+  run.plot.request = request;
+  run.plot.resolved = {kNaN, kNaN};
+  const RqaOptions options =
+      rqa_options(settings.lines, request, settings.output.threads, display.stage(1, 2));
+  const PhaseSpace& space = run.plot.space;
+  const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+  library_call(run.plot.input, [&] {
+    run.windows = distributed_windows(
+                      job, space.size, settings.window, step, options,
+                      [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+                        return windowed_rate_rqa(vector_range(space, first, length), request.norm,
+                                                 request.comparison, request.threshold.value,
+                                                 settings.window, step, mine);
+                      })
+                      .value_or(std::vector<WindowMeasures>{});
+  });
+}
+
+}  // namespace
 
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display) {
   if (!settings.histograms.empty() && settings.window != 0) {
@@ -41,7 +124,16 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
     throw UsageError("--diagonal-rates names the same file as another output: give two files");
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
+  if (settings.window_rate) check_window_rate(settings);
   RqaRun run;
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    compute_paired_rqa(job, settings, display, run);
+    return run;
+  }
+  if (settings.window_rate) {
+    compute_window_rates(job, settings, display, run);
+    return run;
+  }
   run.plot = prepare_plot(job, settings.input, settings.plot, settings.output.threads,
                           display.stage(0, 2));
   const RqaOptions options =
@@ -69,6 +161,7 @@ Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings) {
     parameters.push_back({"window", std::uint64_t{settings.window}});
     parameters.push_back(
         {"step", std::uint64_t{settings.step == 0 ? settings.window : settings.step}});
+    if (settings.window_rate) parameters.push_back({"window_rate", true});
   }
   return parameters;
 }
@@ -82,7 +175,16 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
-      windows.rows.push_back(result_row(plot, w.measures.n, measures_record(w.measures), w.start));
+      if (!settings.window_rate) {
+        windows.rows.push_back(
+            result_row(plot, w.measures.n, measures_record(w.measures), w.start));
+        continue;
+      }
+      // Each window's own threshold.
+      windows.rows.push_back(
+          joined(joined({{"start", std::uint64_t{w.start}}},
+                        threshold_fields(w.measures.n, w.threshold, plot.request.threshold)),
+                 measures_record(w.measures)));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -112,6 +214,19 @@ Subcommand add_rqa_command(CLI::App& app) {
   add_line_options(*sub, settings->lines);
   add_window_options(*sub, settings->window, settings->step,
                      "measures of windows of W consecutive vectors, one row each");
+  sub->add_flag("--window-rate", settings->window_rate,
+                "with --rate: resolve the rate in every window (each row reports its own eps "
+                "and rate) rather than once over the whole plot");
+  CLI::Option* cross =
+      sub->add_option("--cross", settings->cross,
+                      "the cross plot of FILE's vectors against B's (B read with the same "
+                      "column and delimiter options; -w defaults to 0)")
+          ->type_name("B");
+  sub->add_option("--joint", settings->joint,
+                  "the joint plot: the AND of FILE's and B's recurrence plots, each with its "
+                  "own eps")
+      ->type_name("B")
+      ->excludes(cross);
   sub->add_option("--histograms", settings->histograms,
                   "also write the diagonal, vertical and white line histograms to FILE (in "
                   "the --format)")
@@ -129,16 +244,24 @@ Subcommand add_rqa_command(CLI::App& app) {
       "slope of the diagonals' RR against their distance k (per diagonal), over k = theiler .. "
       "N - 1 less the farthest tenth. Cells with |i - j| < "
       "theiler are left out of every measure; a measure whose denominator is 0 is NaN (null in "
-      "JSON). With --rate, eps is chosen over the whole plot, also for --window.\n"
+      "JSON). With --rate, eps is chosen over the whole plot, also for --window; with "
+      "--window-rate, in each window's own plot.\n"
+      "--cross B: cell (i, j) compares vector i of FILE with vector j of B (B may differ in "
+      "length, not in columns; eps from --eps-std pools both, --rate counts every cell of the "
+      "cross plot). --joint B: the AND of both recurrence plots (as many vectors in each), "
+      "each series' threshold resolved on its own: rows add eps_b (and rate_b). Windows pair "
+      "the same vectors of both series. The parameters name B as \"cross\" or \"joint\".\n"
       "Examples:\n"
       "  rpcover rqa data.txt -e 0.25\n"
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
       "  rpcover generate roessler 5000 | rpcover rqa -m 3 -t 6 -e 1.2 --window 1000 "
-      "--step 250 -f csv\n");
+      "--step 250 -f csv\n"
+      "  rpcover rqa a.txt --cross b.txt -m 2 --rate 0.05\n");
   return {sub,
-          [settings](const MpiContext& job) {
+          [settings, sub](const MpiContext& job) {
             const bool root = job.is_root();
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
+            settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
             if (!settings->histograms.empty() && root) {
               write_output(settings->histograms, render(histogram_document(run, *settings),

@@ -24,6 +24,10 @@ struct RqaSettings {
   std::size_t window = 0;      // 0: the whole plot
   std::size_t step = 0;        // 0: the window's length
   std::string histograms;      // file for the line histograms, "" for none
+  std::string cross;           // --cross B: the cross plot of the input against B
+  std::string joint;           // --joint B: the joint plot of the input and B
+  bool theiler_given = false;  // -w was given (a cross plot's window defaults to 0)
+  bool window_rate = false;    // --window-rate: the --rate resolved in every window
   std::string diagonal_rates;  // file for the recurrence rate of each diagonal, "" for none
 };
 

@@ -21,12 +21,14 @@ Conventions shared by every function:
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
-Functions: rqa, cross_rqa, joint_rqa, network, cover, recurrence_plot, cross_recurrence_plot,
-joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
+Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, network, cover, recurrence_plot,
+cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
 the embedding.
 """
 
 import math
+
+import numpy as np
 
 from . import _arguments as _args
 from . import _core
@@ -43,7 +45,7 @@ DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "network", "cover", "recurrence_plot",
+    "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "network", "cover", "recurrence_plot",
     "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
     "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
     "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
@@ -62,8 +64,7 @@ def _threshold_fields(n, phase, eps, rate):
     return fields
 
 
-def _rqa_result(raw, phase, parameters):
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+def _measures_result(fields, raw, parameters):
     for name in MEASURES:
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
@@ -72,13 +73,18 @@ def _rqa_result(raw, phase, parameters):
     return RqaResult(fields, raw["histograms"], parameters)
 
 
+def _rqa_result(raw, phase, parameters):
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    return _measures_result(fields, raw, parameters)
+
+
 def _lines(lmin, vmin):
     return _args.count("lmin", lmin, 1), _args.count("vmin", vmin, 1)
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0, eps_max=None,
-        eps_mean=None, normalize=False):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
+        threads=0, eps_max=None, eps_mean=None, normalize=False):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -97,7 +103,9 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         ENTR and by LAM, TT, VENTR.
     window, step: measure every window of `window` consecutive vectors, the first at vector 0
         and each next one `step` further (default: step = window); returns a
-        WindowedRqaResult. The threshold is resolved once, on the whole series.
+        WindowedRqaResult. The threshold is resolved once, on the whole series, unless
+        window_rate=True (with rate and window): the rate is then resolved in each window's own
+        plot, and ``eps`` and ``rate`` are columns of the table, one entry a window.
     threads: worker threads (0: all cores); the result is the same for any number.
 
     Returns an RqaResult, a mapping (and attributes) of the measures under the names of the
@@ -136,53 +144,114 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
+        if window_rate is not False:
+            raise ValueError("window_rate needs window")
         raw = _core.rqa(x, phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
+    window, step = _window_step(window, step)
+    if _args.flag("window_rate", window_rate):
+        if rate is None:
+            raise ValueError("window_rate needs rate")
+        raw = _core.windowed_rate_rqa(x, phase, lmin, vmin, window, step)
+        return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin,
+                                                             window=window, step=step,
+                                                             window_rate=True))
+    return _windowed_result(_core.windowed_rqa(x, phase, lmin, vmin, window, step), phase,
+                            _args.parameters(phase, lmin=lmin, vmin=vmin, window=window,
+                                             step=step))
+
+
+def _window_step(window, step):
     window = _args.count("window", window)
-    step = window if step is None else _args.count("step", step)
-    raw = _core.windowed_rqa(x, phase, lmin, vmin, window, step)
+    return window, window if step is None else _args.count("step", step)
+
+
+def _windowed_result(raw, phase, parameters):
+    """The table of windows; a rate resolved in every window (arrays of eps and rate) becomes
+    two columns after n."""
     eps_used, rate_achieved = raw.pop("eps"), raw.pop("rate")
     fields = {"start": raw["start"], "n": raw["n"]}
+    if hasattr(eps_used, "shape"):
+        fields["eps"], fields["rate"] = eps_used, rate_achieved
     fields.update((name, raw[name]) for name in MEASURES)
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
-    parameters = _args.parameters(phase, lmin=lmin, vmin=vmin, window=window, step=step)
     return WindowedRqaResult(fields, eps_used, _rate_or_none(phase.threshold_mode,
                                                              rate_achieved), parameters)
 
 
+def _plot_rqa(kind, x, y, phase, lmin, vmin, window, step):
+    """The measures of the cross or joint plot (kind), of the whole plot or of its windows."""
+    lmin, vmin = _lines(lmin, vmin)
+    if window is None:
+        if step is not None:
+            raise ValueError("step needs window")
+        raw = getattr(_core, kind + "_rqa")(x, y, phase, lmin, vmin)
+        return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind))
+    window, step = _window_step(window, step)
+    raw = getattr(_core, "windowed_" + kind + "_rqa")(x, y, phase, lmin, vmin, window, step)
+    return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind,
+                                                         window=window, step=step))
+
+
 def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              le=False, theiler=0, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=0, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the cross recurrence plot of x and y.
 
     Cell (i, j) compares vector i of x with vector j of y (both embedded alike; they may differ
     in length but not in their number of columns). All diagonals count: the Theiler window
-    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; a
-    fixed rate is not available for cross plots. Otherwise as rqa(); the measures follow the
-    same definitions, with "recurrent" meaning close to a vector of the other series.
+    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; rate
+    is searched over the cells of the cross plot outside the Theiler window, each counted once.
+    window, step: windows pair vectors [start, start + window) of x with the same vectors of
+    y, over the length of the shorter series; the threshold is resolved once, on the whole
+    plot. Otherwise as rqa(); the measures follow the same definitions, with "recurrent"
+    meaning close to a vector of the other series.
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=None, le=le, theiler=theiler, threads=threads)
-    lmin, vmin = _lines(lmin, vmin)
-    raw = _core.cross_rqa(x, y, phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="cross"))
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _plot_rqa("cross", x, y, phase, lmin, vmin, window, step)
 
 
 def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              rate=None, le=False, theiler=1, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the joint recurrence plot of x and y: the AND of the recurrence
     plot of x and that of y (the same number of vectors each).
 
     Both are embedded and compared alike; eps_std and rate are resolved for each series on its
-    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). Otherwise as rqa().
+    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). window and step as in
+    rqa() (the thresholds resolved once, on the whole series). Otherwise as rqa().
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _plot_rqa("joint", x, y, phase, lmin, vmin, window, step)
+
+
+def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
+    """Returns the recurrence quantification of a plot made elsewhere, as an RqaResult.
+
+    R: a square 2-D numpy array, bool or integer of 0 and 1 only (cell [i, j] recurrent when
+        true). It is read as an auto plot: not square raises ValueError.
+    theiler, lmin, vmin, threads: as in rqa().
+    The lines are counted on the whole plot, both triangles, so an asymmetric plot is measured
+    where its lines are; the plot of recurrence_plot(x, ...) gives rqa(x, ...)'s measures. No
+    threshold belongs to a given plot: ``eps`` is None.
+    """
+    R = np.asarray(R)
+    if R.ndim != 2:
+        raise ValueError(f"R must be a 2-D array, not {R.ndim}-D")
+    if R.shape[0] != R.shape[1]:
+        raise ValueError(f"R must be square for an auto plot, not {R.shape[0]} x {R.shape[1]}")
+    if R.dtype != np.bool_:
+        if not np.issubdtype(R.dtype, np.integer):
+            raise TypeError(f"R must hold bool or 0/1 integers, not {R.dtype}")
+        if R.size and (R.min() < 0 or R.max() > 1):
+            raise ValueError("R must hold only 0 and 1")
+    theiler = _args.count("theiler", theiler)
     lmin, vmin = _lines(lmin, vmin)
-    raw = _core.joint_rqa(x, y, phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
-
-
+    threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
+    raw = _core.rqa_of_plot(R.astype(np.uint8), theiler, lmin, vmin, threads)
+    parameters = {"plot": "given", "theiler": theiler, "lmin": lmin, "vmin": vmin}
+    return _measures_result({"n": raw["n"], "eps": None}, raw, parameters)
 #: The global measures of a network result, in the order of its JSON (after n, eps, rate).
 NETWORK_MEASURES = ("edges", "edge_density", "transitivity", "clustering", "average_path_length",
                     "diameter", "connected_pairs", "components", "largest_component",
@@ -320,12 +389,14 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,
-                          eps_std=None, le=False, threads=0, max_cells=MAX_PLOT_CELLS):
+                          eps_std=None, rate=None, le=False, theiler=0, threads=0,
+                          max_cells=MAX_PLOT_CELLS):
     """Returns the cross recurrence plot of x and y as a numpy bool array of n_x x n_y cells:
     cell [i, j] is True when vector i of x and vector j of y are recurrent. eps_std is a factor
-    of the standard deviation of x and y together; see cross_rqa() and recurrence_plot().
+    of the standard deviation of x and y together; rate is searched over the cells with
+    |i - j| >= theiler (default 0: every cell); see cross_rqa() and recurrence_plot().
     """
-    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, None, le, 0,
+    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells)
     plot, _, _ = _core.cross_recurrence_plot(x, y, phase, max_cells)
     return plot

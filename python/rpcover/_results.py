@@ -154,7 +154,7 @@ class WindowedRqaResult(_Result):
     Keys and attributes are numpy arrays with one entry per window: ``start`` (the window's
     first vector), ``n`` (its vectors), the measures of MEASURES, ``recurrent`` and ``cells``.
     ``eps`` and ``rate`` (None unless a rate was asked) are the threshold of the whole series,
-    used in every window; ``parameters`` the settings. ``len(result.start)`` is the number of
+    used in every window (with window_rate=True, arrays: each window's own, also columns); ``parameters`` the settings. ``len(result.start)`` is the number of
     windows; ``rows()`` gives the table row by row.
     """
 
@@ -170,9 +170,11 @@ class WindowedRqaResult(_Result):
         return _table_rows(self._fields)
 
     def to_dict(self):
-        out = {"eps": self.eps}
-        if self.rate is not None:
-            out["rate"] = self.rate
+        out = {}
+        if "eps" not in self._fields:  # else each window's row holds its own
+            out["eps"] = self.eps
+            if self.rate is not None:
+                out["rate"] = self.rate
         out["windows"] = self.rows()
         out["parameters"] = _plain(self.parameters)
         return out

@@ -79,6 +79,15 @@ py::dict windowed_dict(std::span<const WindowMeasures> windows) {
   return result;
 }
 
+py::dict windowed_rate_dict(std::span<const WindowMeasures> windows) {
+  py::dict result = windowed_dict(windows);
+  result["eps"] =
+      window_column<double>(windows, [](const WindowMeasures& w) { return w.threshold.eps; });
+  result["rate"] =
+      window_column<double>(windows, [](const WindowMeasures& w) { return w.threshold.rate; });
+  return result;
+}
+
 py::dict cover_dict(const CoverResult& result) {
   py::dict out;
   out["n"] = result.n;

@@ -23,6 +23,10 @@ pybind11::dict measures_dict(const RqaMeasures& measures);
 // one entry per window (int64 for the counts, float64 for the measures).
 pybind11::dict windowed_dict(std::span<const WindowMeasures> windows);
 
+// Returns windowed_dict with each window's own threshold: "eps" and "rate" arrays, one entry a
+// window (see windowed_rate_rqa).
+pybind11::dict windowed_rate_dict(std::span<const WindowMeasures> windows);
+
 // Returns the summary of an estimate and, when it has them, "details": "inputs" (a trials x k
 // int64 array), "target" and "error_count" (int64 arrays of one entry per trial).
 pybind11::dict cover_dict(const CoverResult& result);

@@ -68,6 +68,32 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
             (std::vector<std::string>{"job.json", "series.txt", "single.json"}));
 }
 
+// Cross and joint plots of two files: the threshold resolved on rank 0 (a rate over the cross
+// plot, each series' own for the joint plot), windows dealt out over the ranks; and a rate
+// resolved in every window, by the rank that measures it.
+TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
+  Scratch scratch;
+  for (const auto& [name, length] :
+       {std::pair<std::string, std::string>{"roessler", "900"}, {"lorenz", "820"}}) {
+    const auto series = run(0, {rpcover_command(), "generate", name, length}, scratch.path());
+    ASSERT_EQ(series.status, 0) << series.err;
+    write_file(scratch.path() / (name + ".txt"), series.out);
+  }
+  const std::vector<std::vector<std::string>> cases = {
+      {"rqa", "roessler.txt", "--cross", "lorenz.txt", "-m", "2", "-t", "5", "--rate", "0.05", "-f",
+       "json"},
+      {"rqa", "roessler.txt", "--cross", "lorenz.txt", "--eps-std", "0.2", "--window", "300",
+       "--step", "170", "-f", "json"},
+      {"rqa", "lorenz.txt", "--joint", "lorenz.txt", "-m", "3", "-t", "4", "--rate", "0.1", "-f",
+       "json"},
+      {"rqa", "lorenz.txt", "--joint", "lorenz.txt", "-e", "3", "--window", "250", "--step", "90",
+       "-f", "json"},
+      {"rqa", "lorenz.txt", "-m", "2", "--rate", "0.05", "--window", "300", "--step", "130",
+       "--window-rate", "-f", "json"},
+  };
+  for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
+}
+
 #else
 
 TEST(DistributedRqa, BuiltWithoutMpi) { GTEST_SKIP() << "RPCOVER_MPI is off in this build"; }
