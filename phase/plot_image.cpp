@@ -21,7 +21,7 @@ std::uint64_t bits_in_range(const std::vector<unsigned char>& packed, std::size_
   std::uint64_t count = 0;
   std::size_t i = begin;
   while (i < end && i % 64 != 0) {
-    count += (packed[i / 8] >> (i % 8)) & 1u;
+    count += static_cast<std::uint64_t>((packed[i / 8] >> (i % 8)) & 1);
     ++i;
   }
   for (; i + 64 <= end; i += 64) {
@@ -29,7 +29,7 @@ std::uint64_t bits_in_range(const std::vector<unsigned char>& packed, std::size_
     std::memcpy(&word, packed.data() + i / 8, sizeof word);
     count += static_cast<std::uint64_t>(std::popcount(word));
   }
-  for (; i < end; ++i) count += (packed[i / 8] >> (i % 8)) & 1u;
+  for (; i < end; ++i) count += static_cast<std::uint64_t>((packed[i / 8] >> (i % 8)) & 1);
   return count;
 }
 

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const Recurrenc
 TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
   std::mt19937 engine(5);
   std::uniform_real_distribution<double> uniform(0, 1);
-  for (std::size_t length : {1, 2, 7, 64, 65, 130}) {
+  for (std::size_t length : {1u, 2u, 7u, 64u, 65u, 130u}) {
     std::vector<double> x(length);
     for (double& v : x) v = std::round(uniform(engine) * 8) / 8;  // ties at eps
     for (int m : {1, 2}) {

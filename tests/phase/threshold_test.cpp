@@ -83,7 +83,7 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
 TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
   std::mt19937 engine(89);
   std::normal_distribution<double> step(0.0, 0.2);
-  for (std::size_t n : {300, 1100}) {
+  for (std::size_t n : {300u, 1100u}) {
     std::vector<double> x(n + 2, 0.0);
     for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
     const PhaseSpace space = embed(x, {3, 1});
@@ -146,7 +146,7 @@ TEST(Threshold, CrossRateIsTheNearestAchievableOverEveryCell) {
 
 TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
   std::mt19937 engine(31);
-  for (const std::size_t n : {2, 63, 64, 65, 129}) {
+  for (const std::size_t n : {2u, 63u, 64u, 65u, 129u}) {
     for (int trial = 0; trial < 6; ++trial) {
       std::vector<double> x(n + 2);
       std::uniform_int_distribution<int> small(0, 3);
@@ -262,7 +262,7 @@ double plain_rate(const PhaseSpace& s, const RecurrenceRule& rule, std::size_t w
     for (std::size_t j = 0; j < s.size; ++j) {
       if ((i > j ? i - j : j - i) < w) continue;
       ++cells;
-      hits += is_recurrent(s, i, s, j, rule) ? 1 : 0;
+      hits += is_recurrent(s, i, s, j, rule) ? 1u : 0u;
     }
   }
   return static_cast<double>(hits) / static_cast<double>(cells);
