@@ -2,19 +2,35 @@
 # Installs, from Debian's packages and only when missing, everything the build,
 # the tests, the benchmarks and the figures need, and generates the
 # decimal-comma locale (de_DE.UTF-8) that the locale tests run the library
-# under. Safe to run again and again.
+# under. Safe to run again and again. Usage:
+#   bash scripts/setup.sh          # everything
+#   bash scripts/setup.sh python   # only what building the Python package needs
+#                                  # (the library and pybind11; no locale)
 set -euo pipefail
 
-packages=(
+# What the library and the Python package are built from.
+python_packages=(
   cmake make g++ pkg-config
-  libeigen3-dev libpng-dev libpng++-dev
+  libeigen3-dev libpng-dev libpng++-dev libnanoflann-dev libfftw3-dev
+  pybind11-dev python3-pybind11 python3-dev python3-venv python3-numpy
+)
+# The rest: the command, the tests, the benchmarks, MPI and the figures.
+other_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   gnuplot-nox sox netpbm time locales
   libcli11-dev libfmt-dev nlohmann-json3-dev libfast-float-dev
-  pybind11-dev python3-pybind11 python3-dev python3-venv python3-numpy python3-pytest
-  python3-matplotlib libopenmpi-dev openmpi-bin
-  libnanoflann-dev libfftw3-dev libigraph-dev python3-networkx clang-format
+  python3-pytest python3-matplotlib libopenmpi-dev openmpi-bin
+  libigraph-dev python3-networkx clang-format
 )
+group=${1:-all}
+case "$group" in
+  all) packages=("${python_packages[@]}" "${other_packages[@]}") ;;
+  python) packages=("${python_packages[@]}") ;;
+  *)
+    echo "setup: unknown package group \"$group\" (all or python)" >&2
+    exit 2
+    ;;
+esac
 test_locale="de_DE.UTF-8"
 
 sudo_cmd=()
@@ -36,6 +52,11 @@ else
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$group" = python ]; then
+  echo "setup: done"
+  exit 0
 fi
 
 # locale -a lists de_DE.UTF-8 as de_DE.utf8.

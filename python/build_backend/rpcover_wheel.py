@@ -47,7 +47,8 @@ def _build_package(config_settings):
     build = pathlib.Path(settings.get("build-dir") or _ROOT / "build" / f"python-{_tag()}")
     jobs = str(settings.get("jobs") or 4)
     configure = ["cmake", "-S", str(_ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-                 "-DRPCOVER_TESTS=OFF", "-DRPCOVER_BENCH=OFF", "-DRPCOVER_PYTHON=ON",
+                 "-DRPCOVER_TESTS=OFF", "-DRPCOVER_BENCH=OFF", "-DRPCOVER_CLI=OFF",
+                 "-DRPCOVER_PYTHON=ON",
                  f"-DPython_EXECUTABLE={sys.executable}"]
     for command in (configure,
                     ["cmake", "--build", str(build), "--target", "rpcover_python_core",
