@@ -89,6 +89,14 @@ bool looks_like_name(std::string_view field) {
   return parse_value(field, ignored) == Parsed::not_number;
 }
 
+// Whether the first row is a header: every field a name, except that the first may be empty
+// (the unnamed index column that pandas writes, ",co2"), as long as some field is a name.
+bool is_header(const std::vector<std::string_view>& fields) {
+  const std::size_t skip = fields.size() > 1 && fields.front().empty() ? 1 : 0;
+  return std::all_of(fields.begin() + static_cast<std::ptrdiff_t>(skip), fields.end(),
+                     looks_like_name);
+}
+
 std::string unquote(std::string_view name) {
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
     name = name.substr(1, name.size() - 2);
@@ -203,13 +211,14 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
       width = fields.size();
       first_row = line_number;
       std::vector<std::string> header;
-      if (std::all_of(fields.begin(), fields.end(), looks_like_name)) {
+      if (is_header(fields)) {
         for (std::string_view f : fields) header.push_back(unquote(f));
       }
       kept = resolve_columns(options.columns, header, width, source);
       input.columns.resize(kept.size());
       for (std::size_t k : kept) {
-        input.names.push_back(header.empty() ? std::to_string(k + 1) : header[k]);
+        input.names.push_back(header.empty() || header[k].empty() ? std::to_string(k + 1)
+                                                                  : header[k]);
       }
       if (!header.empty()) continue;
     }

@@ -63,6 +63,19 @@ TEST(InputReader, ReadsEveryLayout) {
        {"YEAR"},
        {{1}}},
       {"cr-only line ends", "# old\r1\r\r2\r3", {}, 0, {"1"}, {{1, 2, 3}}},
+      // pandas' to_csv with its index: the index column has no name.
+      {"header with an unnamed index column",
+       ",co2\n1958-03-29,316.1\n1958-04-05,317.3\n",
+       {"co2"},
+       0,
+       {"co2"},
+       {{316.1, 317.3}}},
+      {"unnamed index column by number",
+       ",a,b\n0,5,6\n1,7,8\n",
+       {"1", "b"},
+       0,
+       {"1", "b"},
+       {{0, 1}, {6, 8}}},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +109,8 @@ TEST(InputReader, NamesFileLineAndFieldOfEveryFault) {
       {"1,2\n3,,\n", {}, "data.txt:2:3: row has 3 values, line 1 has 2"},
       {"1,2,3\n4,5\n", {}, "data.txt:2:3: row has 2 values, line 1 has 3"},
       {"1,2\n,4\n", {}, "data.txt:2:1: empty value"},
+      {",4\n1,2\n", {}, "data.txt:1:1: empty value"},
+      {",\n1,2\n", {}, "data.txt:1:1: empty value"},
       {"", {}, "data.txt: no data (the input is empty or only comments)"},
       {"# only\n\n  \n", {}, "data.txt: no data (the input is empty or only comments)"},
       {"x,y\n", {}, "data.txt: no data after the header line"},
