@@ -115,7 +115,7 @@ void BM_ColumnsOfOneTrial(benchmark::State& state) {
   std::vector<unsigned char> packed(rpcover::packed_column_bytes(space.size));
   for (auto _ : state) {
     for (int c = 0; c <= kInputs; ++c) {
-      source.column(static_cast<int>((c * 7919ULL) % space.size), packed);
+      source.column(static_cast<int>((static_cast<std::size_t>(c) * 7919) % space.size), packed);
       benchmark::DoNotOptimize(packed.data());
     }
   }

@@ -17,10 +17,12 @@
 #include "cli/errors.hpp"
 #include "cli/generate_command.hpp"
 #include "cli/interrupt.hpp"
+#include "cli/network_command.hpp"
 #include "cli/plot_command.hpp"
 #include "cli/printable.hpp"
 #include "cli/rqa_command.hpp"
 #include "cli/subcommand.hpp"
+#include "cli/surrogate_command.hpp"
 #include "cli/sweep_command.hpp"
 #include "toolbox/progress.hpp"
 
@@ -58,8 +60,9 @@ int run_command(MpiContext& job, int argc, char** argv) {
   app.footer(std::string("Run rpcover SUBCOMMAND --help for the options and examples of each.\n") +
              kExitStatuses);
   std::vector<Subcommand> subcommands = {
-      add_rqa_command(app),   add_cover_command(app),    add_plot_command(app),
-      add_sweep_command(app), add_generate_command(app), add_embed_command(app),
+      add_rqa_command(app),     add_cover_command(app),     add_plot_command(app),
+      add_sweep_command(app),   add_generate_command(app),  add_embed_command(app),
+      add_network_command(app), add_surrogate_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

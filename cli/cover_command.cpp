@@ -12,6 +12,8 @@
 #include "cli/output_writers.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
+#include "cli/significance_records.hpp"
+#include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
@@ -57,6 +59,7 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
       same_output(settings.details_file, settings.output.output)) {
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
+  check_significance(settings.significance);
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
@@ -68,6 +71,11 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
                cover_options(details_trials(settings), settings.output.threads, phases.work))
         .value_or(CoverResult{});
   });
+  run.significance = run_significance(
+      job, run.plot,
+      cover_measure_function(run.plot.request,
+                             cover_options(settings.trials, settings.output.threads, {})),
+      settings.significance, settings.output.threads);
   return run;
 }
 
@@ -81,7 +89,9 @@ Document cover_document(const CoverRun& run, const CoverSettings& settings) {
                  cover_record(run.result))}});
   }
   if (details_here) document.tables.push_back({"details", cover_trial_records(run.result)});
-  return with_parameters(std::move(document), run, settings);
+  document = with_parameters(std::move(document), run, settings);
+  add_significance(document, run.significance, settings.significance);
+  return document;
 }
 
 Document cover_details_document(const CoverRun& run, const CoverSettings& settings) {
@@ -103,17 +113,21 @@ Subcommand add_cover_command(CLI::App& app) {
                   "write every trial's inputs, target and error count to FILE (in the --format); "
                   "the output keeps the summary")
       ->type_name("FILE");
+  add_significance_options(*sub, settings->significance);
   add_output_options(*sub, settings->output);
   sub->footer(
       "Each trial draws k input columns and a target column of the plot (as the classic error "
       "rate does) and counts the rows where the cover of the target by the inputs' product "
       "terms differs from it; the result is the mean count over the trials, that mean / n and "
       "its standard error. The same seed gives the same result for any --threads.\n"
+      "--surrogates K tests mean_error_over_n against K surrogates of one column, as rpcover "
+      "rqa --help tells (the same trial draws on every surrogate).\n"
       "Examples:\n"
       "  rpcover cover data.txt -e 0.03\n"
       "  rpcover generate logistic 10000 | rpcover cover -e 0.03 -k 30 -T 400 -f json\n"
       "  rpcover cover data.txt -m 3 -t 2 --rate 0.05 --details-file trials.csv -f csv -o "
-      "cover.csv\n");
+      "cover.csv\n"
+      "  rpcover cover data.txt -e 0.03 --surrogates 99 --surrogate-method aaft -f json\n");
   return {sub,
           [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());

@@ -184,28 +184,19 @@ std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
   return script({{rows, figure}}, {data}, out);
 }
 
-void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
-  draw_panels({{rows, figure}}, path);
-}
-
-void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
-  if (panels.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+void draw_with_gnuplot(const std::vector<std::string>& data_texts, const GnuplotScript& script,
+                       const std::string& path) {
   std::vector<std::unique_ptr<ScratchFile>> files;
   std::vector<std::string> data;
-  for (const Panel& panel : panels) {
-    if (panel.rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+  for (const std::string& text : data_texts) {
     files.push_back(std::make_unique<ScratchFile>("rpcover-figure-data"));
     data.push_back(files.back()->path());
-    std::ofstream out(data.back());
-    for (const Record& row : panel.rows) {
-      std::vector<std::string> cells = record_cells(row);
-      out << fmt::format("{}\n", fmt::join(cells, "\t"));
-    }
+    std::ofstream(data.back()) << text;
   }
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   write_atomically(path, [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << script(panels, data, temporary);
+    std::ofstream(commands.path()) << script(data, temporary);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);
@@ -231,6 +222,92 @@ void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
       throw DataError(fmt::format("{}: gnuplot failed: {}", path, first_line(log.path())));
     }
   });
+}
+
+void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
+  draw_panels({{rows, figure}}, path);
+}
+
+void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
+  if (panels.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+  std::vector<std::string> texts;
+  for (const Panel& panel : panels) {
+    if (panel.rows.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
+    std::string text;
+    for (const Record& row : panel.rows) {
+      text += fmt::format("{}\n", fmt::join(record_cells(row), "\t"));
+    }
+    texts.push_back(std::move(text));
+  }
+  draw_with_gnuplot(
+      texts,
+      [&](const std::vector<std::string>& data, const std::string& out) {
+        return script(panels, data, out);
+      },
+      path);
+}
+
+void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path) {
+  std::vector<const HistogramPanel*> drawn;
+  std::string text;
+  std::string plots;
+  for (const HistogramPanel& panel : panels) {
+    std::vector<double> finite;
+    for (double v : panel.values) {
+      if (std::isfinite(v)) finite.push_back(v);
+    }
+    if (finite.empty()) continue;
+    const auto [lo_it, hi_it] = std::minmax_element(finite.begin(), finite.end());
+    double lo = *lo_it, hi = *hi_it;
+    const bool marked = std::isfinite(panel.marked);
+    if (marked) {
+      lo = std::min(lo, panel.marked);
+      hi = std::max(hi, panel.marked);
+    }
+    if (hi - lo <= 0) {
+      const double pad = lo == 0 ? 0.5 : std::abs(lo) * 0.05;
+      lo -= pad;
+      hi += pad;
+    }
+    constexpr int kBins = 25;
+    const double width = (hi - lo) / kBins;
+    std::vector<int> counts(kBins, 0);
+    for (double v : finite) {
+      ++counts[static_cast<std::size_t>(
+          std::clamp(static_cast<int>((v - lo) / width), 0, kBins - 1))];
+    }
+    for (int b = 0; b < kBins; ++b) {
+      text += fmt::format("{}\t{}\n", lo + (b + 0.5) * width, counts[static_cast<std::size_t>(b)]);
+    }
+    text += "\n\n";
+    const std::size_t index = drawn.size();
+    drawn.push_back(&panel);
+    plots += fmt::format("set title {}\nunset arrow\n", quoted(panel.title));
+    plots += fmt::format("set xrange [{}:{}]\nset boxwidth {}\n", lo - width, hi + width, width);
+    if (marked) {
+      plots +=
+          fmt::format("set arrow from {0}, graph 0 to {0}, graph 1 nohead lw 3 lc rgb '#c0392b'\n",
+                      panel.marked);
+    }
+    plots += fmt::format(
+        "plot DATA index {} using 1:2 with boxes fs solid 0.5 lc rgb '#2e86c1' notitle\n", index);
+  }
+  if (drawn.empty()) throw DataError(fmt::format("{}: no finite surrogate value to draw", path));
+  const std::size_t columns = std::min<std::size_t>(4, drawn.size());
+  const std::size_t rows = (drawn.size() + columns - 1) / columns;
+  draw_with_gnuplot(
+      {text},
+      [&](const std::vector<std::string>& data, const std::string& out) {
+        std::string s =
+            fmt::format("set terminal pngcairo size {},{} noenhanced font 'DejaVu Sans,11'\n",
+                        360 * columns, 300 * rows);
+        s += fmt::format("set output {}\nDATA = {}\n", quoted(out), quoted(data.front()));
+        s += "set datafile separator '\\t'\nset border 3\nset tics nomirror out\n"
+             "set yrange [0:*]\nset ylabel 'surrogates'\n";
+        s += fmt::format("set multiplot layout {},{}\n", rows, columns);
+        return s + plots + "unset multiplot\n";
+      },
+      path);
 }
 
 }  // namespace rpcover::cli

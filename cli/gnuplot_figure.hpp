@@ -2,6 +2,7 @@
 
 // Line figures drawn by gnuplot.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,29 @@ struct Panel {
 // labels. Throws UsageError for a field the first row lacks, DataError for no rows.
 std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
                           const std::string& data, const std::string& out);
+// A histogram of values with one value marked (NaN: none).
+struct HistogramPanel {
+  std::string title;
+  std::vector<double> values;
+  double marked = 0;
+};
+
+// Returns the gnuplot commands that draw the data files `data` into the PNG file `out`.
+using GnuplotScript =
+    std::function<std::string(const std::vector<std::string>& data, const std::string& out)>;
+
+// Writes each of `data_texts` to a scratch file and runs gnuplot on script(their paths,
+// temporary) to make the
+// PNG file `path` whole or not at all, gnuplot in the C.UTF-8 locale, found on PATH (or in
+// /bin:/usr/bin without one). Throws DataError naming the file when gnuplot is missing or
+// fails (with gnuplot's first line of complaint).
+void draw_with_gnuplot(const std::vector<std::string>& data_texts, const GnuplotScript& script,
+                       const std::string& path);
+
+// Draws one histogram per panel (25 bins over the finite values and the marked one; the marked
+// value a red line), up to four a row, into the PNG file `path`. Panels without a finite value
+// are left out; throws DataError naming the file when none is left, and as draw_with_gnuplot.
+void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path);
 
 // Draws the fields `figure.y` of the rows against `figure.x` into the PNG file `path` (whole
 // or not at all) with gnuplot, which runs in the C.UTF-8 locale whatever the caller's and is

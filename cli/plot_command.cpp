@@ -36,9 +36,23 @@ const CLI::Validator& png_name() {
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
-  const PreparedPlot plot =
-      prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
-  return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
+  if (settings.cross.empty() && settings.joint.empty()) {
+    const PreparedPlot plot =
+        prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+    return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
+  }
+  const bool cross = !settings.cross.empty();
+  PlotSettings request = settings.plot;
+  if (cross && !settings.theiler_given) request.theiler = 0;  // only shapes a rate's cells
+  const PreparedPlot plot = prepare_paired_plot(
+      job, settings.input, cross ? settings.cross : settings.joint,
+      cross ? PlotKind::cross : PlotKind::joint, request, settings.threads, phases.threshold);
+  return library_call(plot.input, [&] {
+    return cross ? cross_plot_image(plot.space, plot.second.space, plot.rule, settings.size,
+                                    settings.threads, phases.work)
+                 : joint_plot_image(plot.space, plot.rule, plot.second.space, plot.second.rule,
+                                    settings.size, settings.threads, phases.work);
+  });
 }
 
 Subcommand add_plot_command(CLI::App& app) {
@@ -59,6 +73,14 @@ Subcommand add_plot_command(CLI::App& app) {
       ->capture_default_str()
       ->check(CLI::Range(0, 4096));
   sub->add_flag("-q,--quiet", settings->quiet, "no progress line");
+  CLI::Option* cross =
+      sub->add_option("--cross", settings->cross,
+                      "draw the cross plot of FILE (across) against B (up), as in rqa --cross")
+          ->type_name("B");
+  sub->add_option("--joint", settings->joint,
+                  "draw the joint plot of FILE and B, as in rqa --joint")
+      ->type_name("B")
+      ->excludes(cross);
   sub->footer(
       "The picture has one pixel a cell, recurrent cells black: cell (i, j) at column i from the "
       "left and row j from the bottom, so the main diagonal runs from bottom-left to top-right "
@@ -66,11 +88,14 @@ Subcommand add_plot_command(CLI::App& app) {
       "blocks of ceil(N / size) cells a side, each pixel grey by the share of recurrent cells in "
       "its block: white for none, black for the densest block, on a square-root scale so that "
       "sparse blocks stay visible. The Theiler window does not apply to the "
-      "picture.\n"
+      "picture. A cross plot of two lengths is drawn oblong: FILE's vectors across, B's up, "
+      "in blocks set by the longer series.\n"
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"
+      "  rpcover plot a.txt --cross b.txt -m 2 --rate 0.05 -o cross.png\n"
       "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
-  return {sub, [settings](const MpiContext& job) {
+  return {sub, [settings, sub](const MpiContext& job) {
+            settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             ProgressDisplay display("rpcover plot", settings->quiet);
             write_png(compute_plot(job, *settings, display), settings->output);
           }};

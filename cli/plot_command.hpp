@@ -20,9 +20,13 @@ struct PlotCommandSettings {
   std::size_t size = 1000;  // largest picture side in pixels
   int threads = 0;
   bool quiet = false;
+  std::string cross;  // --cross B
+  std::string joint;  // --joint B
+  bool theiler_given = false;
 };
 
-// Returns the picture the settings ask for (reads, embeds and resolves the threshold first).
+// Returns the picture the settings ask for (reads, embeds and resolves the threshold first):
+// of the recurrence plot, or of the cross or joint plot with the second file.
 // The plot subcommand runs on rank 0 alone, so `job` is a job of one process.
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display);

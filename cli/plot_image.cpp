@@ -11,10 +11,11 @@
 namespace rpcover::cli {
 
 void write_png(const PlotImage& image, const std::string& path) {
-  const auto side = static_cast<png::uint_32>(image.pixels);
-  png::image<png::gray_pixel> picture(side, side);
-  for (png::uint_32 row = 0; row < side; ++row) {
-    for (png::uint_32 column = 0; column < side; ++column) {
+  const auto width = static_cast<png::uint_32>(image.pixels);
+  const auto height = static_cast<png::uint_32>(image.height);
+  png::image<png::gray_pixel> picture(width, height);
+  for (png::uint_32 row = 0; row < height; ++row) {
+    for (png::uint_32 column = 0; column < width; ++column) {
       picture.set_pixel(column, row, image.grey[std::size_t{row} * image.pixels + column]);
     }
   }

@@ -57,7 +57,15 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
         ->capture_default_str()
         ->check(CLI::Range(1, 1 << 30));
   }
-  app.add_option("-n,--norm", settings.norm,
+  add_rule_options(app, settings, "-n,--norm");
+  app.add_flag("--normalize", settings.normalize,
+               "z-score each column (less its mean, over its standard deviation) before "
+               "embedding");
+  if (thresholds) add_threshold_options(app, settings);
+}
+
+void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names) {
+  app.add_option(norm_names, settings.norm,
                  "distance norm: euclidean (l2), maximum (chebyshev, supremum, max) or manhattan "
                  "(taxicab, cityblock, l1)")
       ->capture_default_str()
@@ -67,10 +75,9 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds, bo
                  "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
-  app.add_flag("--normalize", settings.normalize,
-               "z-score each column (less its mean, over its standard deviation) before "
-               "embedding");
-  if (!thresholds) return;
+}
+
+void add_threshold_options(CLI::App& app, PlotSettings& settings) {
   CLI::Option* eps =
       app.add_option("-e,--eps", settings.eps, "recurrence threshold")->check(positive_finite());
   CLI::Option* eps_std = app.add_option("--eps-std", settings.eps_std,
@@ -114,6 +121,15 @@ void add_output_options(CLI::App& app, OutputSettings& settings) {
       ->check(CLI::Range(0, 4096));
 }
 
+void add_window_options(CLI::App& app, std::size_t& window, std::size_t& step, const char* what) {
+  app.add_option("--window", window, what)
+      ->type_name("W")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--step", step, "distance between window starts (default W)")
+      ->type_name("S")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+}
+
 void add_line_options(CLI::App& app, LineSettings& settings) {
   app.add_option("--lmin", settings.lmin, "shortest diagonal line counted by DET, L, ENTR")
       ->capture_default_str()
@@ -137,6 +153,26 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
       ->check(not_negative());
   app.add_flag("--exclude-target", settings.exclude_target,
                "draw the target from the columns that are not inputs");
+}
+
+void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
+  app.add_option("--surrogates", settings.surrogates,
+                 "test every measure against K surrogates (a \"significance\" table)")
+      ->type_name("K")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30));
+  app.add_option("--surrogate-method", settings.method, "method of the surrogates")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"shuffle", "block", "fourier", "aaft", "iaaft", "twin"}));
+  app.add_option("--surrogate-seed", settings.seed, "seed of the surrogates")
+      ->capture_default_str()
+      ->check(not_negative());
+  app.add_option("--surrogate-block", settings.block, "block method: values per block")
+      ->type_name("L")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--plot", settings.plot,
+                 "draw each measure's surrogate histogram, the data's value marked, into this "
+                 "PNG file (gnuplot)")
+      ->type_name("FILE.png");
 }
 
 }  // namespace rpcover::cli

@@ -2,6 +2,9 @@
 
 // The command-line options every plot-based subcommand shares, registered with CLI11.
 
+#include <cstddef>
+#include <string>
+
 #include "cli/run_settings.hpp"
 
 namespace CLI {
@@ -23,8 +26,18 @@ void add_input_options(CLI::App& app, InputSettings& settings);
 void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = true,
                       bool embedding = true);
 
+// Adds the norm (under `norm_names`, e.g. "-n,--norm"), --le and -w/--theiler.
+void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names);
+
+// Adds the mutually exclusive -e/--eps, --eps-std, --rate.
+void add_threshold_options(CLI::App& app, PlotSettings& settings);
+
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);
+
+// Adds --window W (what one row a window holds is `what`) and --step S, both at least 1; 0 is
+// left where they are not given.
+void add_window_options(CLI::App& app, std::size_t& window, std::size_t& step, const char* what);
 
 // Adds --lmin and --vmin.
 void add_line_options(CLI::App& app, LineSettings& settings);
@@ -32,5 +45,9 @@ void add_line_options(CLI::App& app, LineSettings& settings);
 // Adds -T/--trials, --seed, --exclude-target and, when `single_inputs`, -k/--inputs (the sweep
 // takes -k as a range of its own). --details is the cover subcommand's own.
 void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_inputs);
+
+// Adds --surrogates, --surrogate-method, --surrogate-seed, --surrogate-block and
+// --plot (the histograms of the test).
+void add_significance_options(CLI::App& app, SignificanceSettings& settings);
 
 }  // namespace rpcover::cli

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <string>
+
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/exchange.hpp"
@@ -79,8 +81,71 @@ PreparedPlot prepare_plot(const MpiContext& job, const InputSettings& input,
   return plot_of(job, read_input(job, input), request, threads, progress);
 }
 
+PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& input,
+                                 const std::string& second_file, PlotKind kind,
+                                 const PlotSettings& plot, int threads,
+                                 const ProgressCallback& progress) {
+  const PlotRequest request = request_of(plot);
+  if (input.file == "-" && second_file == "-") {
+    throw UsageError("the first series and the second cannot both be standard input");
+  }
+  InputSettings second_input = input;
+  second_input.file = second_file;
+  PreparedPlot prepared;
+  prepared.kind = kind;
+  prepared.input = read_input(job, input);
+  prepared.second.input = read_input(job, second_input);
+  prepared.request = request;
+  SecondSeries& second = prepared.second;
+  const auto embed_of = [&](const InputColumns& columns) {
+    return agreed(job, [&] {
+      return library_call(columns, [&] { return embed_request(column_spans(columns), request); });
+    });
+  };
+  prepared.space = embed_of(prepared.input);
+  second.space = embed_of(second.input);
+  prepared.rule = rule_of(request, 0);
+  if (kind == PlotKind::cross) {
+    try {
+      check_cross_columns(prepared.input.columns.size(), second.input.columns.size(),
+                          {prepared.input.source, second.input.source});
+    } catch (const std::invalid_argument& e) {
+      throw DataError(e.what());
+    }
+    std::vector<std::span<const double>> both = column_spans(prepared.input);
+    for (std::span<const double> column : column_spans(second.input)) both.push_back(column);
+    prepared.resolved = computed_on_root(job, [&] {
+      return library_call(prepared.input, [&] {
+        return resolve_cross_request(both, prepared.space, second.space, request, threads,
+                                     progress);
+      });
+    });
+    prepared.rule.eps = prepared.resolved.eps;
+    second.rule = prepared.rule;
+    second.resolved = prepared.resolved;
+    return prepared;
+  }
+  if (second.space.size != prepared.space.size) {
+    throw DataError(second.input.source + ": a joint plot needs as many vectors in it as in " +
+                    prepared.input.source + " (" + std::to_string(prepared.space.size) + ", not " +
+                    std::to_string(second.space.size) + ")");
+  }
+  resolve_on(job, prepared, request.threshold, threads, progress);
+  const std::vector<std::span<const double>> spans = column_spans(second.input);
+  second.resolved = computed_on_root(job, [&] {
+    return library_call(second.input, [&] {
+      return resolve_request(spans, second.space, request, threads, progress);
+    });
+  });
+  second.rule = rule_of(request, second.resolved.eps);
+  return prepared;
+}
+
 Record plot_parameters(const PreparedPlot& plot) {
   Record record = {{"input", plot.input.source}, {"columns", plot.input.names}};
+  if (plot.kind != PlotKind::recurrence) {
+    record.push_back({plot.kind == PlotKind::cross ? "cross" : "joint", plot.second.input.source});
+  }
   for (NamedParameter& parameter : request_parameters(plot.request)) {
     record.push_back(
         {std::move(parameter.name),
@@ -94,6 +159,28 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
   Record record = {{"n", std::uint64_t{n}}, {"eps", resolved.eps}};
   if (threshold.mode == ThresholdMode::rate) record.push_back({"rate", resolved.rate});
   return record;
+}
+
+Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot) {
+  Record record = threshold_fields(n, plot.resolved, plot.request.threshold);
+  if (plot.kind == PlotKind::joint) {
+    record.push_back({"eps_b", plot.second.resolved.eps});
+    if (plot.request.threshold.mode == ThresholdMode::rate) {
+      record.push_back({"rate_b", plot.second.resolved.rate});
+    }
+  }
+  return record;
+}
+
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start) {
+  Record row;
+  if (start) row.push_back({"start", std::uint64_t{*start}});
+  for (Field& field : plot_threshold_fields(n, plot)) {
+    row.push_back(std::move(field));
+  }
+  row.insert(row.end(), measures.begin(), measures.end());
+  return row;
 }
 
 void write_document(const MpiContext& job, const Document& document,

@@ -5,6 +5,7 @@
 // results; the document written once for the job.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,18 @@ namespace rpcover::cli {
 
 class MpiContext;
 
+// A plot of one series, or of two: a cross plot (the first series' vectors against the
+// second's) or a joint plot (the AND of both series' recurrence plots).
+enum class PlotKind { recurrence, cross, joint };
+
+// The second series of a cross or joint plot, read with the first's input options.
+struct SecondSeries {
+  InputColumns input;
+  PhaseSpace space;
+  RecurrenceRule rule;         // a cross plot's is the first's; a joint plot's has its own eps
+  ResolvedThreshold resolved;  // likewise
+};
+
 // The input read and embedded, and the rule with its threshold resolved.
 struct PreparedPlot {
   InputColumns input;
@@ -32,6 +45,8 @@ struct PreparedPlot {
   PhaseSpace space;
   RecurrenceRule rule;         // with the resolved eps
   ResolvedThreshold resolved;  // the eps used and, for a rate, the rate achieved
+  PlotKind kind = PlotKind::recurrence;
+  SecondSeries second;  // for a cross or joint plot
 };
 
 // Returns the plot request of the settings; throws UsageError unless exactly one of --eps,
@@ -72,14 +87,35 @@ PlotPhases plot_phases(ProgressDisplay& display, const PlotSettings& plot, std::
 PreparedPlot prepare_plot(const MpiContext& job, const InputSettings& input,
                           const PlotSettings& plot, int threads, const ProgressCallback& progress);
 
+// Returns the cross or joint plot of the settings: the first series from `input`, the second
+// from `second_file` with the same column and delimiter options (not both standard input),
+// each embedded alike on every rank. A cross plot's threshold is resolved on rank 0 over the
+// cross plot's cells (--eps-std pools both series; the rate counts every cell outside the
+// Theiler window once); a joint plot's for each series on its own, which must hold as many
+// vectors. Collective. Throws UsageError, or DataError naming the file at fault.
+PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& input,
+                                 const std::string& second_file, PlotKind kind,
+                                 const PlotSettings& plot, int threads,
+                                 const ProgressCallback& progress);
+
 // Returns the settings that describe a plot: input, columns, then the request's parameters
-// (embedding, norm, comparison, threshold, theiler), in the order of every result file.
+// (embedding, norm, comparison, threshold, theiler), in the order of every result file. A cross
+// or joint plot names its second file after the columns, as "cross" or "joint".
 Record plot_parameters(const PreparedPlot& plot);
 
 // Returns "n", "eps" and, where a rate was asked, the achieved "rate": the first fields of
 // every result row.
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold);
+
+// Returns the threshold fields of a row of the plot: threshold_fields, then for a joint plot
+// the second series' "eps_b" (and "rate_b" where a rate was asked).
+Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot);
+
+// Returns one result row: plot_threshold_fields of the plot, then `measures`; for a window,
+// its "start" first.
+Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measures,
+                  std::optional<std::size_t> start = std::nullopt);
 
 // Returns call(), with the library's std::invalid_argument for an argument that does not fit
 // the data (a window longer than the series, more inputs than vectors) turned into a DataError

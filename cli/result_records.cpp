@@ -65,6 +65,34 @@ std::vector<Record> diagonal_rate_records(const RqaMeasures& measures) {
   return records;
 }
 
+Record network_record(const NetworkGlobal& global) {
+  return {{"edges", global.edges},
+          {"edge_density", global.edge_density},
+          {"transitivity", global.transitivity},
+          {"clustering", global.clustering},
+          {"average_path_length", global.average_path_length},
+          {"diameter", std::uint64_t{global.diameter}},
+          {"connected_pairs", global.connected_pairs},
+          {"components", std::uint64_t{global.components}},
+          {"largest_component", std::uint64_t{global.largest_component}},
+          {"assortativity", global.assortativity}};
+}
+
+std::vector<Record> node_records(const NetworkNodes& nodes) {
+  std::vector<Record> records;
+  records.reserve(nodes.degree.size());
+  for (std::size_t i = 0; i < nodes.degree.size(); ++i) {
+    Record record = {{"node", std::uint64_t{i}},
+                     {"degree", std::uint64_t{nodes.degree[i]}},
+                     {"local_rate", nodes.recurrence_rate[i]},
+                     {"clustering", nodes.clustering[i]},
+                     {"closeness", nodes.closeness[i]}};
+    if (!nodes.betweenness.empty()) record.push_back({"betweenness", nodes.betweenness[i]});
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
 Record joined(Record first, const Record& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;

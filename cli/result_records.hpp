@@ -5,6 +5,7 @@
 
 #include "cli/record.hpp"
 #include "cover/cover_estimate.hpp"
+#include "network/network_measures.hpp"
 #include "rqa/rqa_measures.hpp"
 
 namespace rpcover::cli {
@@ -26,6 +27,15 @@ std::vector<Record> histogram_records(const LineHistograms& histograms);
 // Returns one record per distance k from the main diagonal: k, recurrent, cells, RR (NaN where
 // the Theiler window leaves no cell).
 std::vector<Record> diagonal_rate_records(const RqaMeasures& measures);
+
+// Returns edges, edge_density, transitivity, clustering, average_path_length, diameter,
+// connected_pairs, components, largest_component, assortativity (the node count is the "n" of
+// threshold_fields).
+Record network_record(const NetworkGlobal& global);
+
+// Returns one record per node: node (0-based), degree, local_rate, clustering, closeness and,
+// when they were computed, betweenness.
+std::vector<Record> node_records(const NetworkNodes& nodes);
 
 // Returns `first` followed by the fields of `second`.
 Record joined(Record first, const Record& second);

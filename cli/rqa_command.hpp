@@ -3,6 +3,7 @@
 // `rpcover rqa`: the recurrence measures, of the whole plot or of sliding windows.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "rqa/rqa_measures.hpp"
 #include "rqa/rqa_options.hpp"
 #include "rqa/windowed.hpp"
+#include "surrogates/significance.hpp"
 
 namespace rpcover::cli {
 
@@ -24,13 +26,19 @@ struct RqaSettings {
   std::size_t window = 0;      // 0: the whole plot
   std::size_t step = 0;        // 0: the window's length
   std::string histograms;      // file for the line histograms, "" for none
+  std::string cross;           // --cross B: the cross plot of the input against B
+  std::string joint;           // --joint B: the joint plot of the input and B
+  bool theiler_given = false;  // -w was given (a cross plot's window defaults to 0)
+  bool window_rate = false;    // --window-rate: the --rate resolved in every window
   std::string diagonal_rates;  // file for the recurrence rate of each diagonal, "" for none
+  SignificanceSettings significance;
 };
 
 struct RqaRun {
   PreparedPlot plot;
-  RqaMeasures measures;                 // the whole plot (when no window was asked)
-  std::vector<WindowMeasures> windows;  // one per window
+  RqaMeasures measures;                            // the whole plot (when no window was asked)
+  std::vector<WindowMeasures> windows;             // one per window
+  std::optional<SignificanceResult> significance;  // rank 0, with --surrogates
 };
 
 // Returns the library's options for the lines, the plot's Theiler window, the threads and the
@@ -40,12 +48,14 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
 
 // Reads the input, resolves the threshold (over the whole plot, also for windows) and
 // quantifies the plot or its windows, spread over the ranks of `job` (rank 0 gets the
-// measures). Collective. Throws DataError for unusable input or a window longer than the
-// series, UsageError for --histograms or --diagonal-rates with --window.
+// measures), then with --surrogates the test of the measures. Collective. Throws DataError for
+// unusable input or a window longer than the series, UsageError for --histograms,
+// --diagonal-rates or --surrogates with --window.
 RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressDisplay& display);
 
 // Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
-// "windows" table with one row per window (start, n, eps, measures); then the parameters.
+// "windows" table with one row per window (start, n, eps, measures); the "significance" table
+// with --surrogates; then the parameters (with the test's). Draws the test's --plot.
 Document rqa_document(const RqaRun& run, const RqaSettings& settings);
 
 // Returns the line histograms as a document (a "histograms" table: length, diagonal,

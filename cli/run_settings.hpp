@@ -11,6 +11,7 @@
 
 #include "cover/cover_estimate.hpp"
 #include "phase/phase_space.hpp"
+#include "surrogates/surrogate_options.hpp"
 
 namespace rpcover::cli {
 
@@ -55,6 +56,15 @@ struct TrialSettings {
   std::uint64_t seed = kDefaultCoverSeed;
   bool exclude_target = false;
   bool details = false;
+};
+
+// The test of significance of a run's measures (--surrogates K > 0 asks for one).
+struct SignificanceSettings {
+  std::size_t surrogates = 0;  // 0: no test
+  std::string method = "fourier";
+  std::uint64_t seed = kDefaultSurrogateSeed;
+  std::size_t block = 0;  // the block method's block length
+  std::string plot;       // PNG of the surrogates' histograms, "" for none
 };
 
 }  // namespace rpcover::cli

@@ -220,7 +220,9 @@ Tokusin cover_record(const PhaseSpace& space, const RecurrenceRule& rule,
   std::vector<unsigned char> packed(packed_column_bytes(space.size));
   auto put = [&](int column, Eigen::Index at) {
     source.column(column, packed);
-    for (Eigen::Index i = 0; i < rows; ++i) matrix(i, at) = ((packed[i / 8] >> (i % 8)) & 1) != 0;
+    for (std::size_t i = 0; i < space.size; ++i) {
+      matrix(static_cast<Eigen::Index>(i), at) = ((packed[i / 8] >> (i % 8)) & 1) != 0;
+    }
   };
   std::vector<int> labels(inputs.size());
   for (std::size_t k = 0; k < inputs.size(); ++k) {

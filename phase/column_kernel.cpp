@@ -81,7 +81,8 @@ __attribute__((target("avx2"))) void packed_column_avx2_norm(const PhaseSpace& s
           strict ? _mm256_cmp_pd(acc[q], vt, _CMP_LT_OQ) : _mm256_cmp_pd(acc[q], vt, _CMP_LE_OQ);
       bits |= static_cast<std::uint32_t>(_mm256_movemask_pd(hit)) << (4 * q);
     }
-    for (int b = 0; b < 4; ++b) packed[base / 8 + b] = static_cast<unsigned char>(bits >> (8 * b));
+    for (std::size_t b = 0; b < 4; ++b)
+      packed[base / 8 + b] = static_cast<unsigned char>(bits >> (8 * b));
   }
   if (base < n) {
     std::fill(packed + base / 8, packed + packed_column_bytes(n), 0);

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "phase/column_kernel.hpp"
+#include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover {
@@ -21,7 +23,7 @@ std::uint64_t bits_in_range(const std::vector<unsigned char>& packed, std::size_
   std::uint64_t count = 0;
   std::size_t i = begin;
   while (i < end && i % 64 != 0) {
-    count += (packed[i / 8] >> (i % 8)) & 1u;
+    count += static_cast<std::uint64_t>((packed[i / 8] >> (i % 8)) & 1);
     ++i;
   }
   for (; i + 64 <= end; i += 64) {
@@ -29,7 +31,7 @@ std::uint64_t bits_in_range(const std::vector<unsigned char>& packed, std::size_
     std::memcpy(&word, packed.data() + i / 8, sizeof word);
     count += static_cast<std::uint64_t>(std::popcount(word));
   }
-  for (; i < end; ++i) count += (packed[i / 8] >> (i % 8)) & 1u;
+  for (; i < end; ++i) count += static_cast<std::uint64_t>((packed[i / 8] >> (i % 8)) & 1);
   return count;
 }
 
@@ -40,28 +42,130 @@ std::uint8_t shade(double share, double densest) {
   return static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - std::sqrt(share / densest))));
 }
 
-}  // namespace
+// Returns the bits [lo, hi) of a word, 0 <= lo < hi <= 64.
+std::uint64_t bit_range(std::size_t lo, std::size_t hi) {
+  const std::uint64_t upto = hi >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+  return upto & ~((std::uint64_t{1} << lo) - 1);
+}
 
-namespace {
-
-// Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1).
+// Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1); an
+// oblong picture keeps its shape.
 PlotImage scaled_up(PlotImage image, std::size_t factor) {
   if (factor <= 1) return image;
-  const std::size_t p = image.pixels;
-  const std::size_t q = p * factor;
-  std::vector<std::uint8_t> grey(q * q);
-  for (std::size_t row = 0; row < q; ++row) {
+  const std::size_t p = image.pixels, h = image.height;
+  const std::size_t q = p * factor, r = h * factor;
+  std::vector<std::uint8_t> grey(q * r);
+  for (std::size_t row = 0; row < r; ++row) {
     for (std::size_t column = 0; column < q; ++column) {
       grey[row * q + column] = image.grey[(row / factor) * p + column / factor];
     }
   }
   image.grey = std::move(grey);
   image.pixels = q;
+  image.height = r;
   image.cell = factor;
   return image;
 }
 
+// The plot a tiled picture is drawn from: cell (i, j) compares vector i of `rows` with vector
+// j of `cols` under `rule`, and when `second_rows` is set, also in that second plot.
+struct TiledPlot {
+  const PhaseSpace* rows = nullptr;
+  const PhaseSpace* cols = nullptr;
+  RecurrenceRule rule;
+  const PhaseSpace* second_rows = nullptr;
+  const PhaseSpace* second_cols = nullptr;
+  RecurrenceRule second_rule;
+};
+
+// Returns the picture of the plot, computed tile by tile (64 x 64 cells) from the tile kernels;
+// task y counts the recurrent cells of block row y.
+PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads,
+                      const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  check_rule(plot.rule);
+  if (plot.second_rows) check_rule(plot.second_rule);
+  constexpr std::size_t side = detail::kTileSide;
+  const std::size_t ni = plot.rows->size, nj = plot.cols->size;
+  PlotImage image;
+  image.block = std::max<std::size_t>(1, (std::max(ni, nj) + max_pixels - 1) / max_pixels);
+  const std::size_t b = image.block;
+  image.pixels = (ni + b - 1) / b;
+  image.height = (nj + b - 1) / b;
+  const std::size_t width = image.pixels, height = image.height;
+  const int workers = resolve_threads(threads);
+  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
+  const double threshold = compared_threshold(plot.rule);
+  const double second_threshold = plot.second_rows ? compared_threshold(plot.second_rule) : 0;
+  std::vector<double> shares(width * height);
+  std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
+                                                 std::vector<std::uint64_t>(width));
+  parallel_for(
+      height, workers,
+      [&](std::size_t y, int worker) {
+        std::vector<std::uint64_t>& count = counts[static_cast<std::size_t>(worker)];
+        std::fill(count.begin(), count.end(), 0);
+        std::uint64_t words[side], second[side];
+        const std::size_t j0 = y * b, j1 = std::min(nj, j0 + b);
+        for (std::size_t jt = j0; jt < j1; jt += side) {
+          const std::size_t nc = std::min(side, j1 - jt);
+          for (std::size_t it = 0; it < ni; it += side) {
+            const std::size_t nr = std::min(side, ni - it);
+            kernel({plot.rows, plot.cols, it, nr, jt, nc}, plot.rule.norm, plot.rule.comparison,
+                   threshold, words);
+            if (plot.second_rows) {
+              kernel({plot.second_rows, plot.second_cols, it, nr, jt, nc}, plot.second_rule.norm,
+                     plot.second_rule.comparison, second_threshold, second);
+              for (std::size_t p = 0; p < nc; ++p) words[p] &= second[p];
+            }
+            for (std::size_t x = it / b; x * b < it + nr; ++x) {
+              const std::size_t lo = std::max(x * b, it) - it;
+              const std::size_t hi = std::min((x + 1) * b, it + nr) - it;
+              const std::uint64_t mask = bit_range(lo, hi);
+              for (std::size_t p = 0; p < nc; ++p) {
+                count[x] += static_cast<std::uint64_t>(std::popcount(words[p] & mask));
+              }
+            }
+          }
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+          const std::size_t i0 = x * b, i1 = std::min(ni, i0 + b);
+          shares[(height - 1 - y) * width + x] =
+              static_cast<double>(count[x]) / static_cast<double>((i1 - i0) * (j1 - j0));
+        }
+      },
+      progress);
+  const double densest = *std::max_element(shares.begin(), shares.end());
+  image.grey.resize(shares.size());
+  for (std::size_t k = 0; k < shares.size(); ++k) image.grey[k] = shade(shares[k], densest);
+  return scaled_up(std::move(image), max_pixels / std::max(width, height));
+}
+
+// Throws std::invalid_argument unless both spaces have the same dimension.
+void check_dimensions(const PhaseSpace& a, const PhaseSpace& b) {
+  if (a.dimension != b.dimension) {
+    throw std::invalid_argument("b has dimension " + std::to_string(b.dimension) +
+                                ", a has dimension " + std::to_string(a.dimension));
+  }
+}
+
 }  // namespace
+
+PlotImage cross_plot_image(const PhaseSpace& a, const PhaseSpace& b, const RecurrenceRule& rule,
+                           std::size_t max_pixels, int threads, const ProgressCallback& progress) {
+  check_dimensions(a, b);
+  return tiled_image({&a, &b, rule, nullptr, nullptr, {}}, max_pixels, threads, progress);
+}
+
+PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
+                           const RecurrenceRule& rule_b, std::size_t max_pixels, int threads,
+                           const ProgressCallback& progress) {
+  if (a.size != b.size) {
+    throw std::invalid_argument("b has " + std::to_string(b.size) + " vectors, a has " +
+                                std::to_string(a.size));
+  }
+  return tiled_image({&a, &a, rule_a, &b, &b, rule_b}, max_pixels, threads, progress);
+}
 
 PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
                      int threads, const ProgressCallback& progress) {
@@ -71,6 +175,7 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   const std::size_t n = space.size;
   image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
   image.pixels = (n + image.block - 1) / image.block;
+  image.height = image.pixels;
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);

@@ -14,10 +14,11 @@ namespace rpcover {
 
 // A grey-level picture: 0 black (the densest block) to 255 white (no recurrent cell).
 struct PlotImage {
-  std::size_t pixels = 0;          // width and height
+  std::size_t pixels = 0;          // width (and the height of a square picture)
   std::size_t block = 1;           // cells per pixel along each side
   std::size_t cell = 1;            // pixels per cell along each side (a short series scaled up)
-  std::vector<std::uint8_t> grey;  // pixels * pixels values, image row by image row from the top
+  std::vector<std::uint8_t> grey;  // height * pixels values, image row by image row from the top
+  std::size_t height = 0;          // equal to pixels but for a cross plot of two lengths
 };
 
 // Returns the picture of the recurrence plot of `space` under `rule`, in the orientation of
@@ -33,5 +34,22 @@ struct PlotImage {
 // "size" for max_pixels 0.
 PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
                      int threads, const ProgressCallback& progress = {});
+
+// Returns the picture of the cross plot of `a` (image columns, cell i) against `b` (image
+// rows, cell j) under `rule`, drawn as plot_image draws: the block is ceil(max(a.size,
+// b.size) / max_pixels) cells a side, the picture ceil(a.size / block) pixels wide and
+// ceil(b.size / block) high. A plot whose longer side is under max_pixels is scaled up as
+// plot_image scales it, by one factor floor(max_pixels / longer side) on both sides. Throws
+// std::invalid_argument naming "size" for max_pixels 0, and for spaces of different dimensions.
+PlotImage cross_plot_image(const PhaseSpace& a, const PhaseSpace& b, const RecurrenceRule& rule,
+                           std::size_t max_pixels, int threads,
+                           const ProgressCallback& progress = {});
+
+// Returns the picture of the joint plot: a cell is recurrent when it is in the recurrence plot
+// of `a` under rule_a and in that of `b` under rule_b (as many vectors each), drawn as
+// plot_image draws. Throws as cross_plot_image, and for spaces of different sizes.
+PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
+                           const RecurrenceRule& rule_b, std::size_t max_pixels, int threads,
+                           const ProgressCallback& progress = {});
 
 }  // namespace rpcover

@@ -7,6 +7,20 @@
 
 namespace rpcover {
 
+namespace {
+
+// Returns the rate search's settings of the request.
+ThresholdOptions threshold_options(const PlotRequest& request, int threads,
+                                   const ProgressCallback& progress) {
+  ThresholdOptions options;
+  options.theiler = request.theiler;
+  options.threads = threads;
+  options.progress = progress;
+  return options;
+}
+
+}  // namespace
+
 std::string_view threshold_mode_name(ThresholdMode mode) {
   switch (mode) {
     case ThresholdMode::std_factor:
@@ -106,10 +120,7 @@ PhaseSpace embed_request(std::span<const std::span<const double>> columns,
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
                                   const PhaseSpace& space, const PlotRequest& request, int threads,
                                   const ProgressCallback& progress) {
-  ThresholdOptions options;
-  options.theiler = request.theiler;
-  options.threads = threads;
-  options.progress = progress;
+  const ThresholdOptions options = threshold_options(request, threads, progress);
   if (request.normalize && request.threshold.mode == ThresholdMode::std_factor) {
     const std::vector<std::vector<double>> z = normalized_columns(std_input);
     return resolve_threshold(request.threshold, spans_of(z), space, request.norm,
@@ -126,6 +137,44 @@ RequestedPlot prepare_request(std::span<const std::span<const double>> columns,
   RequestedPlot plot;
   plot.space = embed_request(columns, request);
   plot.resolved = resolve_request(std_input, plot.space, request, threads, progress);
+  plot.rule = rule_of(request, plot.resolved.eps);
+  return plot;
+}
+
+ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>> std_input,
+                                        const PhaseSpace& a, const PhaseSpace& b,
+                                        const PlotRequest& request, int threads,
+                                        const ProgressCallback& progress) {
+  const ThresholdOptions options = threshold_options(request, threads, progress);
+  if (request.normalize && request.threshold.mode == ThresholdMode::std_factor) {
+    // Each column z-scored as the embedding is, then pooled.
+    const std::vector<std::vector<double>> z = normalized_columns(std_input);
+    return resolve_cross_threshold(request.threshold, spans_of(z), a, b, request.norm,
+                                   request.comparison, options);
+  }
+  return resolve_cross_threshold(request.threshold, std_input, a, b, request.norm,
+                                 request.comparison, options);
+}
+
+void check_cross_columns(std::size_t a_columns, std::size_t b_columns, const CrossNames& names) {
+  if (a_columns != b_columns) {
+    throw std::invalid_argument(std::string(names.b) + ": a cross plot needs as many columns in " +
+                                std::string(names.b) + " as in " + std::string(names.a));
+  }
+}
+
+RequestedCrossPlot prepare_cross_request(std::span<const std::span<const double>> a_columns,
+                                         std::span<const std::span<const double>> b_columns,
+                                         const PlotRequest& request, int threads,
+                                         const CrossNames& names,
+                                         const ProgressCallback& progress) {
+  RequestedCrossPlot plot;
+  plot.a = embed_request(a_columns, request);
+  plot.b = embed_request(b_columns, request);
+  check_cross_columns(a_columns.size(), b_columns.size(), names);
+  std::vector<std::span<const double>> both(a_columns.begin(), a_columns.end());
+  both.insert(both.end(), b_columns.begin(), b_columns.end());
+  plot.resolved = resolve_cross_request(both, plot.a, plot.b, request, threads, progress);
   plot.rule = rule_of(request, plot.resolved.eps);
   return plot;
 }

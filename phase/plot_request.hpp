@@ -95,6 +95,42 @@ RequestedPlot prepare_request(std::span<const std::span<const double>> columns,
                               const PlotRequest& request, int threads,
                               const ProgressCallback& progress = {});
 
+// A cross plot made from its request: both series embedded alike, under one rule.
+struct RequestedCrossPlot {
+  PhaseSpace a, b;  // the rows' and the columns' series
+  RecurrenceRule rule;
+  ResolvedThreshold resolved;
+};
+
+// Returns the request's threshold resolved on the cross plot of `a` against `b`; `std_input`
+// holds the columns of both series (the standard-deviation mode pools them). The rate counts
+// every cell outside the request's Theiler window once. Throws std::invalid_argument (from
+// resolve_cross_threshold) for a threshold the data rejects.
+ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>> std_input,
+                                        const PhaseSpace& a, const PhaseSpace& b,
+                                        const PlotRequest& request, int threads,
+                                        const ProgressCallback& progress = {});
+
+// How the two series of a cross plot are named in its messages.
+struct CrossNames {
+  std::string_view a = "a", b = "b";
+};
+
+// Throws std::invalid_argument "<b>: a cross plot needs as many columns in <b> as in <a>"
+// unless the two series hold as many columns.
+void check_cross_columns(std::size_t a_columns, std::size_t b_columns, const CrossNames& names);
+
+// Returns the cross plot of the request: `a_columns` and `b_columns` embedded alike, then
+// resolve_cross_request over the columns of both. Throws std::invalid_argument for a series
+// too short or not finite (the first series checked first), for series of different column
+// counts ("<b>: a cross plot needs as many columns in <b> as in <a>") and for a threshold the
+// data rejects.
+RequestedCrossPlot prepare_cross_request(std::span<const std::span<const double>> a_columns,
+                                         std::span<const std::span<const double>> b_columns,
+                                         const PlotRequest& request, int threads,
+                                         const CrossNames& names = {},
+                                         const ProgressCallback& progress = {});
+
 // A value of a named parameter.
 using ParameterValue = std::variant<std::int64_t, std::uint64_t, double, std::string>;
 

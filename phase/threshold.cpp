@@ -67,6 +67,67 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
   return std::sqrt(scaled_squares / static_cast<double>(count)) * largest;
 }
 
+// The plot a rate is searched in: the recurrence plot of one space (symmetric: only its upper
+// triangle is visited, each cell off the main diagonal standing for its mirror too), or the
+// cross plot of `rows` against `cols` (every cell, each standing for itself).
+struct RatePlot {
+  const PhaseSpace* rows = nullptr;
+  const PhaseSpace* cols = nullptr;
+  bool symmetric = true;
+};
+
+// The block bounds of a plot's rows and, for a cross plot, of its columns.
+struct PlotBounds {
+  detail::BlockBounds rows;
+  std::optional<detail::BlockBounds> own_cols;
+  explicit PlotBounds(const RatePlot& plot)
+      : rows(*plot.rows),
+        own_cols(plot.symmetric ? std::nullopt
+                                : std::optional<detail::BlockBounds>(std::in_place, *plot.cols)) {}
+  const detail::BlockBounds& cols() const { return own_cols ? *own_cols : rows; }
+};
+
+// Returns the first column the strip of rows from i0 visits.
+std::size_t first_column(const RatePlot& plot, std::size_t i0, std::size_t w) {
+  return plot.symmetric ? (i0 + w) / detail::kTileSide * detail::kTileSide : 0;
+}
+
+// True when cell (i, j) is visited: outside the window (j - i >= w in the triangle, |i - j| >= w
+// in a cross plot).
+bool visited(const RatePlot& plot, std::size_t i, std::size_t j, std::size_t w) {
+  if (plot.symmetric) return j >= i + w;
+  return (i > j ? i - j : j - i) >= w;
+}
+
+// Returns the weight of a visited cell: 2 off the main diagonal of the triangle (it stands for
+// its mirror), else 1.
+unsigned cell_weight(const RatePlot& plot, std::size_t i, std::size_t j) {
+  return plot.symmetric && i != j ? 2u : 1u;
+}
+
+// Returns the bits of the rows i0 + b (b < nr) whose cell in column j is visited.
+std::uint64_t rows_outside(const RatePlot& plot, std::size_t i0, std::size_t nr, std::size_t j,
+                           std::size_t w) {
+  const std::uint64_t all = nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << nr) - 1;
+  if (plot.symmetric) {
+    if (j < i0 + w) return 0;
+    // Rows i0 + b with b <= j - w - i0 lie outside the window.
+    const std::size_t last = j - w - i0;
+    return (last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1) & all;
+  }
+  if (w == 0) return all;
+  std::uint64_t bits = 0;
+  for (std::size_t b = 0; b < nr; ++b) {
+    if (visited(plot, i0 + b, j, w)) bits |= std::uint64_t{1} << b;
+  }
+  return bits;
+}
+
+// Returns the cells of the plot outside the window, each counted once.
+std::uint64_t plot_cells(const RatePlot& plot, std::size_t w) {
+  return detail::window_cells(plot.rows->size, plot.cols->size, w);
+}
+
 // The bit patterns [lo, hi] of the compared distances a pass looks for.
 struct KeyRange {
   std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max();
@@ -76,16 +137,16 @@ struct KeyRange {
 // block (bit r for row block r, as in TilePlan): all of them but those the bounds settle as
 // wholly above range.hi or wholly below range.lo (see plan_tile for why the bounds are exact).
 // Ends that are not finite distances settle nothing.
-std::array<std::uint8_t, 8> range_blocks(const detail::BlockBounds& bounds,
-                                         const detail::TileSpan& span, Norm norm,
-                                         const KeyRange& range) {
+std::array<std::uint8_t, 8> range_blocks(const PlotBounds& bounds, const detail::TileSpan& span,
+                                         Norm norm, const KeyRange& range) {
   constexpr std::uint64_t kLargest = 0x7FEFFFFFFFFFFFFFULL;  // the pattern of the largest double
   std::array<std::uint8_t, 8> out;
   out.fill(0xFF);
   detail::TilePlan plan;
   if (range.hi <= kLargest) {
     const double hi = std::bit_cast<double>(range.hi);
-    if (!detail::plan_tile(bounds, bounds, span, norm, Comparison::less_equal, hi, plan)) {
+    if (!detail::plan_tile(bounds.rows, bounds.cols(), span, norm, Comparison::less_equal, hi,
+                           plan)) {
       out.fill(0);
       return out;
     }
@@ -93,37 +154,37 @@ std::array<std::uint8_t, 8> range_blocks(const detail::BlockBounds& bounds,
   }
   if (range.lo > 0 && range.lo <= kLargest) {
     const double lo = std::bit_cast<double>(range.lo);
-    detail::plan_tile(bounds, bounds, span, norm, Comparison::less, lo, plan);
+    detail::plan_tile(bounds.rows, bounds.cols(), span, norm, Comparison::less, lo, plan);
     for (std::size_t c = 0; c < 8; ++c) out[c] &= static_cast<std::uint8_t>(~plan.full[c]);
   }
   return out;
 }
 
-// Visits every cell (i, j) of the upper triangle j - i >= theiler with its compared distance
-// and its weight in the whole plot (2 off the main diagonal, which stands for its mirror),
-// except, where `range` is narrower than all patterns, cells of blocks that cannot hold a
-// distance in it. start(worker, strip) is called once per strip and returns the strip's
-// visitor, called as visitor(key, weight) with the distance's bit pattern, ordered like the
-// distances; one worker visits a strip's cells, in a fixed order.
+// Visits every cell (i, j) of the plot outside the window (see visited) with its compared
+// distance and its weight in the whole plot (see cell_weight), except, where `range` is narrower
+// than all patterns, cells of blocks that cannot hold a distance in it. start(worker, strip) is
+// called once per strip and returns the strip's visitor, called as visitor(key, weight) with the
+// distance's bit pattern, ordered like the distances; one worker visits a strip's cells, in a
+// fixed order.
 template <typename Start>
-void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& options, int workers,
+void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options, int workers,
                const KeyRange& range, const Start& start) {
-  const std::size_t n = space.size, w = options.theiler;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
   const bool narrow = range.lo > 0 || range.hi < std::numeric_limits<std::uint64_t>::max();
-  const std::optional<detail::BlockBounds> bounds =
-      narrow ? std::optional<detail::BlockBounds>(std::in_place, space) : std::nullopt;
+  const std::optional<PlotBounds> bounds =
+      narrow ? std::optional<PlotBounds>(std::in_place, plot) : std::nullopt;
   parallel_for(
       strips, workers,
       [&](std::size_t s, int worker) {
         auto visit = start(worker, s);
         std::vector<double> tile(side * side);
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
-        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
-          const std::size_t nc = std::min(side, n - j0);
-          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+        for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
+          const std::size_t nc = std::min(side, cols - j0);
+          const detail::TileSpan span{plot.rows, plot.cols, i0, nr, j0, nc};
           if (narrow) {
             const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
             if (std::any_of(blocks.begin(), blocks.end(),
@@ -134,9 +195,9 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
                   const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
                   for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
                     const std::size_t i = i0 + b, j = j0 + p;
-                    if (j < i + w) continue;
-                    const double d = compared_distance(space, i, space, j, norm);
-                    visit(std::bit_cast<std::uint64_t>(d), j == i ? 1u : 2u);
+                    if (!visited(plot, i, j, w)) continue;
+                    const double d = compared_distance(*plot.rows, i, *plot.cols, j, norm);
+                    visit(std::bit_cast<std::uint64_t>(d), cell_weight(plot, i, j));
                   }
                 }
               }
@@ -145,18 +206,20 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
           }
           kernel(span, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
-          const bool whole = j0 >= i0 + nr + w && j0 > i0 + nr;
+          const bool whole = plot.symmetric ? j0 >= i0 + nr + w && j0 > i0 + nr
+                                            : w == 0 || j0 >= i0 + nr + w || i0 >= j0 + nc + w;
+          const unsigned off_diagonal = plot.symmetric ? 2u : 1u;
           for (std::size_t p = 0; p < nc; ++p) {
             const double* column = tile.data() + p * side;
             if (whole) {
               for (std::size_t b = 0; b < nr; ++b)
-                visit(std::bit_cast<std::uint64_t>(column[b]), 2u);
+                visit(std::bit_cast<std::uint64_t>(column[b]), off_diagonal);
               continue;
             }
             for (std::size_t b = 0; b < nr; ++b) {
               const std::size_t i = i0 + b, j = j0 + p;
-              if (j < i + w) continue;
-              visit(std::bit_cast<std::uint64_t>(column[b]), j == i ? 1u : 2u);
+              if (!visited(plot, i, j, w)) continue;
+              visit(std::bit_cast<std::uint64_t>(column[b]), cell_weight(plot, i, j));
             }
           }
         }
@@ -166,14 +229,14 @@ void each_cell(const PhaseSpace& space, Norm norm, const ThresholdOptions& optio
 
 // Returns the weight of the recurrent cells outside the window under `threshold` (compared
 // form), from the bit kernels: the same cells each_cell visits, counted by words.
-std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison comparison,
+std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison comparison,
                                double threshold, const ThresholdOptions& options) {
-  const std::size_t n = space.size, w = options.theiler;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size, w = options.theiler;
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t strips = (n + side - 1) / side;
   const int workers = resolve_threads(options.threads);
   const detail::PlannedTileKernel kernel = detail::best_planned_tile_kernel();
-  const detail::BlockBounds bounds(space);
+  const PlotBounds bounds(plot);
   std::vector<std::uint64_t> hits(static_cast<std::size_t>(workers), 0);
   parallel_for(
       strips, workers,
@@ -181,24 +244,27 @@ std::uint64_t recurrent_weight(const PhaseSpace& space, Norm norm, Comparison co
         std::uint64_t words[side];
         std::uint64_t sum = 0;
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
-        for (std::size_t j0 = (i0 + w) / side * side; j0 < n; j0 += side) {
-          const std::size_t nc = std::min(side, n - j0);
+        for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
+          const std::size_t nc = std::min(side, cols - j0);
           // Blocks the bounds settle are not computed, tiles settled empty not visited.
-          const detail::TileSpan span{&space, &space, i0, nr, j0, nc};
+          const detail::TileSpan span{plot.rows, plot.cols, i0, nr, j0, nc};
           detail::TilePlan plan;
-          if (!detail::plan_tile(bounds, bounds, span, norm, comparison, threshold, plan)) continue;
+          if (!detail::plan_tile(bounds.rows, bounds.cols(), span, norm, comparison, threshold,
+                                 plan)) {
+            continue;
+          }
           kernel(span, norm, comparison, threshold, plan, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
-            if (j < i0 + w) continue;
-            // Rows i0 + b with b <= j - w - i0 lie outside the window.
-            const std::size_t last = j - w - i0;
-            const std::uint64_t mask =
-                last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
-            const std::uint64_t bits = words[p] & mask;
-            sum += 2 * static_cast<std::uint64_t>(std::popcount(bits));
+            const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w);
+            const auto count = static_cast<std::uint64_t>(std::popcount(bits));
+            if (!plot.symmetric) {
+              sum += count;
+              continue;
+            }
+            sum += 2 * count;
             // The main diagonal's cell stands for itself alone.
-            if (j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
+            if (j >= i0 && j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
           }
         }
         hits[static_cast<std::size_t>(worker)] += sum;
@@ -229,7 +295,7 @@ struct Bucket {
 // pass). A bucket holding one distance ends the search without looking at its cells again (on
 // quantized data one distance can hold most of the plot); once few enough cells lie in the
 // range they are gathered and sorted. Memory stays O(N) whatever the ties.
-RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
@@ -241,7 +307,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
     while (((hi - lo) >> shift) >= kBuckets) ++shift;
     std::vector<std::vector<Bucket>> hist(static_cast<std::size_t>(workers));
     for (auto& h : hist) h.assign(kBuckets, Bucket{});
-    each_cell(space, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
+    each_cell(plot, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
       Bucket* h = hist[static_cast<std::size_t>(worker)].data();
       return [h, shift, lo, hi](std::uint64_t key, unsigned wt) {
         if (key < lo || key > hi) return;
@@ -272,7 +338,7 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
   // Gather the cells in the range and pick the rank among them.
   std::vector<std::vector<std::pair<std::uint64_t, unsigned>>> found(
       static_cast<std::size_t>(workers));
-  each_cell(space, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
+  each_cell(plot, norm, options, workers, {lo, hi}, [&](int worker, std::size_t) {
     auto* f = &found[static_cast<std::size_t>(worker)];
     return [f, &matches](std::uint64_t key, unsigned wt) {
       if (matches(key)) f->emplace_back(key, wt);
@@ -298,13 +364,13 @@ RankedDistance distance_at_rank(const PhaseSpace& space, Norm norm, const Thresh
 
 // Returns the smallest compared distance above `value` among the cells outside the window, or
 // infinity when there is none.
-double distance_above(const PhaseSpace& space, Norm norm, const ThresholdOptions& options,
+double distance_above(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                       double value) {
   const int workers = resolve_threads(options.threads);
   const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
   std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
                                    std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(space, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
+  each_cell(plot, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
             [&](int worker, std::size_t) {
               std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
               return [l, floor](std::uint64_t key, unsigned) {
@@ -360,9 +426,9 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
 // the eps just under the smallest positive distance (that distance itself for the strict
 // comparison), so that it is a distance of the data rather than a value whose square
 // underflows; when every distance is 0, the least eps whose threshold is a normal double.
-double eps_of_zero_distance(const PhaseSpace& space, Norm norm, Comparison comparison,
+double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparison,
                             const ThresholdOptions& options) {
-  const double next = distance_above(space, norm, options, 0);
+  const double next = distance_above(plot, norm, options, 0);
   if (next == kInfinity) {
     return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
   }
@@ -392,25 +458,25 @@ ProgressCallback passes_as_one(const ProgressCallback& outer) {
   };
 }
 
-ResolvedThreshold resolve_rate(double q, const PhaseSpace& space, Norm norm, Comparison comparison,
+ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Comparison comparison,
                                const ThresholdOptions& given) {
   ThresholdOptions options = given;
   options.progress = passes_as_one(given.progress);
-  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
+  const std::uint64_t cells = plot_cells(plot, options.theiler);
   if (cells == 0) throw std::invalid_argument("rate needs cells outside the Theiler window");
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  const RankedDistance r = distance_at_rank(space, norm, options, rank);
+  const RankedDistance r = distance_at_rank(plot, norm, options, rank);
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (r.value == 0) eps = eps_of_zero_distance(space, norm, comparison, options);
+  if (r.value == 0) eps = eps_of_zero_distance(plot, norm, comparison, options);
   // The rate this eps gives, counted exactly.
   const std::uint64_t recurrent =
-      recurrent_weight(space, norm, comparison, square(eps, norm, comparison), options);
+      recurrent_weight(plot, norm, comparison, square(eps, norm, comparison), options);
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 
@@ -427,14 +493,13 @@ struct CompensatedSum {
 
 // Returns the largest or the mean distance (not squared) of the plot's cells outside the
 // window; each strip is summed on its own and the strips in order.
-double distance_scale(const PhaseSpace& space, Norm norm, bool mean,
-                      const ThresholdOptions& options) {
-  const std::uint64_t cells = detail::window_cells(space.size, space.size, options.theiler);
+double distance_scale(const RatePlot& plot, Norm norm, bool mean, const ThresholdOptions& options) {
+  const std::uint64_t cells = plot_cells(plot, options.theiler);
   if (cells == 0) throw std::invalid_argument("fraction needs cells outside the Theiler window");
-  const std::size_t strips = (space.size + detail::kTileSide - 1) / detail::kTileSide;
+  const std::size_t strips = (plot.rows->size + detail::kTileSide - 1) / detail::kTileSide;
   std::vector<double> largest(strips, 0);
   std::vector<CompensatedSum> sums(strips);
-  each_cell(space, norm, options, resolve_threads(options.threads),
+  each_cell(plot, norm, options, resolve_threads(options.threads),
             {0, std::numeric_limits<std::uint64_t>::max()}, [&](int, std::size_t s) {
               double* top = &largest[s];
               CompensatedSum* sum = &sums[s];
@@ -454,12 +519,10 @@ double distance_scale(const PhaseSpace& space, Norm norm, bool mean,
   return total.value() / static_cast<double>(cells);
 }
 
-}  // namespace
-
-ResolvedThreshold resolve_threshold(const Threshold& threshold,
-                                    std::span<const std::span<const double>> input,
-                                    const PhaseSpace& space, Norm norm, Comparison comparison,
-                                    const ThresholdOptions& options) {
+ResolvedThreshold resolve_on_plot(const Threshold& threshold,
+                                  std::span<const std::span<const double>> input,
+                                  const RatePlot& plot, Norm norm, Comparison comparison,
+                                  const ThresholdOptions& options) {
   const double v = threshold.value;
   switch (threshold.mode) {
     case ThresholdMode::fixed:
@@ -488,16 +551,20 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
     }
     case ThresholdMode::rate:
       if (!(v > 0 && v <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
-      if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
-      return resolve_rate(v, space, norm, comparison, options);
+      if (plot.rows->size == 0 || plot.cols->size == 0) {
+        throw std::invalid_argument("space must hold at least one vector");
+      }
+      return resolve_rate(v, plot, norm, comparison, options);
     case ThresholdMode::max_fraction:
     case ThresholdMode::mean_fraction: {
       if (!(std::isfinite(v) && v > 0)) {
         throw std::invalid_argument("fraction must be a finite number above 0");
       }
-      if (space.size == 0) throw std::invalid_argument("space must hold at least one vector");
+      if (plot.rows->size == 0 || plot.cols->size == 0) {
+        throw std::invalid_argument("space must hold at least one vector");
+      }
       const bool mean = threshold.mode == ThresholdMode::mean_fraction;
-      const double eps = v * distance_scale(space, norm, mean, options);
+      const double eps = v * distance_scale(plot, norm, mean, options);
       if (!(std::isfinite(eps) && eps > 0)) {
         throw std::invalid_argument("eps of fraction " + shortest(v) + " of the " +
                                     (mean ? "mean" : "largest") + " distance is not above 0");
@@ -506,6 +573,26 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
     }
   }
   throw std::invalid_argument("threshold mode is unknown");
+}
+
+}  // namespace
+
+ResolvedThreshold resolve_threshold(const Threshold& threshold,
+                                    std::span<const std::span<const double>> input,
+                                    const PhaseSpace& space, Norm norm, Comparison comparison,
+                                    const ThresholdOptions& options) {
+  return resolve_on_plot(threshold, input, {&space, &space, true}, norm, comparison, options);
+}
+
+ResolvedThreshold resolve_cross_threshold(const Threshold& threshold,
+                                          std::span<const std::span<const double>> input,
+                                          const PhaseSpace& a, const PhaseSpace& b, Norm norm,
+                                          Comparison comparison, const ThresholdOptions& options) {
+  if (threshold.mode == ThresholdMode::rate && a.dimension != b.dimension) {
+    throw std::invalid_argument("b has dimension " + std::to_string(b.dimension) +
+                                ", a has dimension " + std::to_string(a.dimension));
+  }
+  return resolve_on_plot(threshold, input, {&a, &b, false}, norm, comparison, options);
 }
 
 }  // namespace rpcover

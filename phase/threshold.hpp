@@ -62,4 +62,15 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,
                                     const ThresholdOptions& options = {});
 
+// Returns the eps of `threshold` for the cross plot of `a` (rows) against `b` (columns), as
+// resolve_threshold does for one space; `input` holds the columns of both series. The rate
+// counts every cell (i, j) of the a.size x b.size plot with |i - j| >= options.theiler once
+// (a cross plot has no mirror half). Throws as resolve_threshold, and for a rate when the
+// spaces' dimensions differ.
+ResolvedThreshold resolve_cross_threshold(const Threshold& threshold,
+                                          std::span<const std::span<const double>> input,
+                                          const PhaseSpace& a, const PhaseSpace& b, Norm norm,
+                                          Comparison comparison,
+                                          const ThresholdOptions& options = {});
+
 }  // namespace rpcover

@@ -148,11 +148,11 @@ int count_narrow(const unsigned char* target, const std::uint64_t* patterns, std
                  std::size_t true_rows, rpcover::detail::NarrowTables& tables) {
   tables.keys.assign(table_size(true_rows), kEmptyKey);
   const std::size_t mask = tables.keys.size() - 1;
-  const int filter_bits = std::bit_width(std::bit_ceil(64 * true_rows)) - 1;
+  const int filter_bits = static_cast<int>(std::bit_width(std::bit_ceil(64 * true_rows))) - 1;
   tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
   tables.rows.resize(rows);
   // One multiplication gives both: the filter and the table take the top bits of the product.
-  const int slot_bits = std::bit_width(mask);
+  const int slot_bits = static_cast<int>(std::bit_width(mask));
   auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
   auto slot_of = [&](std::uint64_t key) {
     std::size_t slot = scrambled(key) >> (64 - slot_bits);
@@ -349,7 +349,7 @@ std::int64_t count_packed_narrow(const rpcover::PackedInputs& inputs, const unsi
   constexpr std::size_t kFirstSlots = 256;
   tables.keys.assign(std::min(table_size(true_rows), kFirstSlots), kEmptyKey);
   std::size_t mask = tables.keys.size() - 1;
-  int slot_bits = std::bit_width(mask);
+  int slot_bits = static_cast<int>(std::bit_width(mask));
   std::size_t distinct = 0;
   auto slot_of = [&](std::uint64_t key) {
     std::size_t slot = scrambled(key) >> (64 - slot_bits);
@@ -387,7 +387,7 @@ std::int64_t count_packed_narrow(const rpcover::PackedInputs& inputs, const unsi
       for (unsigned t = target[p0 + q]; t != 0; t &= t - 1) insert(patterns[std::countr_zero(t)]);
     }
   }
-  const int filter_bits = std::bit_width(std::bit_ceil(64 * distinct)) - 1;
+  const int filter_bits = static_cast<int>(std::bit_width(std::bit_ceil(64 * distinct))) - 1;
   tables.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
   auto filter_bit = [&](std::uint64_t key) { return scrambled(key) >> (64 - filter_bits); };
   for (std::uint64_t key : tables.keys) {
@@ -439,7 +439,7 @@ void fill_packed_patterns(const rpcover::PackedInputs& inputs, Shape shape,
     std::uint64_t* word = patterns.data() + k / 64;
     const unsigned shift = static_cast<unsigned>(k % 64);
     for (std::size_t r = 0; r < shape.rows; ++r) {
-      word[r * shape.words] |= static_cast<std::uint64_t>((column[r / 8] >> (r % 8)) & 1u) << shift;
+      word[r * shape.words] |= static_cast<std::uint64_t>((column[r / 8] >> (r % 8)) & 1) << shift;
     }
   }
 }
@@ -503,7 +503,7 @@ std::int64_t packed_error_count(const PackedInputs& inputs, const unsigned char*
     return count_packed_narrow(inputs, target, true_rows, workspace.narrow);
   }
   fill_packed_patterns(inputs, shape, workspace.patterns);
-  return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1u) != 0; },
+  return count_wide([target](std::size_t r) { return ((target[r / 8] >> (r % 8)) & 1) != 0; },
                     workspace.patterns.data(), shape, true_rows, workspace.row_table);
 }
 

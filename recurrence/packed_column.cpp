@@ -5,7 +5,8 @@
 
 unsigned char* col2uchar(const RecurrenceMatrix& matrix, int column) {
   const int len = packed_length(matrix.rows());
-  auto* packed = new unsigned char[static_cast<std::size_t>(len)];
+  const auto bytes = static_cast<std::size_t>(len);
+  auto* packed = new unsigned char[bytes];
   const bool* cells = matrix.data() + static_cast<Eigen::Index>(column) * matrix.rows();
   for (int k = 0; k < len; ++k) {
     unsigned value = 0;

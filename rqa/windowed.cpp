@@ -1,5 +1,6 @@
 #include "rqa/windowed.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -8,40 +9,112 @@
 
 namespace rpcover {
 
-std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
-                                         std::size_t window, std::size_t step,
-                                         const RqaOptions& options) {
+namespace {
+
+// Throws std::invalid_argument naming "window" or "step" for a window or step of 0 or a window
+// longer than the `size` vectors of the series.
+void check_windows(std::size_t size, std::size_t window, std::size_t step) {
   if (window == 0) throw std::invalid_argument("window must be 1 or more");
   if (step == 0) throw std::invalid_argument("step must be 1 or more");
-  if (window > space.size) {
+  if (window > size) {
     throw std::invalid_argument("window of " + std::to_string(window) +
-                                " vectors is longer than the " + std::to_string(space.size) +
+                                " vectors is longer than the " + std::to_string(size) +
                                 " vectors of the series");
   }
-  check_rule(rule);
-  const std::size_t count = (space.size - window) / step + 1;
+}
+
+// Returns the table of the windows of `window` vectors every `step` over a series of `size`
+// vectors, quantify(start, inner options) giving each window's measures. The windows run in
+// parallel, one per task, when there are enough to keep every thread busy; otherwise each
+// window uses all threads.
+template <typename Quantify>
+std::vector<WindowMeasures> each_window(std::size_t size, std::size_t window, std::size_t step,
+                                        const RqaOptions& options, const Quantify& quantify) {
+  const std::size_t count = (size - window) / step + 1;
   std::vector<WindowMeasures> out(count);
   const int threads = resolve_threads(options.threads);
+  RqaOptions inner = options;
+  inner.progress = nullptr;
   if (count >= static_cast<std::size_t>(threads)) {
-    // Enough windows to keep every thread busy: one window per task.
-    RqaOptions inner = options;
     inner.threads = 1;
-    inner.progress = nullptr;
     parallel_for(
         count, threads,
         [&](std::size_t k, int) {
-          out[k] = {k * step, rqa(vector_range(space, k * step, window), rule, inner)};
+          out[k] = {k * step, quantify(k * step, inner), {}};
         },
         options.progress);
   } else {
-    RqaOptions inner = options;
-    inner.progress = nullptr;
     for (std::size_t k = 0; k < count; ++k) {
-      out[k] = {k * step, rqa(vector_range(space, k * step, window), rule, inner)};
+      out[k] = {k * step, quantify(k * step, inner), {}};
       if (options.progress && !options.progress(k + 1, count)) throw Cancelled();
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
+                                         std::size_t window, std::size_t step,
+                                         const RqaOptions& options) {
+  check_windows(space.size, window, step);
+  check_rule(rule);
+  return each_window(space.size, window, step, options,
+                     [&](std::size_t start, const RqaOptions& inner) {
+                       return rqa(vector_range(space, start, window), rule, inner);
+                     });
+}
+
+std::vector<WindowMeasures> windowed_rate_rqa(const PhaseSpace& space, Norm norm,
+                                              Comparison comparison, double rate,
+                                              std::size_t window, std::size_t step,
+                                              const RqaOptions& options) {
+  check_windows(space.size, window, step);
+  if (!(rate > 0 && rate <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
+  std::vector<ResolvedThreshold> thresholds((space.size - window) / step + 1);
+  std::vector<WindowMeasures> out = each_window(
+      space.size, window, step, options, [&](std::size_t start, const RqaOptions& inner) {
+        const PhaseSpace part = vector_range(space, start, window);
+        ThresholdOptions search;
+        search.theiler = inner.theiler;
+        search.threads = inner.threads;
+        const ResolvedThreshold t =
+            resolve_threshold({ThresholdMode::rate, rate}, {}, part, norm, comparison, search);
+        thresholds[start / step] = t;
+        return rqa(part, {norm, comparison, t.eps}, inner);
+      });
+  for (std::size_t k = 0; k < out.size(); ++k) out[k].threshold = thresholds[k];
+  return out;
+}
+
+std::vector<WindowMeasures> windowed_cross_rqa(const PhaseSpace& a, const PhaseSpace& b,
+                                               const RecurrenceRule& rule, std::size_t window,
+                                               std::size_t step, const RqaOptions& options) {
+  check_windows(std::min(a.size, b.size), window, step);
+  check_rule(rule);
+  return each_window(std::min(a.size, b.size), window, step, options,
+                     [&](std::size_t start, const RqaOptions& inner) {
+                       return cross_rqa(vector_range(a, start, window),
+                                        vector_range(b, start, window), rule, inner);
+                     });
+}
+
+std::vector<WindowMeasures> windowed_joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a,
+                                               const PhaseSpace& b, const RecurrenceRule& rule_b,
+                                               std::size_t window, std::size_t step,
+                                               const RqaOptions& options) {
+  if (a.size != b.size) {
+    throw std::invalid_argument("b has " + std::to_string(b.size) + " vectors, a has " +
+                                std::to_string(a.size));
+  }
+  check_windows(a.size, window, step);
+  check_rule(rule_a);
+  check_rule(rule_b);
+  return each_window(a.size, window, step, options,
+                     [&](std::size_t start, const RqaOptions& inner) {
+                       return joint_rqa(vector_range(a, start, window), rule_a,
+                                        vector_range(b, start, window), rule_b, inner);
+                     });
 }
 
 }  // namespace rpcover

@@ -7,6 +7,7 @@
 
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
+#include "phase/threshold.hpp"
 #include "rqa/rqa_measures.hpp"
 #include "rqa/rqa_options.hpp"
 
@@ -16,6 +17,9 @@ namespace rpcover {
 struct WindowMeasures {
   std::size_t start = 0;
   RqaMeasures measures;
+  // The window's own threshold (see windowed_rate_rqa); eps 0 and rate 0 in the tables whose
+  // windows share one eps.
+  ResolvedThreshold threshold;
 };
 
 // Returns the measures of the sub-plot of every window of `window` consecutive vectors,
@@ -25,5 +29,29 @@ struct WindowMeasures {
 std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
                                          std::size_t window, std::size_t step,
                                          const RqaOptions& options = {});
+
+// Returns the measures of every window (as windowed_rqa), each window under its own eps: the
+// one whose rate in that window's plot, outside options.theiler, is the achievable rate nearest
+// `rate` (see ThresholdMode). Each row's threshold holds that eps and the rate it achieves.
+// Throws as windowed_rqa, and naming "rate" for a rate outside (0, 1] or a window without
+// cells outside the Theiler window.
+std::vector<WindowMeasures> windowed_rate_rqa(const PhaseSpace& space, Norm norm,
+                                              Comparison comparison, double rate,
+                                              std::size_t window, std::size_t step,
+                                              const RqaOptions& options = {});
+
+// Returns the cross measures (see cross_rqa) of every window: the sub-plot of vectors
+// [start, start + window) of `a` against the same vectors of `b`, the windows running over the
+// vectors both series hold (the shorter one's). Throws as windowed_rqa and cross_rqa.
+std::vector<WindowMeasures> windowed_cross_rqa(const PhaseSpace& a, const PhaseSpace& b,
+                                               const RecurrenceRule& rule, std::size_t window,
+                                               std::size_t step, const RqaOptions& options = {});
+
+// Returns the joint measures (see joint_rqa) of every window of the two series, which must
+// hold the same number of vectors. Throws as windowed_rqa and joint_rqa.
+std::vector<WindowMeasures> windowed_joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a,
+                                               const PhaseSpace& b, const RecurrenceRule& rule_b,
+                                               std::size_t window, std::size_t step,
+                                               const RqaOptions& options = {});
 
 }  // namespace rpcover

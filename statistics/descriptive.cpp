@@ -118,7 +118,7 @@ double Statistics::autocorr(const Series* data, int lag) {
   const Series& x = *data;
   double total = 0.0;
   for (std::size_t i = 0; i < m; ++i) {
-    total += ((x[i + lag] - mean) * (x[i] - mean)) / var;
+    total += ((x[i + static_cast<std::size_t>(lag)] - mean) * (x[i] - mean)) / var;
   }
   return total / static_cast<double>(m);
 }

@@ -30,7 +30,8 @@ std::vector<std::int32_t> Statistics::zscore(const Series& data, int lag, double
       signals[i] = 0;
       filtered[i] = data[i];
     }
-    const Series window(filtered.begin() + (i - w), filtered.begin() + i);
+    const Series window(filtered.begin() + static_cast<std::ptrdiff_t>(i - w),
+                        filtered.begin() + static_cast<std::ptrdiff_t>(i));
     mean[i] = average(&window);
     deviation[i] = stdev(&window);
   }

@@ -82,36 +82,49 @@ MeasureTest measure_test(std::string name, double data, std::vector<double> valu
   return t;
 }
 
+std::vector<SurrogateMeasures> measure_surrogates(const SurrogateGenerator& generator,
+                                                  const MeasureFunction& measure, std::size_t begin,
+                                                  std::size_t end, int threads) {
+  std::vector<SurrogateMeasures> out(end - begin);
+  parallel_for(end - begin, threads, [&](std::size_t i, int) {
+    const Surrogate s = generator.make(begin + i);
+    out[i] = {measure(s.values), s.iterations, s.spectral_error};
+  });
+  return out;
+}
+
+SignificanceResult significance_result(const std::vector<NamedValue>& data,
+                                       const std::vector<SurrogateMeasures>& surrogates,
+                                       const SignificanceOptions& options) {
+  const std::size_t count = surrogates.size();
+  SignificanceResult result;
+  result.method = options.surrogate.method;
+  result.seed = options.surrogate.seed;
+  result.surrogates = count;
+  result.threshold_policy = options.threshold_policy;
+  for (const SurrogateMeasures& s : surrogates) {
+    check_names(data, s.values);
+    result.iterations.push_back(s.iterations);
+    result.spectral_error.push_back(s.spectral_error);
+  }
+  for (std::size_t m = 0; m < data.size(); ++m) {
+    std::vector<double> column(count);
+    for (std::size_t k = 0; k < count; ++k) column[k] = surrogates[k].values[m].value;
+    result.measures.push_back(measure_test(data[m].name, data[m].value, std::move(column)));
+  }
+  return result;
+}
+
 SignificanceResult test_significance(std::span<const double> series, const MeasureFunction& measure,
                                      const SignificanceOptions& options) {
   if (options.surrogates < 1) throw std::invalid_argument("surrogates must be 1 or more");
   if (!measure) throw std::invalid_argument("measure must be a function");
   const SurrogateGenerator generator(series, options.surrogate);
   const std::vector<NamedValue> data = measure(series);
-  const std::size_t count = options.surrogates;
-
-  SignificanceResult result;
-  result.method = options.surrogate.method;
-  result.seed = options.surrogate.seed;
-  result.surrogates = count;
-  result.threshold_policy = options.threshold_policy;
-  result.iterations.resize(count);
-  result.spectral_error.resize(count);
-  std::vector<std::vector<NamedValue>> values(count);
-  parallel_for(count, options.surrogate.threads, [&](std::size_t k, int) {
-    const Surrogate s = generator.make(k);
-    values[k] = measure(s.values);
-    check_names(data, values[k]);
-    result.iterations[k] = s.iterations;
-    result.spectral_error[k] = s.spectral_error;
-  });
-
-  for (std::size_t m = 0; m < data.size(); ++m) {
-    std::vector<double> column(count);
-    for (std::size_t k = 0; k < count; ++k) column[k] = values[k][m].value;
-    result.measures.push_back(measure_test(data[m].name, data[m].value, std::move(column)));
-  }
-  return result;
+  return significance_result(
+      data,
+      measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads),
+      options);
 }
 
 }  // namespace rpcover

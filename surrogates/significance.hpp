@@ -17,6 +17,8 @@
 
 namespace rpcover {
 
+class SurrogateGenerator;
+
 // One measure's value on a series.
 struct NamedValue {
   std::string name;
@@ -92,6 +94,27 @@ struct SignificanceResult {
 // that is empty or names other measures on a surrogate than on the data.
 SignificanceResult test_significance(std::span<const double> series, const MeasureFunction& measure,
                                      const SignificanceOptions& options);
+
+// One surrogate's measures and what its method reported about it.
+struct SurrogateMeasures {
+  std::vector<NamedValue> values;
+  int iterations = 0;
+  double spectral_error = 0;
+};
+
+// Returns the measures of surrogates begin .. end - 1 of `generator`, on `threads` workers,
+// each in its own slot (the result does not depend on the workers). The pieces of
+// test_significance, for a caller that spreads the surrogates over processes.
+std::vector<SurrogateMeasures> measure_surrogates(const SurrogateGenerator& generator,
+                                                  const MeasureFunction& measure, std::size_t begin,
+                                                  std::size_t end, int threads);
+
+// Returns the test of the data's measures against every surrogate's (in surrogate order), the
+// method, seed and threshold policy taken from `options`. Throws std::invalid_argument naming
+// "measure" when a surrogate's measures have other names than the data's.
+SignificanceResult significance_result(const std::vector<NamedValue>& data,
+                                       const std::vector<SurrogateMeasures>& surrogates,
+                                       const SignificanceOptions& options);
 
 // Returns the test statistics of one measure (name, data value and surrogate values), as
 // MeasureTest says.

@@ -96,24 +96,35 @@ std::optional<RqaMeasures> distributed_rqa(const MpiContext& context, const Phas
 std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(
     const MpiContext& context, const PhaseSpace& space, const RecurrenceRule& rule,
     std::size_t window, std::size_t step, const RqaOptions& options) {
+  return distributed_windows(context, space.size, window, step, options,
+                             [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+                               return windowed_rqa(vector_range(space, first, length), rule, window,
+                                                   step, mine);
+                             });
+}
+
+std::optional<std::vector<WindowMeasures>> distributed_windows(const MpiContext& context,
+                                                               std::size_t size, std::size_t window,
+                                                               std::size_t step,
+                                                               const RqaOptions& options,
+                                                               const WindowTable& table_of) {
   const RqaOptions mine = rank_options(context, options);
-  if (!context.distributed() || window == 0 || step == 0 || window > space.size) {
+  if (!context.distributed() || window == 0 || step == 0 || window > size) {
     // One process, or settings the library rejects: its own call and its own message.
     return agreed(context, [&]() -> std::optional<std::vector<WindowMeasures>> {
-      auto table = windowed_rqa(space, rule, window, step, mine);
+      auto table = table_of(0, size, mine);
       if (!context.is_root()) return std::nullopt;
       return table;
     });
   }
-  const std::size_t windows = (space.size - window) / step + 1;
+  const std::size_t windows = (size - window) / step + 1;
   const UnitRange share = even_ranges(
       windows, static_cast<std::size_t>(context.size()))[static_cast<std::size_t>(context.rank())];
   std::vector<std::uint64_t> words = agreed(context, [&] {
     WordWriter writer;
     if (share.empty()) return writer.take();
     const std::size_t first = share.begin * step;
-    const PhaseSpace part = vector_range(space, first, (share.size() - 1) * step + window);
-    for (WindowMeasures& row : windowed_rqa(part, rule, window, step, mine)) {
+    for (WindowMeasures& row : table_of(first, (share.size() - 1) * step + window, mine)) {
       row.start += first;
       put_window(writer, row);
     }
@@ -129,6 +140,14 @@ std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(
       while (!reader.done()) table.push_back(get_window(reader));
     }
     return table;
+  });
+}
+
+std::optional<RqaMeasures> measures_on_root(const MpiContext& context,
+                                            const std::function<RqaMeasures()>& measures) {
+  return agreed(context, [&]() -> std::optional<RqaMeasures> {
+    if (!context.is_root()) return std::nullopt;
+    return measures();
   });
 }
 

@@ -5,6 +5,7 @@
 // equals, bit for bit, the single-process call for every number of ranks and threads.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,5 +36,25 @@ std::optional<RqaMeasures> distributed_rqa(const MpiContext& context, const Phas
 std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(
     const MpiContext& context, const PhaseSpace& space, const RecurrenceRule& rule,
     std::size_t window, std::size_t step, const RqaOptions& options);
+
+// The windowed table of the vectors [first, first + length) of the plot's series, its starts
+// counted from `first`, on the given options' threads.
+using WindowTable = std::function<std::vector<WindowMeasures>(std::size_t first, std::size_t length,
+                                                              const RqaOptions& options)>;
+
+// Returns the windowed table of a series of `size` vectors on rank 0 and nothing elsewhere,
+// the windows dealt out as distributed_windowed_rqa does; `table_of` computes a rank's run
+// (any windowed quantification: of one plot, a cross or a joint plot).
+std::optional<std::vector<WindowMeasures>> distributed_windows(const MpiContext& context,
+                                                               std::size_t size, std::size_t window,
+                                                               std::size_t step,
+                                                               const RqaOptions& options,
+                                                               const WindowTable& table_of);
+
+// Returns measures() computed on rank 0 alone and nothing elsewhere; a failure on rank 0
+// throws on every rank. For the cross and joint measures of a whole plot, which are not split
+// into work units across ranks.
+std::optional<RqaMeasures> measures_on_root(const MpiContext& context,
+                                            const std::function<RqaMeasures()>& measures);
 
 }  // namespace rpcover::cli

@@ -37,7 +37,7 @@ std::pair<int, std::uint64_t> bound_cores() {
     return {cores == 0 ? 1 : static_cast<int>(cores), 0};
   }
   std::uint64_t fingerprint = 1469598103934665603ull;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+  for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
     if (CPU_ISSET(cpu, &set))
       fingerprint = (fingerprint ^ static_cast<std::uint64_t>(cpu)) * 1099511628211ull;
   }

@@ -67,12 +67,16 @@ RqaMeasures get_measures(WordReader& reader) {
 void put_window(WordWriter& writer, const WindowMeasures& window) {
   writer.put(std::uint64_t{window.start});
   put_measures(writer, window.measures);
+  writer.put(window.threshold.eps);
+  writer.put(window.threshold.rate);
 }
 
 WindowMeasures get_window(WordReader& reader) {
   WindowMeasures window;
   window.start = reader.word();
   window.measures = get_measures(reader);
+  window.threshold.eps = reader.number();
+  window.threshold.rate = reader.number();
   return window;
 }
 

@@ -161,8 +161,9 @@ std::vector<Neighbour> nearest_neighbours(const PhaseSpace& space, std::size_t c
   std::vector<Neighbour> nearest(count);
   if (count == 0) return nearest;
   const VectorSource source{space, count};
-  const Tree tree(space.dimension, source, nanoflann::KDTreeSingleIndexAdaptorParams(16), norm,
-                  pruning_scale(space));
+  // nanoflann counts dimensions in an int, as the embedding settings do.
+  const Tree tree(static_cast<int>(space.dimension), source,
+                  nanoflann::KDTreeSingleIndexAdaptorParams(16), norm, pruning_scale(space));
   constexpr std::size_t block = 512;
   const std::size_t tasks = (count + block - 1) / block;
   parallel_for(tasks, threads, [&](std::size_t task, int) {

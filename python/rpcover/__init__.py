@@ -22,34 +22,98 @@ Conventions shared by every function:
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
-Functions: rqa, cross_rqa, joint_rqa, cover, recurrence_plot, cross_recurrence_plot,
-joint_recurrence_plot, plot_image, generate, and estimate_delay, estimate_dimension to choose
-the embedding.
+Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, network, cover, recurrence_plot,
+cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, surrogate, and
+estimate_delay, estimate_dimension to choose the embedding. With ``surrogates=K``, rqa and
+cover return the test of significance of their measures against K surrogates instead.
 """
 
 import math
 
+import numpy as np
+
 from . import _arguments as _args
 from . import _core
 from ._results import (MEASURES, CoverResult, DelayResult, DimensionResult, Histograms,
-                       RqaResult, WindowedRqaResult)
+                       MeasureTest, NetworkResult, NodeMeasures, RqaResult,
+                       SignificanceResult, WindowedRqaResult)
 
 __version__ = _core.__version__
 
 #: The seed of every cover estimate unless told otherwise (the command's default).
 DEFAULT_COVER_SEED = _core.DEFAULT_COVER_SEED
 
+#: The seed surrogates are drawn from unless told otherwise (the command's default).
+DEFAULT_SURROGATE_SEED = _core.DEFAULT_SURROGATE_SEED
+
+#: The surrogate methods of surrogate() and of surrogate_method=.
+SURROGATE_METHODS = ("shuffle", "block", "fourier", "aaft", "iaaft", "twin")
+
 #: The most cells a recurrence_plot (and the cross and joint plots) returns by default: a
 #: plot of 20000 x 20000 vectors, 400 MB of numpy bools. Pass max_cells to go beyond it.
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "cover", "recurrence_plot", "cross_recurrence_plot",
-    "joint_recurrence_plot", "plot_image", "generate", "generators", "estimate_delay",
-    "estimate_dimension", "RqaResult", "WindowedRqaResult", "CoverResult", "DelayResult",
-    "DimensionResult", "Histograms", "MEASURES", "DEFAULT_COVER_SEED",
-    "MAX_PLOT_CELLS", "__version__",
+    "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "network", "cover", "recurrence_plot",
+    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
+    "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
+    "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
+    "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
+    "surrogate", "SignificanceResult", "MeasureTest", "DEFAULT_SURROGATE_SEED", "SURROGATE_METHODS",
 ]
+
+
+def _surrogate_settings(method, seed, block, iterations, tolerance):
+    settings = _core.SurrogateSettings()
+    settings.method = _args.text("method", method)
+    if settings.method not in SURROGATE_METHODS:
+        raise ValueError(f"method must be one of {', '.join(SURROGATE_METHODS)}, "
+                         f"not {settings.method!r}")
+    settings.seed = _args.integer("seed", seed, 0, 2**64 - 1)
+    if (block is None) != (settings.method != "block"):
+        raise ValueError("block: give it for method='block' and only there")
+    settings.block = 0 if block is None else _args.count("block", block, 1)
+    settings.iterations = _args.integer("iterations", iterations, 0)
+    settings.tolerance = _args.real("tolerance", tolerance)
+    return settings
+
+
+def _significance(x, phase, lmin, vmin, cover, surrogates, surrogate_method, surrogate_seed,
+                  surrogate_block, parameters):
+    settings = _surrogate_settings(surrogate_method, surrogate_seed, surrogate_block, 100, 0.0)
+    count = _args.count("surrogates", surrogates, 1)
+    raw = _core.significance(_args.series("x", x), phase, lmin, vmin, cover, settings, count)
+    parameters = dict(parameters, surrogates=count, surrogate_method=settings.method,
+                      surrogate_seed=settings.seed, threshold_policy=raw["threshold_policy"])
+    if surrogate_block is not None:
+        parameters["surrogate_block"] = settings.block
+    return SignificanceResult(raw, parameters)
+
+
+def surrogate(x, method="fourier", *, n=None, seed=DEFAULT_SURROGATE_SEED, block=None,
+              iterations=100, tolerance=0.0, dimension=3, delay=1, norm="euclidean", eps=None,
+              eps_std=None, rate=None, le=False, theiler=1, threads=0):
+    """Returns surrogate series of the 1-D series x: an array of x's length for n=None, else
+    an n x N array, row k being surrogate k (the same row for any n and any threads).
+
+    method: "shuffle" (the values in random order), "block" (blocks of `block` values in random
+        order, the last block keeping the rest), "fourier" (the Fourier amplitudes kept, the
+        phases uniform), "aaft" (the values of x on a phase-randomised Gaussian copy), "iaaft"
+        (amplitudes and values matched in turn, at most `iterations` times or until the relative
+        spectral error is at most `tolerance`), "twin" (a trajectory jumping between the twins
+        of the recurrence plot of dimension, delay, norm, le, theiler and one of eps, eps_std,
+        rate; default rate=0.05).
+    seed: surrogate k draws from a stream of this seed (DEFAULT_SURROGATE_SEED).
+    A constant x has no spectrum for iaaft; bad values raise ValueError naming the argument.
+    """
+    settings = _surrogate_settings(method, seed, block, iterations, tolerance)
+    if eps is None and eps_std is None and rate is None:
+        rate = 0.05
+    twin = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
+                          eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    count = 1 if n is None else _args.count("n", n, 1)
+    out = _core.surrogate(_args.series("x", x), settings, count, twin)
+    return out[0] if n is None else out
 
 
 def _rate_or_none(mode, rate):
@@ -63,8 +127,7 @@ def _threshold_fields(n, phase, eps, rate):
     return fields
 
 
-def _rqa_result(raw, phase, parameters):
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+def _measures_result(fields, raw, parameters):
     for name in MEASURES:
         fields[name] = raw[name]
     fields["recurrent"] = raw["recurrent"]
@@ -73,13 +136,20 @@ def _rqa_result(raw, phase, parameters):
     return RqaResult(fields, raw["histograms"], parameters)
 
 
+def _rqa_result(raw, phase, parameters):
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    return _measures_result(fields, raw, parameters)
+
+
 def _lines(lmin, vmin):
     return _args.count("lmin", lmin, 1), _args.count("vmin", vmin, 1)
 
 
 def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, rate=None,
-        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0, eps_max=None,
-        eps_mean=None, normalize=False):
+        le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
+        threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
+        surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
+        surrogate_block=None):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -102,7 +172,9 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         ENTR and by LAM, TT, VENTR.
     window, step: measure every window of `window` consecutive vectors, the first at vector 0
         and each next one `step` further (default: step = window); returns a
-        WindowedRqaResult. The threshold is resolved once, on the whole series.
+        WindowedRqaResult. The threshold is resolved once, on the whole series, unless
+        window_rate=True (with rate and window): the rate is then resolved in each window's own
+        plot, and ``eps`` and ``rate`` are columns of the table, one entry a window.
     threads: worker threads (0: all cores); the result is the same for any number.
 
     Returns an RqaResult, a mapping (and attributes) of the measures under the names of the
@@ -128,6 +200,13 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     * A measure whose denominator is 0 (no recurrent cell, no line) is NaN.
     * histograms: the diagonal, vertical and white-line histograms as numpy arrays.
 
+    surrogates: K >= 1 returns, instead, a SignificanceResult: each measure on the 1-D series x
+        against the same measure on K surrogates of surrogate_method (see surrogate(); the
+        twin plot is this call's plot; surrogate_block for "block"), drawn from
+        surrogate_seed. A fixed eps stays fixed on every surrogate; a rate or eps_std is
+        resolved again on each one (the result's threshold_policy says which). Not with
+        window.
+
     Example::
 
         >>> x = [0, 0.1, 0.2, 1, 2, 2.1, 2.15, 1.05, 0, 0.05, 0.1, 1.1, 2, 2.05]
@@ -139,60 +218,184 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
                            eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
     lmin, vmin = _lines(lmin, vmin)
+    if surrogates is not None:
+        if window is not None:
+            raise ValueError("surrogates: a test of significance is of the whole plot, "
+                             "not with window")
+        no_cover = _core.CoverOptions()
+        no_cover.trials = 0
+        return _significance(x, phase, lmin, vmin, no_cover, surrogates, surrogate_method,
+                             surrogate_seed, surrogate_block,
+                             _args.parameters(phase, lmin=lmin, vmin=vmin))
     if window is None:
         if step is not None:
             raise ValueError("step needs window")
+        if window_rate is not False:
+            raise ValueError("window_rate needs window")
         raw = _core.rqa(_args.series("x", x), phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
+    window, step = _window_step(window, step)
+    if _args.flag("window_rate", window_rate):
+        if rate is None:
+            raise ValueError("window_rate needs rate")
+        raw = _core.windowed_rate_rqa(_args.series("x", x), phase, lmin, vmin, window, step)
+        return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin,
+                                                             window=window, step=step,
+                                                             window_rate=True))
+    return _windowed_result(_core.windowed_rqa(_args.series("x", x), phase, lmin, vmin, window, step), phase,
+                            _args.parameters(phase, lmin=lmin, vmin=vmin, window=window,
+                                             step=step))
+
+
+def _window_step(window, step):
     window = _args.count("window", window)
-    step = window if step is None else _args.count("step", step)
-    raw = _core.windowed_rqa(_args.series("x", x), phase, lmin, vmin, window, step)
+    return window, window if step is None else _args.count("step", step)
+
+
+def _windowed_result(raw, phase, parameters):
+    """The table of windows; a rate resolved in every window (arrays of eps and rate) becomes
+    two columns after n."""
     eps_used, rate_achieved = raw.pop("eps"), raw.pop("rate")
     fields = {"start": raw["start"], "n": raw["n"]}
+    if hasattr(eps_used, "shape"):
+        fields["eps"], fields["rate"] = eps_used, rate_achieved
     fields.update((name, raw[name]) for name in MEASURES)
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]
-    parameters = _args.parameters(phase, lmin=lmin, vmin=vmin, window=window, step=step)
     return WindowedRqaResult(fields, eps_used, _rate_or_none(phase.threshold_mode,
                                                              rate_achieved), parameters)
 
 
+def _plot_rqa(kind, x, y, phase, lmin, vmin, window, step):
+    """The measures of the cross or joint plot (kind), of the whole plot or of its windows."""
+    x, y = _args.series("x", x), _args.series("y", y)
+    lmin, vmin = _lines(lmin, vmin)
+    if window is None:
+        if step is not None:
+            raise ValueError("step needs window")
+        raw = getattr(_core, kind + "_rqa")(x, y, phase, lmin, vmin)
+        return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind))
+    window, step = _window_step(window, step)
+    raw = getattr(_core, "windowed_" + kind + "_rqa")(x, y, phase, lmin, vmin, window, step)
+    return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot=kind,
+                                                         window=window, step=step))
+
+
 def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              le=False, theiler=0, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=0, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the cross recurrence plot of x and y.
 
     Cell (i, j) compares vector i of x with vector j of y (both embedded alike; they may differ
     in length but not in their number of columns). All diagonals count: the Theiler window
-    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; a
-    fixed rate is not available for cross plots. Otherwise as rqa(); the measures follow the
-    same definitions, with "recurrent" meaning close to a vector of the other series.
+    defaults to 0 here. eps_std is a factor of the standard deviation of x and y together; rate
+    is searched over the cells of the cross plot outside the Theiler window, each counted once.
+    window, step: windows pair vectors [start, start + window) of x with the same vectors of
+    y, over the length of the shorter series; the threshold is resolved once, on the whole
+    plot. Otherwise as rqa(); the measures follow the same definitions, with "recurrent"
+    meaning close to a vector of the other series.
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=None, le=le, theiler=theiler, threads=threads)
-    lmin, vmin = _lines(lmin, vmin)
-    raw = _core.cross_rqa(_args.series("x", x), _args.series("y", y), phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="cross"))
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _plot_rqa("cross", x, y, phase, lmin, vmin, window, step)
 
 
 def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              rate=None, le=False, theiler=1, lmin=2, vmin=2, threads=0):
+              rate=None, le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
     """Returns the measures of the joint recurrence plot of x and y: the AND of the recurrence
     plot of x and that of y (the same number of vectors each).
 
     Both are embedded and compared alike; eps_std and rate are resolved for each series on its
-    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). Otherwise as rqa().
+    own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). window and step as in
+    rqa() (the thresholds resolved once, on the whole series). Otherwise as rqa().
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    return _plot_rqa("joint", x, y, phase, lmin, vmin, window, step)
+
+
+def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
+    """Returns the recurrence quantification of a plot made elsewhere, as an RqaResult.
+
+    R: a square 2-D numpy array, bool or integer of 0 and 1 only (cell [i, j] recurrent when
+        true). It is read as an auto plot: not square raises ValueError.
+    theiler, lmin, vmin, threads: as in rqa().
+    The lines are counted on the whole plot, both triangles, so an asymmetric plot is measured
+    where its lines are; the plot of recurrence_plot(x, ...) gives rqa(x, ...)'s measures. No
+    threshold belongs to a given plot: ``eps`` is None.
+    """
+    R = np.asarray(R)
+    if R.ndim != 2:
+        raise ValueError(f"R must be a 2-D array, not {R.ndim}-D")
+    if R.shape[0] != R.shape[1]:
+        raise ValueError(f"R must be square for an auto plot, not {R.shape[0]} x {R.shape[1]}")
+    if R.dtype != np.bool_:
+        if not np.issubdtype(R.dtype, np.integer):
+            raise TypeError(f"R must hold bool or 0/1 integers, not {R.dtype}")
+        if R.size and (R.min() < 0 or R.max() > 1):
+            raise ValueError("R must hold only 0 and 1")
+    theiler = _args.count("theiler", theiler)
     lmin, vmin = _lines(lmin, vmin)
-    raw = _core.joint_rqa(_args.series("x", x), _args.series("y", y), phase, lmin, vmin)
-    return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin, plot="joint"))
+    threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
+    raw = _core.rqa_of_plot(R.astype(np.uint8), theiler, lmin, vmin, threads)
+    parameters = {"plot": "given", "theiler": theiler, "lmin": lmin, "vmin": vmin}
+    return _measures_result({"n": raw["n"], "eps": None}, raw, parameters)
+#: The global measures of a network result, in the order of its JSON (after n, eps, rate).
+NETWORK_MEASURES = ("edges", "edge_density", "transitivity", "clustering", "average_path_length",
+                    "diameter", "connected_pairs", "components", "largest_component",
+                    "assortativity")
+
+
+def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
+            rate=None, le=False, theiler=1, betweenness=False, threads=0):
+    """Returns the measures of the recurrence network of x: the recurrence plot read as the
+    adjacency matrix of an undirected graph, vectors as nodes, recurrent pairs with
+    |i - j| >= theiler as edges (no loops, so theiler must be 1 or more).
+
+    With y (as many vectors as x), the network of the joint plot of x and y: an edge where both
+    are recurrent, eps_std and rate resolved for each series on its own (eps and rate are then
+    pairs, x's and y's), as joint_rqa() does. The embedding, norm, threshold, le and threads
+    are as in rqa(). betweenness: also compute every node's betweenness (exact; costs most).
+
+    The plot is held as bit rows, n * ceil(n / 64) words (50 MB at n = 20000); a larger one
+    raises ValueError. Conventions (networkx's): transitivity = 3 triangles / connected
+    triples (0 without a triple); clustering is the mean of the local coefficients over all n
+    nodes, a node of degree < 2 counting 0; average_path_length and diameter are over the
+    connected pairs only (unreachable pairs are left out; NaN and 0 without a connected
+    pair); closeness is (r - 1) / (sum of the distances to the r - 1 nodes reached) times
+    (r - 1) / (n - 1), 0 for an isolated node; betweenness is normalised over the
+    (n - 1)(n - 2) / 2 pairs of other nodes; assortativity is the Pearson correlation of the
+    degrees at the ends of the edges (NaN without edges or with one degree at every end).
+
+    Returns a NetworkResult: n, eps (and rate), edges, edge_density, transitivity,
+    clustering, average_path_length, diameter, connected_pairs, components,
+    largest_component, assortativity; ``nodes``: degree, local_rate, clustering, closeness
+    (and betweenness) as numpy arrays in vector order.
+
+    Example::
+
+        >>> r = rpcover.network([0, 0.1, 0.2, 1, 2, 2.1, 2.15, 1.05], eps=0.25)
+        >>> r.edges, r.components, round(r.transitivity, 6), r.nodes.degree.tolist()
+        (7, 3, 1.0, [2, 2, 2, 1, 2, 2, 2, 1])
+    """
+    phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    betweenness = _args.flag("betweenness", betweenness)
+    raw = _core.network(_args.series("x", x), None if y is None else _args.series("y", y), phase, betweenness)
+    fields = {"n": raw["n"], "eps": raw["eps"]}
+    if phase.threshold_mode == "rate":
+        fields["rate"] = raw["rate"]
+    fields.update((name, raw[name]) for name in NETWORK_MEASURES)
+    extra = {"betweenness": betweenness}
+    if y is not None:
+        extra["plot"] = "joint"
+    return NetworkResult(fields, raw["nodes"], _args.parameters(phase, **extra))
 
 
 def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=False,
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
           rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
-          normalize=False):
+          normalize=False, surrogates=None, surrogate_method="fourier",
+          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -208,6 +411,10 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
     out of them).
 
+    surrogates: K >= 1 returns, instead, a SignificanceResult of the measure
+    "mean_error_over_n" against K surrogates, as in rqa() (the same trial draws on every
+    series; details are not kept).
+
     Returns a CoverResult: n, eps (and rate where one was asked), mean_error,
     mean_error_over_n, standard_error, trials, inputs, seed; details; parameters (with
     exclude_target).
@@ -220,6 +427,13 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
     exclude_target = _args.flag("exclude_target", exclude_target)
     details = _args.flag("details", details)
+    if surrogates is not None:
+        trial_options = _core.CoverOptions()
+        trial_options.inputs, trial_options.trials = inputs, trials
+        trial_options.seed, trial_options.exclude_target = seed, exclude_target
+        return _significance(x, phase, 2, 2, trial_options, surrogates, surrogate_method,
+                             surrogate_seed, surrogate_block,
+                             _args.parameters(phase, exclude_target=exclude_target))
     raw = _core.cover(_args.series("x", x), phase, inputs, trials, seed, exclude_target, details)
     fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
     for name in ("mean_error", "mean_error_over_n", "standard_error", "trials", "inputs",
@@ -275,12 +489,14 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,
-                          eps_std=None, le=False, threads=0, max_cells=MAX_PLOT_CELLS):
+                          eps_std=None, rate=None, le=False, theiler=0, threads=0,
+                          max_cells=MAX_PLOT_CELLS):
     """Returns the cross recurrence plot of x and y as a numpy bool array of n_x x n_y cells:
     cell [i, j] is True when vector i of x and vector j of y are recurrent. eps_std is a factor
-    of the standard deviation of x and y together; see cross_rqa() and recurrence_plot().
+    of the standard deviation of x and y together; rate is searched over the cells with
+    |i - j| >= theiler (default 0: every cell); see cross_rqa() and recurrence_plot().
     """
-    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, None, le, 0,
+    phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells)
     plot, _, _ = _core.cross_recurrence_plot(_args.series("x", x), _args.series("y", y), phase, max_cells)
     return plot

@@ -37,6 +37,16 @@ def _nulls(value):
     return value
 
 
+def _table_rows(fields, first=None):
+    """Returns a table of equal-length arrays as a list of dicts, one per entry; with `first`,
+    each dict starts with that key holding the entry's index."""
+    keys = list(fields)
+    columns = [fields[k].tolist() for k in keys]
+    lead = [] if first is None else [first]
+    return [dict(zip(lead + keys, [i] * len(lead) + list(row)))
+            for i, row in enumerate(zip(*columns))]
+
+
 class _Result(Mapping):
     """A mapping of named values, each also an attribute; `parameters` names the settings."""
 
@@ -144,9 +154,9 @@ class WindowedRqaResult(_Result):
     Keys and attributes are numpy arrays with one entry per window: ``start`` (the window's
     first vector), ``n`` (its vectors), the measures of MEASURES, ``recurrent`` and ``cells``.
     ``eps`` and ``rate`` (None unless a rate was asked) are the threshold of the whole series,
-    used in every window; ``parameters`` the settings. ``len(result)`` is the number of
-    windows (as for a table; iterating gives the column names); ``rows()`` gives the table row
-    by row.
+    used in every window (with window_rate=True, arrays: each window's own, also columns);
+    ``parameters`` the settings. ``len(result)`` is the number of windows (as for a table;
+    iterating gives the column names); ``rows()`` gives the table row by row.
     """
 
     __slots__ = ("eps", "rate")
@@ -163,19 +173,22 @@ class WindowedRqaResult(_Result):
         starts = self._fields["start"].tolist()
         shown = starts if len(starts) <= 6 else starts[:3] + ["..."] + starts[-2:]
         shown = "[" + ", ".join(str(v) for v in shown) + "]"
-        return (f"WindowedRqaResult(windows={len(self)}, eps={self.eps!r}, rate={self.rate!r}, "
+        # With window_rate, eps and rate are columns: name them rather than print the arrays.
+        eps = "'per window'" if hasattr(self.eps, "shape") else repr(self.eps)
+        rate = "'per window'" if hasattr(self.rate, "shape") else repr(self.rate)
+        return (f"WindowedRqaResult(windows={len(self)}, eps={eps}, rate={rate}, "
                 f"start={shown}, columns={list(self._fields)!r})")
 
     def rows(self):
         """Returns the table as a list of dicts, one per window, in window order."""
-        keys = list(self._fields)
-        columns = [self._fields[k].tolist() for k in keys]
-        return [dict(zip(keys, row)) for row in zip(*columns)]
+        return _table_rows(self._fields)
 
     def to_dict(self):
-        out = {"eps": self.eps}
-        if self.rate is not None:
-            out["rate"] = self.rate
+        out = {}
+        if "eps" not in self._fields:  # else each window's row holds its own
+            out["eps"] = self.eps
+            if self.rate is not None:
+                out["rate"] = self.rate
         out["windows"] = self.rows()
         out["parameters"] = _plain(self.parameters)
         return out
@@ -209,6 +222,54 @@ class CoverResult(_ThresholdResult):
         return out
 
 
+class MeasureTest(_Result):
+    """One measure against its surrogates: value (on the data), mean and std (over the valid
+    surrogates' values, std with divisor K' - 1), z = (value - mean) / std, p_greater = (r + 1)
+    / (K' + 1) with r the surrogates >= value (small when the data's value is unusually large),
+    p_less likewise with <=, p_two_sided = min(1, 2 min(p_less, p_greater)); valid, the
+    surrogates with a finite value (K'); surrogate_values, every surrogate's value in
+    surrogate order."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def __repr__(self):
+        return (f"MeasureTest({self.measure}: value={self.value!r}, z={self.z!r}, "
+                f"p_two_sided={self.p_two_sided!r})")
+
+
+class SignificanceResult(_Result):
+    """A test of significance: method, seed, surrogates (K), threshold_policy ("fixed": the eps
+    of the data on every surrogate; "per surrogate": the rate or eps_std resolved again on each
+    one), measures ({name: MeasureTest} in the order of the result files), iterations and
+    spectral_error (per surrogate, as numpy arrays); parameters, those of the measures' call
+    with the surrogate method and seed."""
+
+    __slots__ = ()
+
+    def __init__(self, raw, parameters):
+        fields = {key: raw[key] for key in ("method", "seed", "surrogates", "threshold_policy")}
+        fields["measures"] = {m["measure"]: MeasureTest(m) for m in raw["measures"]}
+        fields["iterations"] = raw["iterations"]
+        fields["spectral_error"] = raw["spectral_error"]
+        super().__init__(fields, parameters)
+
+    def rows(self):
+        """Returns one dict per measure: measure, value, mean, std, z, p_greater, p_less,
+        p_two_sided (the rows of the command's "significance" table)."""
+        names = ("measure", "value", "mean", "std", "z", "p_greater", "p_less", "p_two_sided")
+        return [{name: t[name] for name in names} for t in self.measures.values()]
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["measures"] = [_plain(dict(t)) for t in self.measures.values()]
+        return out
+
+    def __repr__(self):
+        return (f"SignificanceResult({self.method}, K={self.surrogates}, "
+                f"threshold {self.threshold_policy}: {list(self.measures)})")
 class DelayResult(_Result):
     """The curves that choose the delay of an embedding, as ``rpcover embed`` writes them.
 
@@ -236,3 +297,48 @@ class DimensionResult(_Result):
     """
 
     __slots__ = ()
+
+
+class NodeMeasures(_Result):
+    """The per-node measures of a network result, numpy arrays with one entry per node (vector):
+    ``degree`` (int64), ``local_rate`` (degree / (n - 1)), ``clustering`` (the local
+    coefficient, 0 at degree < 2), ``closeness`` and, when asked, ``betweenness``."""
+
+    __slots__ = ()
+
+    def __init__(self, fields):
+        super().__init__(fields, {})
+
+    def rows(self):
+        """Returns the table as a list of dicts, one per node: node (0-based) and the measures,
+        the rows of ``rpcover network --nodes``."""
+        return _table_rows(self._fields, "node")
+
+    def to_dict(self):
+        return _plain(self._fields)
+
+    def __repr__(self):
+        return f"NodeMeasures({', '.join(self._fields)}; {len(self.degree)} nodes)"
+
+
+class NetworkResult(_ThresholdResult):
+    """The measures of a recurrence network (vectors as nodes, recurrences as edges, no loops).
+
+    Keys and attributes, the names of ``rpcover network``'s JSON: ``n`` (nodes), ``eps``,
+    ``rate`` (as for RqaResult; pairs for a joint network), ``edges``, ``edge_density``,
+    ``transitivity``, ``clustering`` (the mean local coefficient), ``average_path_length`` and
+    ``diameter`` (over the ``connected_pairs``; NaN and 0 without one), ``components``,
+    ``largest_component``, ``assortativity`` (NaN without edges or with one degree).
+    ``nodes`` holds the per-node arrays (NodeMeasures), ``parameters`` the settings.
+    """
+
+    __slots__ = ("nodes",)
+
+    def __init__(self, fields, nodes, parameters):
+        super().__init__(fields, parameters)
+        object.__setattr__(self, "nodes", NodeMeasures(nodes))
+
+    def to_dict(self):
+        out = super().to_dict()
+        out["nodes"] = self.nodes.rows()
+        return out

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -23,13 +24,16 @@
 #include "cover/cover_estimate.hpp"
 #include "estimates.hpp"
 #include "interruptible.hpp"
+#include "network/recurrence_network.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
+#include "rqa/given_plot.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
 #include "signals/named_generators.hpp"
+#include "surrogates.hpp"
 
 namespace py = pybind11;
 
@@ -45,38 +49,17 @@ RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::siz
           .progress = progress};
 }
 
-// The columns of both series of a cross plot, for the standard-deviation mode.
-std::vector<std::span<const double>> joined(const Columns& x, const Columns& y) {
-  std::vector<std::span<const double>> all(x.columns);
-  all.insert(all.end(), y.columns.begin(), y.columns.end());
-  return all;
-}
-
-// Returns the spaces of a cross plot: x and y embedded alike, one eps from both.
-std::pair<PreparedSpace, PreparedSpace> prepare_cross(const Columns& x, const Columns& y,
-                                                      const PhaseSettings& settings,
-                                                      const ProgressCallback& progress) {
-  if (settings.threshold_mode == "rate") {
-    throw std::invalid_argument(
-        "rate: a fixed recurrence rate is not available for cross plots; "
-        "give eps or eps_std");
-  }
-  if (resolved_on_plot(threshold_mode_named(settings.threshold_mode))) {
+// Returns the cross plot of x and y: both embedded alike, one eps from both.
+RequestedCrossPlot prepare_cross(const Columns& x, const Columns& y, const PhaseSettings& settings,
+                                 const ProgressCallback& progress) {
+  if (settings.threshold_mode != "rate" &&
+      resolved_on_plot(threshold_mode_named(settings.threshold_mode))) {
     throw std::invalid_argument(settings.threshold_mode +
                                 ": a fraction of the plot's distances is not available for cross "
-                                "plots; give eps or eps_std");
+                                "plots; give eps, eps_std or rate");
   }
-  const auto both = joined(x, y);
-  PreparedSpace a = prepare_space(x, settings, both, progress);
-  PreparedSpace b;
-  b.space =
-      embed_request(std::span<const std::span<const double>>(y.columns), request_of(settings));
-  if (b.space.dimension != a.space.dimension) {
-    throw std::invalid_argument("y: a cross plot needs as many columns in y as in x");
-  }
-  b.rule = a.rule;
-  b.resolved = a.resolved;
-  return {std::move(a), std::move(b)};
+  return prepare_cross_request(x.columns, y.columns, request_of(settings), settings.threads,
+                               {"x", "y"}, progress);
 }
 
 py::dict with_threshold(py::dict result, const ResolvedThreshold& resolved) {
@@ -117,10 +100,9 @@ py::dict cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
   const Columns x = to_columns(x_in, "x");
   const Columns y = to_columns(y_in, "y");
   auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
-    const auto [a, b] = prepare_cross(x, y, settings, progress);
-    return std::pair(
-        cross_rqa(a.space, b.space, a.rule, rqa_options(settings, lmin, vmin, progress)),
-        a.resolved);
+    const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
+    return std::pair(cross_rqa(p.a, p.b, p.rule, rqa_options(settings, lmin, vmin, progress)),
+                     p.resolved);
   });
   return with_threshold(measures_dict(measures), resolved);
 }
@@ -145,6 +127,72 @@ py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
   return with_thresholds(measures_dict(measures), rx, ry);
 }
 
+py::dict windowed_rate_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
+                            std::size_t vmin, std::size_t window, std::size_t step) {
+  const Columns x = to_columns(x_in, "x");
+  const PlotRequest request = request_of(settings);
+  auto windows = call_interruptible([&](const ProgressCallback& progress) {
+    const PhaseSpace space = embed_request(x.columns, request);
+    return windowed_rate_rqa(space, request.norm, request.comparison, settings.threshold_value,
+                             window, step, rqa_options(settings, lmin, vmin, progress));
+  });
+  return windowed_rate_dict(windows);
+}
+
+py::dict windowed_cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                             std::size_t lmin, std::size_t vmin, std::size_t window,
+                             std::size_t step) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [windows, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+    const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
+    return std::pair(windowed_cross_rqa(p.a, p.b, p.rule, window, step,
+                                        rqa_options(settings, lmin, vmin, progress)),
+                     p.resolved);
+  });
+  return with_threshold(windowed_dict(windows), resolved);
+}
+
+py::dict windowed_joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                             std::size_t lmin, std::size_t vmin, std::size_t window,
+                             std::size_t step) {
+  const Columns x = to_columns(x_in, "x");
+  const Columns y = to_columns(y_in, "y");
+  auto [windows, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
+    const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
+    const PreparedSpace b = prepare_space(y, settings, y.columns, progress);
+    return std::tuple(windowed_joint_rqa(a.space, a.rule, b.space, b.rule, window, step,
+                                         rqa_options(settings, lmin, vmin, progress)),
+                      a.resolved, b.resolved);
+  });
+  return with_thresholds(windowed_dict(windows), rx, ry);
+}
+
+// The network of x, or with y the network of the joint plot of x and y (each its own eps).
+py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
+                      bool betweenness) {
+  const Columns x = to_columns(x_in, "x");
+  const bool joint = !y_in.is_none();
+  std::optional<Columns> y;
+  if (joint) y = to_columns(y_in, "y");
+  auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
+    const NetworkOptions options{
+        .theiler = settings.theiler, .betweenness = betweenness, .threads = settings.threads};
+    const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
+    if (!joint) {
+      return std::tuple(network(a.space, a.rule, options), a.resolved, ResolvedThreshold{});
+    }
+    const PreparedSpace b = prepare_space(*y, settings, y->columns, progress);
+    if (a.space.size != b.space.size) {
+      throw std::invalid_argument("y: a joint network needs as many vectors in y as in x");
+    }
+    return std::tuple(joint_network(a.space, a.rule, b.space, b.rule, options), a.resolved,
+                      b.resolved);
+  });
+  py::dict result = network_dict(measures);
+  return joint ? with_thresholds(std::move(result), rx, ry) : with_threshold(std::move(result), rx);
+}
+
 py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, int trials,
                     std::uint64_t seed, bool exclude_target, bool details) {
   const Columns x = to_columns(x_in, "x");
@@ -160,6 +208,32 @@ py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, 
     return std::pair(cover_error(p.space, p.rule, options), p.resolved);
   });
   return with_threshold(cover_dict(result), resolved);
+}
+
+// Returns the measures of a given square 0/1 matrix (rows x cols uint8, C order), packed
+// into row words and swept without the GIL; the result has no threshold (eps None).
+py::dict given_plot_call(py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> r,
+                         std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
+  if (r.ndim() != 2) throw std::invalid_argument("R must be a 2-D array");
+  BitMatrix plot{static_cast<std::size_t>(r.shape(0)), static_cast<std::size_t>(r.shape(1)), {}};
+  plot.words.assign(plot.rows * plot.stride(), 0);
+  const auto cells = r.unchecked<2>();
+  for (std::size_t i = 0; i < plot.rows; ++i) {
+    for (std::size_t j = 0; j < plot.cols; ++j) {
+      if (cells(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j))) {
+        plot.words[i * plot.stride() + j / 64] |= std::uint64_t{1} << (j % 64);
+      }
+    }
+  }
+  const RqaMeasures measures = call_interruptible([&](const ProgressCallback& progress) {
+    return rqa_of_plot(
+        plot,
+        {.theiler = theiler, .lmin = lmin, .vmin = vmin, .threads = threads, .progress = progress});
+  });
+  py::dict result = measures_dict(measures);
+  result["eps"] = py::none();
+  result["rate"] = py::none();
+  return result;
 }
 
 // A plot computed without the GIL into a buffer that the returned array then owns.
@@ -202,10 +276,9 @@ py::tuple cross_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings&
   const Columns x = to_columns(x_in, "x");
   const Columns y = to_columns(y_in, "y");
   auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
-    const auto [a, b] = prepare_cross(x, y, settings, progress);
-    return std::pair(
-        plot_of({&a.space, &b.space, a.rule}, nullptr, max_cells, settings.threads, progress),
-        a.resolved);
+    const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
+    return std::pair(plot_of({&p.a, &p.b, p.rule}, nullptr, max_cells, settings.threads, progress),
+                     p.resolved);
   });
   return py::make_tuple(to_bool_array(std::move(plot)), resolved.eps, resolved.rate);
 }
@@ -236,8 +309,8 @@ py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& setti
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
     return plot_image(p.space, p.rule, size, settings.threads, progress);
   });
-  const auto side = static_cast<py::ssize_t>(image.pixels);
-  py::array_t<std::uint8_t> array({side, side});
+  py::array_t<std::uint8_t> array(
+      {static_cast<py::ssize_t>(image.height), static_cast<py::ssize_t>(image.pixels)});
   std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
   return array;
 }
@@ -319,8 +392,18 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vmin"));
   m.def("joint_rqa", &joint_call, py::arg("x"), py::arg("y"), py::arg("settings"), py::arg("lmin"),
         py::arg("vmin"));
+  m.def("windowed_rate_rqa", &windowed_rate_call, py::arg("x"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
+  m.def("windowed_cross_rqa", &windowed_cross_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
+  m.def("windowed_joint_rqa", &windowed_joint_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
+  m.def("network", &network_call, py::arg("x"), py::arg("y"), py::arg("settings"),
+        py::arg("betweenness"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
+  m.def("rqa_of_plot", &given_plot_call, py::arg("R"), py::arg("theiler"), py::arg("lmin"),
+        py::arg("vmin"), py::arg("threads"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
   m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));
@@ -342,6 +425,7 @@ PYBIND11_MODULE(_core, m) {
         return rp::threshold_value_problem(rp::threshold_mode_named(mode), value, written);
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
+  add_surrogate_functions(m);
   py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
       .def(py::init<>())
       .def_readwrite("delay", &rp::DimensionOptions::delay)

@@ -19,6 +19,13 @@ py::array_t<std::int64_t> to_array(const std::vector<std::uint64_t>& values) {
   return array;
 }
 
+// Returns the values as a float64 array.
+py::array_t<double> to_array(const std::vector<double>& values) {
+  py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
 // Returns one column of a windowed table: field(measures) of every window.
 template <class T, class Field>
 py::array_t<T> window_column(std::span<const WindowMeasures> windows, Field field) {
@@ -72,6 +79,15 @@ py::dict windowed_dict(std::span<const WindowMeasures> windows) {
   return result;
 }
 
+py::dict windowed_rate_dict(std::span<const WindowMeasures> windows) {
+  py::dict result = windowed_dict(windows);
+  result["eps"] =
+      window_column<double>(windows, [](const WindowMeasures& w) { return w.threshold.eps; });
+  result["rate"] =
+      window_column<double>(windows, [](const WindowMeasures& w) { return w.threshold.rate; });
+  return result;
+}
+
 py::dict cover_dict(const CoverResult& result) {
   py::dict out;
   out["n"] = result.n;
@@ -102,6 +118,31 @@ py::dict cover_dict(const CoverResult& result) {
     out["details"] = details;
   }
   return out;
+}
+
+py::dict network_dict(const NetworkMeasures& measures) {
+  const NetworkGlobal& g = measures.global;
+  py::dict result;
+  result["n"] = g.nodes;
+  result["edges"] = g.edges;
+  result["edge_density"] = g.edge_density;
+  result["transitivity"] = g.transitivity;
+  result["clustering"] = g.clustering;
+  result["average_path_length"] = g.average_path_length;
+  result["diameter"] = g.diameter;
+  result["connected_pairs"] = g.connected_pairs;
+  result["components"] = g.components;
+  result["largest_component"] = g.largest_component;
+  result["assortativity"] = g.assortativity;
+  const NetworkNodes& n = measures.nodes;
+  py::dict nodes;
+  nodes["degree"] = to_array(std::vector<std::uint64_t>(n.degree.begin(), n.degree.end()));
+  nodes["local_rate"] = to_array(n.recurrence_rate);
+  nodes["clustering"] = to_array(n.clustering);
+  nodes["closeness"] = to_array(n.closeness);
+  if (!n.betweenness.empty()) nodes["betweenness"] = to_array(n.betweenness);
+  result["nodes"] = nodes;
+  return result;
 }
 
 void add_threshold(py::dict& result, const ResolvedThreshold& resolved) {

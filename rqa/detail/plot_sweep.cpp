@@ -54,12 +54,18 @@ std::uint64_t diagonal_weight(const PlotShape& shape, std::size_t d) {
   return shape.symmetric && d > 0 ? 2 : 1;
 }
 
+// A diagonal in a sweep in progress, its fields side by side so that a run's end reads one
+// cache line.
+struct DiagonalState {
+  std::uint32_t start = kNone;  // first row of its open run, or kNone
+  std::uint32_t top = 0;        // the run at the range's top edge, once closed
+  std::uint64_t cells = 0;      // the cells of its closed runs
+};
+
 // The per-threshold state of a sweep in progress.
 struct SweepState {
   std::vector<ColumnRun> upper, lower;
-  std::vector<std::uint32_t> start;  // per diagonal: first row of its open run, or kNone
-  std::vector<std::uint32_t> top;    // per diagonal: the run at the range's top edge, once closed
-  std::vector<std::uint64_t> cells;  // per diagonal: the cells of its closed runs
+  std::vector<DiagonalState> diagonal;     // per diagonal
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
   // Per column: the end of the rows appended to its stretch above the window. The rows after it
   // down to the next recurrent cell are white and appended only then (or at the end), so that
@@ -158,9 +164,7 @@ class Sweeper {
     for (SweepState& s : states_) {
       s.upper.assign(shape.cols, ColumnRun{});
       if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnRun{});
-      s.start.assign(diagonal_count(shape), kNone);
-      s.top.assign(diagonal_count(shape), 0);
-      s.cells.assign(diagonal_count(shape), 0);
+      s.diagonal.assign(diagonal_count(shape), DiagonalState{});
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
       s.synced.assign(shape.cols, static_cast<std::uint32_t>(begin * kStrip));
@@ -205,6 +209,7 @@ class Sweeper {
       }
       const std::size_t j0 = t * 64;
       const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
+      for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], i0, j0, nc);
       std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
       source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data(), worker.empty.data());
       for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
@@ -239,22 +244,23 @@ class Sweeper {
         catch_up(st, r.counts, j, stretch_end(j, end_row));
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
-      r.diagonals.resize(st.start.size());
-      r.diagonal_cells.assign(st.start.size(), 0);
-      for (std::size_t d = 0; d < st.start.size(); ++d) {
+      r.diagonals.resize(st.diagonal.size());
+      r.diagonal_cells.assign(st.diagonal.size(), 0);
+      for (std::size_t d = 0; d < st.diagonal.size(); ++d) {
         const DiagonalRows rows = diagonal_rows(shape_, d);
         const std::size_t lo = std::max(first_row, rows.lo);
         const std::size_t hi = std::min(end_row, rows.hi);
         if (hi <= lo) continue;
         DiagonalRun& run = r.diagonals[d];
         run.len = static_cast<std::uint32_t>(hi - lo);
-        const bool open = st.start[d] != kNone;
-        r.diagonal_cells[d] = st.cells[d] + (open ? hi - st.start[d] : 0);
-        if (open && st.start[d] == lo) {
+        const DiagonalState& diag = st.diagonal[d];
+        const bool open = diag.start != kNone;
+        r.diagonal_cells[d] = diag.cells + (open ? hi - diag.start : 0);
+        if (open && diag.start == lo) {
           run.top = run.bottom = run.len;
         } else {
-          run.top = st.top[d];
-          run.bottom = open ? static_cast<std::uint32_t>(hi - st.start[d]) : 0;
+          run.top = diag.top;
+          run.bottom = open ? static_cast<std::uint32_t>(hi - diag.start) : 0;
         }
       }
     }
@@ -305,6 +311,26 @@ class Sweeper {
     } else {
       columns(st, out, i0, nr, j0, nc, col);
     }
+  }
+
+  // Asks for the line state the tile at (i0, j0) reads (its columns' stretches and the
+  // diagonals through it) ahead of its distances, so that the loads overlap with computing
+  // them: the state of a long plot lies far outside the caches, and its sparse use in a
+  // tile hides it from the processor's own prefetching. Changes no value.
+  void prefetch(const SweepState& st, std::size_t i0, std::size_t j0, std::size_t nc) const {
+    constexpr std::size_t kLine = 64;
+    const auto ask = [](const void* from, std::size_t bytes) {
+      const char* p = static_cast<const char*>(from);
+      for (std::size_t k = 0; k < bytes; k += kLine) __builtin_prefetch(p + k, 1);
+      __builtin_prefetch(p + bytes - 1, 1);
+    };
+    ask(st.upper.data() + j0, nc * sizeof(ColumnRun));
+    ask(st.synced.data() + j0, nc * sizeof(std::uint32_t));
+    const std::size_t centre = j0 + diagonal_offset(shape_);
+    const std::size_t lo = centre >= i0 + 63 ? centre - i0 - 63 : 0;
+    const std::size_t hi = std::min(st.diagonal.size(), centre + nc > i0 ? centre + nc - i0 : 0);
+    if (hi <= lo) return;
+    ask(st.diagonal.data() + lo, (hi - lo) * sizeof(DiagonalState));
   }
 
   // True when every cell of the tile lies above the window (or the plot has no window).
@@ -398,19 +424,20 @@ class Sweeper {
         fall &= fall - 1;
         const std::size_t d = j + offset - (i0 + b);
         const std::size_t lo = std::max(first_row, diagonal_rows(shape_, d).lo);
-        const std::uint32_t len = static_cast<std::uint32_t>(i0 + b - st.start[d]);
-        if (st.start[d] == lo) {
-          st.top[d] = len;
+        DiagonalState& diag = st.diagonal[d];
+        const std::uint32_t len = static_cast<std::uint32_t>(i0 + b - diag.start);
+        if (diag.start == lo) {
+          diag.top = len;
         } else {
           out.diagonal.add(len, diagonal_weight(shape_, d));
         }
-        st.start[d] = kNone;
-        st.cells[d] += len;
+        diag.start = kNone;
+        diag.cells += len;
       }
       while (rise) {
         const std::size_t b = static_cast<std::size_t>(std::countr_zero(rise));
         rise &= rise - 1;
-        st.start[j + offset - (i0 + b)] = static_cast<std::uint32_t>(i0 + b);
+        st.diagonal[j + offset - (i0 + b)].start = static_cast<std::uint32_t>(i0 + b);
       }
     }
     worker.carry_col[q] = col[nc - 1];

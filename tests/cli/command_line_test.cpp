@@ -32,6 +32,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
   const std::string png = (dir.path() / "p.png").string();
   const std::string folder_png = (dir.path() / "folder.png").string();
   fs::create_directory(folder_png);
+  std::string thirty_thousand_lines;
+  for (int k = 0; k < 30000; ++k) thirty_thousand_lines += "1\n";
   const std::vector<BadRun> cases = {
       {{"plot", "-e", "0.5", "-o", png}, "1\n2\nx\n", 1, "stdin:3:1: \"x\" is not a number\n"},
       {{"plot", "-e", "0.5", "-o", png}, "1\n1.2.3\n", 1, "stdin:2:1: \"1.2.3\" is not a number\n"},
@@ -100,6 +102,57 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-e", "0.5", "-o", png + ".PNG.txt"}, "1\n2\n", 2, ""},
       {{"cover", "-e", "0.1", "-k", "-1"}, "1\n", 2, ""},
       {{"cover", "-e", "0.1", "--eps-std", "1"}, "1\n", 2, ""},
+      {{"surrogate", "-n", "0"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --count: Value 0 not in range 1 to 1073741824 (see rpcover surrogate "
+       "--help)\n"},
+      {{"surrogate", "--method", "wavelet"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method: wavelet not in {shuffle,block,fourier,aaft,iaaft,twin} (see "
+       "rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "block"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --method block needs --block L (see rpcover surrogate --help)\n"},
+      {{"surrogate", "--method", "fourier", "--iterations", "5"},
+       "1\n2\n",
+       2,
+       "rpcover surrogate: --iterations and --tolerance are for --method iaaft (see rpcover "
+       "surrogate --help)\n"},
+      {{"surrogate", "--method", "block", "--block", "3"},
+       "1\n2\n",
+       1,
+       "stdin: block length must be 1 to the series length 2, not 3\n"},
+      {{"surrogate", "--method", "iaaft"},
+       "4\n4\n4\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--window", "2"},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogates tests the whole plot, not with --window (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--plot", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
+       "--surrogates K (see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "block"},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: --surrogate-method block needs --surrogate-block L (see rpcover cover "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "-c", "1", "-c", "2"},
+       "1 2\n2 3\n3 1\n",
+       2,
+       "rpcover rqa: --surrogates tests one series: give one -c/--column (see rpcover rqa "
+       "--help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "iaaft", "--plot", png},
+       "2\n2\n2\n",
+       1,
+       "stdin: series is constant: iaaft has no spectrum to match\n"},
       {{"embed", "--max-delay", "0"},
        "1\n",
        2,
@@ -166,11 +219,44 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover generate: --seed: must be 0 or more, not -1 (see rpcover generate --help)\n"},
+      {{"network", "-e", "0.5", "--step", "2"},
+       "1\n",
+       2,
+       "rpcover network: --step needs --window (see rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "--window", "2", "--nodes", "n.csv"},
+       "1\n",
+       2,
+       "rpcover network: --nodes is for the whole plot, not with --window (see rpcover network "
+       "--help)\n"},
+      {{"network", "-e", "0.5", "--betweenness"},
+       "1\n",
+       2,
+       "rpcover network: --betweenness is a per-node measure: give --nodes FILE for it (see "
+       "rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "--nodes", "n.csv", "-o", "./n.csv"},
+       "1\n",
+       2,
+       "rpcover network: --nodes and -o/--output name the same file: give two files (see "
+       "rpcover network --help)\n"},
+      {{"network", "-e", "0.5", "-w", "0"},
+       "1\n",
+       2,
+       "rpcover network: -w/--theiler: must be 1 or more (a network has no loops) (see rpcover "
+       "network --help)\n"},
+      {{"network", "-e", "0.5", "--window", "4"},
+       "1\n2\n3\n",
+       1,
+       "stdin: window of 4 vectors is longer than the 3 vectors of the series\n"},
+      {{"network", "-e", "0.5"},
+       thirty_thousand_lines,
+       1,
+       "stdin: network: the bit rows of 30000 vectors take 113 MB, above the memory limit of 68 "
+       "MB (memory_limit)\n"},
       {{"frobnicate", "data.txt"},
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate, embed) (see rpcover --help)\n"},
+       "generate, embed, network, surrogate) (see rpcover --help)\n"},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
@@ -192,7 +278,7 @@ TEST(CommandLine, HelpAndVersionSucceed) {
   const CliResult version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "rpcover " RPCOVER_TEST_VERSION "\n");
-  for (const char* sub : {"cover", "plot", "generate", "embed"}) {
+  for (const char* sub : {"cover", "plot", "generate", "embed", "network", "surrogate"}) {
     const CliResult help = run_cli({sub, "--help"});
     EXPECT_EQ(help.status, 0) << sub;
     EXPECT_NE(help.out.find("Examples:"), std::string::npos) << sub;

@@ -103,5 +103,34 @@ TEST(GnuplotFigure, FailuresLeaveNoFile) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Panels without a finite value are left out (three drawn in one row here), each drawn panel
+// marks its value in red; nothing finite to draw is a data error that leaves no file.
+TEST(GnuplotFigure, HistogramsMarkTheValueAndSkipEmptyPanels) {
+  test_support::TempDir dir;
+  const fs::path path = dir.path() / "histograms.png";
+  const double nan = std::nan("");
+  const std::vector<HistogramPanel> panels = {
+      {"a", {1, 2, 2, 3, nan}, 5},
+      {"none", {nan, nan}, 1},
+      {"b", {4, 4, 4}, 4},
+      {"c", {0.1, 0.2}, nan},
+  };
+  draw_histograms(panels, path.string());
+  png::image<png::rgb_pixel> picture(path.string());
+  EXPECT_EQ(picture.get_width(), 3 * 360u);
+  EXPECT_EQ(picture.get_height(), 300u);
+  std::size_t red = 0;
+  for (png::uint_32 y = 0; y < picture.get_height(); ++y) {
+    for (png::uint_32 x = 0; x < picture.get_width(); ++x) {
+      const png::rgb_pixel p = picture.get_pixel(x, y);
+      red += p.red == 0xc0 && p.green == 0x39 && p.blue == 0x2b;
+    }
+  }
+  EXPECT_GT(red, 100u);
+  const fs::path empty = dir.path() / "empty.png";
+  EXPECT_THROW(draw_histograms({{"none", {nan}, 1}}, empty.string()), DataError);
+  EXPECT_FALSE(fs::exists(empty));
+}
+
 }  // namespace
 }  // namespace rpcover::cli

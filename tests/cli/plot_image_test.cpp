@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <png++/png.hpp>
 #include <random>
 
@@ -14,26 +15,23 @@
 namespace rpcover::cli {
 namespace {
 
-// The plain reference: the full matrix, then every block's share of recurrent cells.
-std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const RecurrenceRule& rule,
+// The plain reference: the full ni x nj matrix of cell(i, j), then every block's share of
+// recurrent cells.
+template <typename Cell>
+std::vector<std::uint8_t> dense_picture(std::size_t ni, std::size_t nj, const Cell& cell,
                                         std::size_t block) {
-  const std::size_t n = space.size;
-  std::vector<std::vector<bool>> cell(n, std::vector<bool>(n));
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) cell[i][j] = is_recurrent(space, i, space, j, rule);
-  }
-  const std::size_t p = (n + block - 1) / block;
-  std::vector<double> share(p * p);
-  for (std::size_t x = 0; x < p; ++x) {
-    for (std::size_t y = 0; y < p; ++y) {
+  const std::size_t width = (ni + block - 1) / block, height = (nj + block - 1) / block;
+  std::vector<double> share(width * height);
+  for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t y = 0; y < height; ++y) {
       double hits = 0, cells = 0;
-      for (std::size_t i = x * block; i < std::min(n, (x + 1) * block); ++i) {
-        for (std::size_t j = y * block; j < std::min(n, (y + 1) * block); ++j) {
-          hits += cell[i][j] ? 1 : 0;
+      for (std::size_t i = x * block; i < std::min(ni, (x + 1) * block); ++i) {
+        for (std::size_t j = y * block; j < std::min(nj, (y + 1) * block); ++j) {
+          hits += cell(i, j) ? 1 : 0;
           cells += 1;
         }
       }
-      share[(p - 1 - y) * p + x] = hits / cells;
+      share[(height - 1 - y) * width + x] = hits / cells;
     }
   }
   const double densest = *std::max_element(share.begin(), share.end());
@@ -57,10 +55,17 @@ std::vector<std::uint8_t> blown_up(const std::vector<std::uint8_t>& grey, std::s
   return out;
 }
 
+std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const RecurrenceRule& rule,
+                                        std::size_t block) {
+  return dense_picture(
+      space.size, space.size,
+      [&](std::size_t i, std::size_t j) { return is_recurrent(space, i, space, j, rule); }, block);
+}
+
 TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
   std::mt19937 engine(5);
   std::uniform_real_distribution<double> uniform(0, 1);
-  for (std::size_t length : {1, 2, 7, 64, 65, 130}) {
+  for (std::size_t length : {1u, 2u, 7u, 64u, 65u, 130u}) {
     std::vector<double> x(length);
     for (double& v : x) v = std::round(uniform(engine) * 8) / 8;  // ties at eps
     for (int m : {1, 2}) {
@@ -91,6 +96,46 @@ TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
       std::invalid_argument);
 }
 
+// Cross pictures are oblong (a's vectors across, b's up) and joint ones AND two plots; blocks
+// that straddle the 64-cell tiles are counted whole.
+TEST(PlotImage, CrossAndJointPicturesEqualTheDenseReference) {
+  std::mt19937 engine(6);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  for (const auto& [na, nb] : {std::pair<std::size_t, std::size_t>{1, 1}, {70, 150}, {131, 65}}) {
+    std::vector<double> x(na + 1), y(nb + 1), z(na + 1);
+    for (std::vector<double>* s : {&x, &y, &z}) {
+      for (double& v : *s) v = std::round(uniform(engine) * 8) / 8;
+    }
+    const PhaseSpace a = embed(x, {2, 1}), b = embed(y, {2, 1}), c = embed(z, {2, 1});
+    const RecurrenceRule rule{Norm::maximum, Comparison::less_equal, 0.25};
+    const RecurrenceRule other{Norm::euclidean, Comparison::less, 0.4};
+    for (std::size_t size : {std::size_t{1}, std::size_t{9}, std::size_t{1000}}) {
+      SCOPED_TRACE(testing::Message() << "na " << na << " nb " << nb << " size " << size);
+      const std::size_t block = std::max<std::size_t>(1, (std::max(na, nb) + size - 1) / size);
+      const PlotImage cross = cross_plot_image(a, b, rule, size, 3);
+      EXPECT_EQ(cross.pixels, (na + block - 1) / block);
+      EXPECT_EQ(cross.height, (nb + block - 1) / block);
+      EXPECT_EQ(
+          cross.grey,
+          dense_picture(
+              na, nb, [&](std::size_t i, std::size_t j) { return is_recurrent(a, i, b, j, rule); },
+              block));
+      const PlotImage joint = joint_plot_image(a, rule, c, other, size, 2);
+      const std::size_t joint_block = std::max<std::size_t>(1, (na + size - 1) / size);
+      EXPECT_EQ(joint.grey, dense_picture(
+                                na, na,
+                                [&](std::size_t i, std::size_t j) {
+                                  return is_recurrent(a, i, a, j, rule) &&
+                                         is_recurrent(c, i, c, j, other);
+                                },
+                                joint_block));
+    }
+  }
+  const PhaseSpace one = embed(std::vector<double>{1, 2, 3});
+  EXPECT_THROW(joint_plot_image(one, {}, embed(std::vector<double>{1, 2}), {}, 10, 1),
+               std::invalid_argument);
+}
+
 TEST(PlotImage, ProgramDrawsTheMainDiagonalFromBottomLeft) {
   test_support::TempDir dir;
   // A ramp: only cells near the main diagonal are recurrent.
@@ -114,6 +159,29 @@ TEST(PlotImage, ProgramDrawsTheMainDiagonalFromBottomLeft) {
     EXPECT_EQ(at(0, 39, d, d), 255);  // cell (0, 39)
     EXPECT_EQ(at(1, 0, d, 0), 0);     // cell (1, 0)
     EXPECT_EQ(at(2, 0, 0, d), 255);   // cell (2, 0)
+  }
+
+  // plot --cross: the ramp across against a shifted, shorter ramp up; the cells i = j + 10
+  // are recurrent.
+  std::string shifted;
+  for (int k = 10; k < 30; ++k) shifted += std::to_string(k) + "\n";
+  std::ofstream(dir.path() / "shifted.txt") << shifted;
+  run.args = {"plot", "-e", "0.5", "--cross", "shifted.txt", "-o", "cross.png"};
+  run.dir = dir.path().string();
+  const cli_test::CliResult cross = cli_test::run_cli(run);
+  ASSERT_EQ(cross.status, 0) << cross.err;
+  png::image<png::gray_pixel> oblong((dir.path() / "cross.png").string());
+  // 40 x 20 cells scaled up by one factor, 25, to keep the cells square.
+  ASSERT_EQ(oblong.get_width(), 1000u);
+  ASSERT_EQ(oblong.get_height(), 500u);
+  const auto cell = [&](std::uint32_t i, std::uint32_t j, std::uint32_t dx, std::uint32_t dy) {
+    return oblong.get_pixel(i * 25 + dx, (19 - j) * 25 + dy);
+  };
+  for (std::uint32_t d : {0u, 24u}) {
+    EXPECT_EQ(cell(10, 0, d, d), 0);    // cell (10, 0)
+    EXPECT_EQ(cell(0, 0, d, d), 255);   // cell (0, 0)
+    EXPECT_EQ(cell(29, 19, d, d), 0);   // cell (29, 19)
+    EXPECT_EQ(cell(11, 0, d, d), 255);  // cell (11, 0)
   }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <sstream>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "phase/threshold.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
+#include "surrogates/plot_measures.hpp"
 #include "tests/cli/json_values.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/files.hpp"
@@ -279,6 +282,161 @@ TEST(RqaCommand, WindowsHistogramsAndRates) {
   EXPECT_EQ(r["parameters"]["target_rate"].get<double>(), 0.05);
 }
 
+// Cross and joint plots of two files against the library's calls on the same spaces; the
+// second file is named in the parameters, a cross plot keeps its main diagonal unless -w
+// says otherwise, and a joint row adds the second series' threshold.
+TEST(RqaCommand, CrossAndJointPlotsOfTwoFiles) {
+  std::mt19937 engine(5);
+  std::normal_distribution<double> normal;
+  std::vector<double> x(160), y(130), z(160);
+  for (std::vector<double>* s : {&x, &y, &z}) {
+    for (double& v : *s) v = normal(engine);
+  }
+  test_support::TempDir dir;
+  for (const auto& [name, s] : {std::pair<std::string, const std::vector<double>*>{"x.txt", &x},
+                                {"y.txt", &y},
+                                {"z.txt", &z}}) {
+    std::ofstream(dir.path() / name) << series_text(*s);
+  }
+  const PhaseSpace a = embed(x, {2, 1}), b = embed(y, {2, 1}), c = embed(z, {2, 1});
+  const std::span<const double> xy[] = {x, y};
+  const auto json_of = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"-m", "2", "-f", "json", "--threads", "2"});
+    const cli_test::CliResult run = cli_test::run_cli({args, "", dir.path().string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+  };
+  RqaOptions options;
+  options.theiler = 0;
+  for (const std::string w : {"", "2"}) {
+    SCOPED_TRACE("-w " + w);
+    ThresholdOptions search;
+    search.theiler = options.theiler = w.empty() ? 0 : 2;
+    std::vector<std::string> args = {"rqa", "x.txt", "--cross", "y.txt", "--rate", "0.07"};
+    if (!w.empty()) args.insert(args.end(), {"-w", w});
+    const nlohmann::json r = json_of(args);
+    const ResolvedThreshold resolved = resolve_cross_threshold(
+        {ThresholdMode::rate, 0.07}, xy, a, b, Norm::euclidean, Comparison::less, search);
+    EXPECT_EQ(r["eps"].get<double>(), resolved.eps);
+    EXPECT_EQ(r["rate"].get<double>(), resolved.rate);
+    expect_measures(r, cross_rqa(a, b, {Norm::euclidean, Comparison::less, resolved.eps}, options));
+    EXPECT_EQ(r["parameters"]["cross"], "y.txt");
+    EXPECT_EQ(r["parameters"]["theiler"], search.theiler);
+  }
+
+  const nlohmann::json windows =
+      json_of({"rqa", "x.txt", "--cross", "y.txt", "-e", "0.8", "--window", "60", "--step", "35"});
+  options.theiler = 0;
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.8};
+  const auto expected = windowed_cross_rqa(a, b, rule, 60, 35, options);
+  ASSERT_EQ(windows["windows"].size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    expect_measures(windows["windows"][k], expected[k].measures);
+  }
+
+  const nlohmann::json joint = json_of({"rqa", "x.txt", "--joint", "z.txt", "--eps-std", "0.5"});
+  const std::span<const double> xs[] = {x}, zs[] = {z};
+  const double eps_x =
+      resolve_threshold({ThresholdMode::std_factor, 0.5}, xs, a, Norm::euclidean, Comparison::less)
+          .eps;
+  const double eps_z =
+      resolve_threshold({ThresholdMode::std_factor, 0.5}, zs, c, Norm::euclidean, Comparison::less)
+          .eps;
+  EXPECT_EQ(joint["eps"].get<double>(), eps_x);
+  EXPECT_EQ(joint["eps_b"].get<double>(), eps_z);
+  options.theiler = 1;
+  expect_measures(joint, joint_rqa(a, {Norm::euclidean, Comparison::less, eps_x}, c,
+                                   {Norm::euclidean, Comparison::less, eps_z}, options));
+  EXPECT_EQ(joint["parameters"]["joint"], "z.txt");
+}
+
+// --window-rate: every row reports the eps and rate of its own window, the library's.
+TEST(RqaCommand, ARateInEveryWindow) {
+  GenerateSettings generate;
+  generate.name = "lorenz";
+  generate.length = 900;
+  const std::vector<double> series = generate_series(generate);
+  const cli_test::CliResult run =
+      cli_test::run_cli({"rqa", "-m", "2", "-t", "5", "--rate", "0.06", "--window", "300", "--step",
+                         "250", "--window-rate", "-f", "json"},
+                        series_text(series));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  const auto expected = windowed_rate_rqa(embed(series, {2, 5}), Norm::euclidean, Comparison::less,
+                                          0.06, 300, 250, {});
+  ASSERT_EQ(j["windows"].size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(j["windows"][k]["eps"].get<double>(), expected[k].threshold.eps);
+    EXPECT_EQ(j["windows"][k]["rate"].get<double>(), expected[k].threshold.rate);
+    expect_measures(j["windows"][k], expected[k].measures);
+  }
+  EXPECT_NE(expected.front().threshold.eps, expected.back().threshold.eps);
+  EXPECT_EQ(j["parameters"]["window_rate"], true);
+}
+
+// --surrogates adds the library's test, bit for bit, one row per measure, and says its
+// threshold policy; rqa and cover share it, cover testing its one measure.
+TEST(RqaCommand, SurrogatesAddTheLibrarysTest) {
+  const std::string data = series_text(generate_series({"henon", 500, {}, 1, ""}));
+  const std::vector<double> x = parse_columns(data, "x").columns.front();
+  PlotRequest request;
+  request.embedding = {2, 1};
+  request.threshold = {ThresholdMode::rate, 0.05};
+  SignificanceOptions options;
+  options.surrogates = 9;
+  options.surrogate.method = SurrogateMethod::aaft;
+  options.surrogate.seed = 3;
+  CoverOptions cover;
+  cover.inputs = 4;
+  cover.trials = 30;
+  struct Case {
+    std::vector<std::string> args;
+    MeasureFunction measure;
+  };
+  const Case cases[] = {
+      {{"rqa"}, rqa_measure_function(request, 2, 2)},
+      {{"cover", "-k", "4", "-T", "30"}, cover_measure_function(request, cover)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"-m", "2", "--rate", "0.05", "--surrogates", "9", "--surrogate-method",
+                          "aaft", "--surrogate-seed", "3", "-f", "json"}) {
+      args.push_back(a);
+    }
+    const cli_test::CliResult run = cli_test::run_cli(args, data);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(run.out);
+    const SignificanceResult expected = test_significance(x, c.measure, options);
+    ASSERT_EQ(j["significance"].size(), expected.measures.size());
+    for (std::size_t m = 0; m < expected.measures.size(); ++m) {
+      const nlohmann::json& row = j["significance"][m];
+      const MeasureTest& t = expected.measures[m];
+      SCOPED_TRACE(t.name);
+      EXPECT_EQ(row["measure"], t.name);
+      const std::pair<const char*, double> fields[] = {{"value", t.data},
+                                                       {"mean", t.mean},
+                                                       {"std", t.standard_deviation},
+                                                       {"z", t.z},
+                                                       {"p_greater", t.p_greater},
+                                                       {"p_less", t.p_less},
+                                                       {"p_two_sided", t.p_two_sided}};
+      for (const auto& [name, value] : fields) {
+        if (std::isnan(value)) {
+          EXPECT_TRUE(row[name].is_null()) << name;
+        } else {
+          EXPECT_EQ(number(row[name]), value) << name;
+        }
+      }
+    }
+    const nlohmann::json& p = j["parameters"];
+    EXPECT_EQ(p["surrogates"], 9);
+    EXPECT_EQ(p["surrogate_method"], "aaft");
+    EXPECT_EQ(p["surrogate_seed"], 3);
+    EXPECT_EQ(p["threshold_policy"], "per surrogate");
+  }
+}
+
 TEST(RqaCommand, ScaledThresholdsAndNormalizedColumns) {
   std::mt19937 engine(5);
   std::uniform_int_distribution<int> small(0, 9);
@@ -337,6 +495,12 @@ TEST(RqaCommand, BadRequests) {
       {{"rqa", "-e", "1", "--rate", "0.5"}, 2},
       {{"rqa", "-e", "1", "-f", "xml"}, 2},
       {{"rqa", "-e", "1", "--threads", "-1"}, 2},
+      {{"rqa", "-e", "1", "--cross", "-"}, 2},
+      {{"rqa", "-e", "1", "--cross", "nothing.txt"}, 1},
+      {{"rqa", "-e", "1", "--cross", "a", "--joint", "b"}, 2},
+      {{"rqa", "-e", "1", "--window", "2", "--window-rate"}, 2},
+      {{"rqa", "--rate", "0.1", "--window-rate"}, 2},
+      {{"rqa", "--rate", "0.1", "--window", "2", "--window-rate", "--cross", "-"}, 2},
       {{"rqa", "--eps-max", "0"}, 2},
       {{"rqa", "--eps-mean", "0.1", "--eps-max", "0.1"}, 2},
       {{"rqa", "--eps-std", "0.1", "--eps-mean", "0.1"}, 2},

@@ -84,7 +84,7 @@ TEST(SweepCommand, InputAndDimensionSweeps) {
   const nlohmann::json dims = sweep({"--dimension", "1:3", "--delay", "2", "-e", "0.1"}, series);
   ASSERT_EQ(dims["sweep"].size(), 3u);
   for (int m = 1; m <= 3; ++m) {
-    const nlohmann::json& row = dims["sweep"][m - 1];
+    const nlohmann::json& row = dims["sweep"][static_cast<std::size_t>(m - 1)];
     EXPECT_EQ(row["dimension"], m);
     const RqaMeasures expected =
         rqa(embed(series, {m, 2}), {Norm::euclidean, Comparison::less, 0.1}, {});

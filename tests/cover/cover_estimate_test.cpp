@@ -95,7 +95,7 @@ TEST(CoverEstimate, ScalarSeriesCountsEqualTheClassicPlot) {
   for (std::size_t n : lengths()) {
     for (bool grid : {true, false}) {
       const std::vector<double> x =
-          grid ? grid_series(n, engine) : logistic_series(n, 0.1 + n * 1e-4);
+          grid ? grid_series(n, engine) : logistic_series(n, 0.1 + static_cast<double>(n) * 1e-4);
       const PhaseSpace space = rpcover::embed(x);
       // From an empty plot (eps at the grid step, strict, on grid data) to a full one.
       for (double eps : {1 / 64.0, 0.03, 0.1, 0.5, 2.0}) {
@@ -141,7 +141,7 @@ TEST(CoverEstimate, EmbeddedSpacesCountAsTheirDensePlot) {
 
 TEST(CoverEstimate, RecordIsTheSearchOfTheFullPlot) {
   std::mt19937 engine(31);
-  for (std::size_t n : {5, 8, 100}) {
+  for (std::size_t n : {5u, 8u, 100u}) {
     const PhaseSpace space = rpcover::embed(grid_series(n, engine));
     const RecurrenceRule rule{Norm::maximum, Comparison::less, 0.1};
     const RecurrenceMatrix plot = dense_plot(space, rule);

@@ -34,7 +34,7 @@ TEST(TreeColumns, ColumnsAreTheDenseColumnsAtTheThresholdsEdges) {
   };
   for (const Scale scale : {Scale{0.125, 0.0}, Scale{1e-90, 0.0}, Scale{1e90, 0.0},
                             Scale{1.0 / 64, 1e4}, Scale{0.3, -2.0}}) {
-    for (std::size_t dim : {2, 3, 5}) {
+    for (std::size_t dim : {2u, 3u, 5u}) {
       const std::size_t n = 300;
       const PhaseSpace space = grid_space(n, dim, scale.unit, scale.offset, engine);
       for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {

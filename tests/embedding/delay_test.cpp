@@ -55,7 +55,8 @@ TEST(MutualInformation, LorenzFirstMinimum) {
 // r(8) = 0.25); with max_delay 5 neither is reached.
 TEST(Autocorrelation, SineOfPeriod38) {
   std::vector<double> x(3800);
-  for (std::size_t t = 0; t < x.size(); ++t) x[t] = std::sin(2 * std::numbers::pi * t / 38.0);
+  for (std::size_t t = 0; t < x.size(); ++t)
+    x[t] = std::sin(2 * std::numbers::pi * static_cast<double>(t) / 38.0);
   const rpcover::Autocorrelation r = autocorrelation(x, 20);
   ASSERT_EQ(r.correlation.size(), 21u);
   EXPECT_DOUBLE_EQ(r.correlation[0], 1.0);

@@ -37,29 +37,6 @@ TEST(DistributedRqa, RandomPlotsEqualTheSingleProcessForEveryRankCount) {
   }
 }
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Runs `arguments` through rpcover alone (3 threads) and under mpirun with 1 to 4 ranks (1 or 2
-// threads a rank), in `dir`, and checks that every job prints the single process's output.
-void expect_same_as_single(const std::vector<std::string>& arguments,
-                           const std::filesystem::path& dir) {
-  const auto base = joined({rpcover_command()}, arguments);
-  const auto single = run(0, joined(base, {"--threads", "3"}), dir);
-  ASSERT_EQ(single.status, 0) << single.err;
-  ASSERT_FALSE(single.out.empty());
-  for (int ranks = 1; ranks <= 4; ++ranks) {
-    SCOPED_TRACE(testing::Message()
-                 << arguments[0] << " " << arguments[2] << " with " << ranks << " ranks");
-    const auto job = run(ranks, joined(base, {"--threads", std::to_string(ranks % 2 + 1)}), dir);
-    ASSERT_EQ(job.status, 0) << job.err;
-    EXPECT_EQ(job.out, single.out);
-    EXPECT_EQ(job.err, "");
-  }
-}
-
 // A Roessler series of 2500 samples: 2488 vectors at m = 3, tau = 6, 39 work units of the
 // plot's strips, split unevenly over 3 ranks; windows that do not divide evenly over the ranks.
 TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
@@ -89,6 +66,32 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
   EXPECT_EQ(read_all(scratch.path() / "job.json"), read_all(scratch.path() / "single.json"));
   EXPECT_EQ(files_in(scratch.path()),
             (std::vector<std::string>{"job.json", "series.txt", "single.json"}));
+}
+
+// Cross and joint plots of two files: the threshold resolved on rank 0 (a rate over the cross
+// plot, each series' own for the joint plot), windows dealt out over the ranks; and a rate
+// resolved in every window, by the rank that measures it.
+TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
+  Scratch scratch;
+  for (const auto& [name, length] :
+       {std::pair<std::string, std::string>{"roessler", "900"}, {"lorenz", "820"}}) {
+    const auto series = run(0, {rpcover_command(), "generate", name, length}, scratch.path());
+    ASSERT_EQ(series.status, 0) << series.err;
+    write_file(scratch.path() / (name + ".txt"), series.out);
+  }
+  const std::vector<std::vector<std::string>> cases = {
+      {"rqa", "roessler.txt", "--cross", "lorenz.txt", "-m", "2", "-t", "5", "--rate", "0.05", "-f",
+       "json"},
+      {"rqa", "roessler.txt", "--cross", "lorenz.txt", "--eps-std", "0.2", "--window", "300",
+       "--step", "170", "-f", "json"},
+      {"rqa", "lorenz.txt", "--joint", "lorenz.txt", "-m", "3", "-t", "4", "--rate", "0.1", "-f",
+       "json"},
+      {"rqa", "lorenz.txt", "--joint", "lorenz.txt", "-e", "3", "--window", "250", "--step", "90",
+       "-f", "json"},
+      {"rqa", "lorenz.txt", "-m", "2", "--rate", "0.05", "--window", "300", "--step", "130",
+       "--window-rate", "-f", "json"},
+  };
+  for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
 }
 
 #else

@@ -54,7 +54,7 @@ int exchange(MpiContext& context, unsigned seed) {
       std::vector<double> column(length);
       for (double& x : column) x = std::bit_cast<double>(engine());  // every pattern, NaNs too
       columns.push_back(std::move(column));
-      names.push_back(std::string(c * 5, static_cast<char>('a' + c)));
+      names.push_back(std::string(static_cast<std::size_t>(c) * 5, static_cast<char>('a' + c)));
     }
     text = "data.txt: line " + std::to_string(seed);
   }
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
   MpiContext context;
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 2 && args[0] == "exchange") return exchange(context, std::stoul(args[1]));
+    if (args.size() == 2 && args[0] == "exchange")
+      return exchange(context, static_cast<unsigned>(std::stoul(args[1])));
     if (args.size() == 3 && args[0] == "fail") return fail(context, std::stoi(args[1]), args[2]);
     if (args.size() == 3 && args[0] == "kill") return kill(context, std::stoi(args[1]), args[2]);
     if (context.is_root()) std::cerr << "layer_driver: unknown arguments\n";

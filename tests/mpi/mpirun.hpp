@@ -98,4 +98,22 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
+// Runs `arguments` through rpcover alone (3 threads) and under mpirun with 1 to 4 ranks (1 or 2
+// threads a rank), in `dir`, and checks that every job prints the single process's output.
+inline void expect_same_as_single(const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& dir) {
+  const auto base = joined({rpcover_command()}, arguments);
+  const auto single = run(0, joined(base, {"--threads", "3"}), dir);
+  ASSERT_EQ(single.status, 0) << single.err;
+  ASSERT_FALSE(single.out.empty());
+  for (int ranks = 1; ranks <= 4; ++ranks) {
+    SCOPED_TRACE(testing::Message()
+                 << arguments[0] << " " << arguments[2] << " with " << ranks << " ranks");
+    const auto job = run(ranks, joined(base, {"--threads", std::to_string(ranks % 2 + 1)}), dir);
+    ASSERT_EQ(job.status, 0) << job.err;
+    EXPECT_EQ(job.out, single.out);
+    EXPECT_EQ(job.err, "");
+  }
+}
+
 }  // namespace mpi_test

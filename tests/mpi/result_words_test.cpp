@@ -58,13 +58,17 @@ void expect_same(const RqaMeasures& a, const RqaMeasures& b) {
 TEST(ResultWords, MeasuresAndWindowsComeBackExactly) {
   WordWriter writer;
   put_measures(writer, sample_measures(0));
-  put_window(writer, {.start = 96, .measures = sample_measures(1e-17)});
+  put_window(writer, {.start = 96,
+                      .measures = sample_measures(1e-17),
+                      .threshold = {.eps = 0.1 + 1e-17, .rate = 0.049999999}});
   const auto words = writer.take();
   WordReader reader(words);
   expect_same(get_measures(reader), sample_measures(0));
   const WindowMeasures window = get_window(reader);
   EXPECT_EQ(window.start, 96u);
   expect_same(window.measures, sample_measures(1e-17));
+  EXPECT_EQ(window.threshold.eps, 0.1 + 1e-17);
+  EXPECT_EQ(window.threshold.rate, 0.049999999);
   EXPECT_TRUE(reader.done());
 }
 

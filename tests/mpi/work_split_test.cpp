@@ -25,8 +25,8 @@ void expect_cover(const std::vector<UnitRange>& ranges, std::size_t parts, std::
 }
 
 TEST(EvenRanges, SizesDifferByAtMostOne) {
-  for (std::size_t count : {0, 1, 2, 3, 7, 10, 400, 401}) {
-    for (std::size_t parts : {1, 2, 3, 4, 7, 16}) {
+  for (std::size_t count : {0u, 1u, 2u, 3u, 7u, 10u, 400u, 401u}) {
+    for (std::size_t parts : {1u, 2u, 3u, 4u, 7u, 16u}) {
       SCOPED_TRACE(testing::Message() << count << " over " << parts);
       const auto ranges = even_ranges(count, parts);
       expect_cover(ranges, parts, count);
@@ -43,7 +43,7 @@ TEST(EvenRanges, SizesDifferByAtMostOne) {
 TEST(BalancedRanges, EveryShareIsWithinOneUnitOfItsIdeal) {
   std::mt19937_64 engine(5);
   for (int trial = 0; trial < 200; ++trial) {
-    const std::size_t units = trial < 100 ? trial : 1 + engine() % 5000;
+    const std::size_t units = trial < 100 ? static_cast<std::size_t>(trial) : 1 + engine() % 5000;
     std::vector<std::uint64_t> cost(units);
     for (std::size_t u = 0; u < units; ++u) {
       switch (trial % 3) {
@@ -62,7 +62,7 @@ TEST(BalancedRanges, EveryShareIsWithinOneUnitOfItsIdeal) {
     for (std::size_t u = 0; u < units; ++u) prefix[u + 1] = prefix[u] + cost[u];
     std::uint64_t largest = 0;
     for (const auto c : cost) largest = std::max(largest, c);
-    for (std::size_t parts : {1, 2, 3, 4, 5, 16}) {
+    for (std::size_t parts : {1u, 2u, 3u, 4u, 5u, 16u}) {
       SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << parts << " parts");
       const auto ranges =
           balanced_ranges(units, parts, [&](std::size_t u) { return prefix.at(u); });

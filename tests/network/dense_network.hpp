@@ -82,7 +82,7 @@ inline rpcover::NetworkMeasures dense_network(const Adjacency& a) {
   g.nodes = n;
   nodes.degree.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) nodes.degree[i] += a[i][j] ? 1 : 0;
+    for (std::size_t j = 0; j < n; ++j) nodes.degree[i] += a[i][j] ? 1u : 0u;
     g.edges += nodes.degree[i];
     nodes.recurrence_rate.push_back(n > 1 ? double(nodes.degree[i]) / double(n - 1) : 0.0);
   }

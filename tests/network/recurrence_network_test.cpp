@@ -167,7 +167,7 @@ TEST(RecurrenceNetwork, SameForAnyThreadCount) {
 // The joint network is the network of the AND of the two plots.
 TEST(RecurrenceNetwork, JointNetworkMatchesTheDenseReference) {
   std::mt19937 engine(5);
-  for (std::size_t n : {1, 64, 130}) {
+  for (std::size_t n : {1u, 64u, 130u}) {
     const PhaseSpace a = rpcover::embed(uniform_series(n + 1, engine), {2, 1});
     const PhaseSpace b = rpcover::embed(integer_series(n, engine));
     const RecurrenceRule rule_a{Norm::euclidean, Comparison::less, 0.3};
@@ -191,7 +191,7 @@ TEST(RecurrenceNetwork, DegreesNeedNoRows) {
   std::mt19937 engine(9);
   const PhaseSpace space = rpcover::embed(integer_series(200, engine), {2, 2});
   const RecurrenceRule rule{Norm::manhattan, Comparison::less_equal, 2};
-  for (std::size_t theiler : {1, 3}) {
+  for (std::size_t theiler : {1u, 3u}) {
     NetworkOptions options;
     options.theiler = theiler;
     const NetworkMeasures full = rpcover::network(space, rule, options);

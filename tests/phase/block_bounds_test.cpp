@@ -54,7 +54,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
   std::mt19937 engine(25);
   constexpr double kSubnormalUnit = 4.9406564584124654e-324 * 8;
   for (double unit : {0.25, 1e150, 1e-150, kSubnormalUnit}) {
-    for (std::size_t dim : {1, 2, 3, 5, 17}) {
+    for (std::size_t dim : {1u, 2u, 3u, 5u, 17u}) {
       const PhaseSpace a = walk_space(300, dim, unit, engine);
       const PhaseSpace b = walk_space(200, dim, unit, engine);
       const BlockBounds ba(a), bb(b);
@@ -100,7 +100,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
 // kernel and the same count of empty smallest thresholds.
 TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
   std::mt19937 engine(26);
-  for (std::size_t dim : {1, 3, 4, 6}) {
+  for (std::size_t dim : {1u, 3u, 4u, 6u}) {
     const PhaseSpace a = walk_space(256, dim, 0.125, engine);
     const BlockBounds bounds(a);
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {

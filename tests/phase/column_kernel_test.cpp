@@ -57,8 +57,8 @@ std::vector<RecurrenceRule> all_rules(double eps) {
 
 TEST(ColumnKernel, EveryKernelGivesTheCellsOfIsRecurrent) {
   std::mt19937 engine(515);
-  for (std::size_t n : {1, 7, 8, 31, 32, 33, 64, 95, 130}) {
-    for (std::size_t dimension : {1, 2, 3, 5}) {
+  for (std::size_t n : {1u, 7u, 8u, 31u, 32u, 33u, 64u, 95u, 130u}) {
+    for (std::size_t dimension : {1u, 2u, 3u, 5u}) {
       const PhaseSpace space = grid_space(n, dimension, true, engine);
       for (double eps : {0.125, 0.3, 1.0}) {
         for (const RecurrenceRule& rule : all_rules(eps)) {
@@ -83,7 +83,7 @@ TEST(ColumnKernel, EveryKernelGivesTheCellsOfIsRecurrent) {
 TEST(ColumnKernel, SortedColumnsHoldExactlyTheRecurrentRows) {
   std::mt19937 engine(99);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  for (std::size_t n : {1, 2, 9, 200}) {
+  for (std::size_t n : {1u, 2u, 9u, 200u}) {
     for (bool grid : {true, false}) {
       PhaseSpace space = grid_space(n, 1, false, engine);
       if (!grid) {

@@ -28,7 +28,7 @@ PhaseSpace grid_space(std::size_t n, std::size_t dim, std::mt19937& engine) {
 TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
   if (!tile_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 engine(31);
-  for (std::size_t dim : {1, 2, 3, 4, 5, 17}) {
+  for (std::size_t dim : {1u, 2u, 3u, 4u, 5u, 17u}) {
     const PhaseSpace a = grid_space(200, dim, engine), b = grid_space(150, dim, engine);
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
       for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {

@@ -16,15 +16,25 @@ namespace {
 
 using namespace rpcover;
 
-// The weighted distances of every cell outside the window, the brute-force way.
-std::vector<double> all_distances(const PhaseSpace& s, Norm norm, std::size_t w) {
+// The distances of every cell of the plot of `a` against `b` outside the window, the
+// brute-force way (a against itself: the recurrence plot).
+std::vector<double> all_distances(const PhaseSpace& a, const PhaseSpace& b, Norm norm,
+                                  std::size_t w) {
   std::vector<double> d;
-  for (std::size_t i = 0; i < s.size; ++i) {
-    for (std::size_t j = 0; j < s.size; ++j) {
-      if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(s, i, s, j, norm));
+  for (std::size_t i = 0; i < a.size; ++i) {
+    for (std::size_t j = 0; j < b.size; ++j) {
+      if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(a, i, b, j, norm));
     }
   }
   return d;
+}
+
+// Returns the share of the distances `d` that eps takes under the comparison.
+double counted_rate(const std::vector<double>& d, double eps, Norm norm, Comparison cmp) {
+  const double t = norm == Norm::euclidean ? eps * eps : eps;
+  return static_cast<double>(
+             std::count_if(d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
+         static_cast<double>(d.size());
 }
 
 // No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
@@ -53,7 +63,7 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
     ThresholdOptions options;
     options.theiler = static_cast<std::size_t>(trial % 4);
     options.threads = 1 + trial % 3;
-    std::vector<double> d = all_distances(space, norm, options.theiler);
+    std::vector<double> d = all_distances(space, space, norm, options.theiler);
     if (d.empty()) continue;
     std::sort(d.begin(), d.end());
     for (double q : {0.01, 0.1, 0.37, 0.5, 1.0}) {
@@ -61,10 +71,7 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
       const ResolvedThreshold r =
           resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
       ASSERT_GT(r.eps, 0);
-      const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-      const double got = static_cast<double>(std::count_if(
-                             d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                         static_cast<double>(d.size());
+      const double got = counted_rate(d, r.eps, norm, cmp);
       EXPECT_EQ(r.rate, got);
       expect_nearest_achievable(d, got, q);
     }
@@ -77,7 +84,7 @@ TEST(Threshold, RateIsTheNearestAchievableComputedExactly) {
 TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
   std::mt19937 engine(89);
   std::normal_distribution<double> step(0.0, 0.2);
-  for (std::size_t n : {300, 1100}) {
+  for (std::size_t n : {300u, 1100u}) {
     std::vector<double> x(n + 2, 0.0);
     for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
     const PhaseSpace space = embed(x, {3, 1});
@@ -86,16 +93,13 @@ TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
       ThresholdOptions options;
       options.theiler = 2;
       options.threads = 2;
-      std::vector<double> d = all_distances(space, norm, options.theiler);
+      std::vector<double> d = all_distances(space, space, norm, options.theiler);
       std::sort(d.begin(), d.end());
       for (double q : {0.003, 0.05, 0.4}) {
         const std::span<const double> cols[] = {x};
         const ResolvedThreshold r =
             resolve_threshold({ThresholdMode::rate, q}, cols, space, norm, cmp, options);
-        const double t = norm == Norm::euclidean ? r.eps * r.eps : r.eps;
-        const double got = static_cast<double>(std::count_if(
-                               d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-                           static_cast<double>(d.size());
+        const double got = counted_rate(d, r.eps, norm, cmp);
         EXPECT_EQ(r.rate, got) << "n " << n << " q " << q;
         expect_nearest_achievable(d, got, q);
       }
@@ -103,9 +107,47 @@ TEST(Threshold, RateOfADriftingSeriesIsCountedExactly) {
   }
 }
 
+// A cross plot has no mirror half: every cell outside the window counts once, the plot may
+// be oblong, and the main diagonal is an ordinary cell (w = 0 is the usual window).
+TEST(Threshold, CrossRateIsTheNearestAchievableOverEveryCell) {
+  std::mt19937 engine(89);
+  for (int trial = 0; trial < 18; ++trial) {
+    std::uniform_int_distribution<std::size_t> length(2, 140);
+    std::vector<double> x(length(engine) + 1), y(length(engine) + 1);
+    std::uniform_int_distribution<int> small(0, 4);
+    std::uniform_real_distribution<double> real(0, 1);
+    for (std::vector<double>* series : {&x, &y}) {
+      for (double& v : *series) v = trial % 2 ? small(engine) : real(engine);
+    }
+    const PhaseSpace a = embed(x, {2, 1}), b = embed(y, {2, 1});
+    const Norm norm = static_cast<Norm>(trial % 3);
+    const Comparison cmp = static_cast<Comparison>((trial / 3) % 2);
+    ThresholdOptions options;
+    options.theiler = static_cast<std::size_t>(trial % 3);
+    options.threads = 1 + trial % 3;
+    std::vector<double> d = all_distances(a, b, norm, options.theiler);
+    if (d.empty()) continue;
+    std::sort(d.begin(), d.end());
+    const std::span<const double> cols[] = {x, y};
+    for (double q : {0.02, 0.2, 0.5, 1.0}) {
+      const ResolvedThreshold r =
+          resolve_cross_threshold({ThresholdMode::rate, q}, cols, a, b, norm, cmp, options);
+      ASSERT_GT(r.eps, 0);
+      const double got = counted_rate(d, r.eps, norm, cmp);
+      EXPECT_EQ(r.rate, got) << "trial " << trial;
+      expect_nearest_achievable(d, got, q);
+    }
+  }
+  const PhaseSpace one = embed(std::vector<double>{1, 2, 3});
+  const PhaseSpace two = embed(std::vector<double>{1, 2, 3}, {2, 1});
+  EXPECT_THROW(resolve_cross_threshold({ThresholdMode::rate, 0.1}, {}, one, two, Norm::euclidean,
+                                       Comparison::less),
+               std::invalid_argument);
+}
+
 TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
   std::mt19937 engine(31);
-  for (const std::size_t n : {2, 63, 64, 65, 129}) {
+  for (const std::size_t n : {2u, 63u, 64u, 65u, 129u}) {
     for (int trial = 0; trial < 6; ++trial) {
       std::vector<double> x(n + 2);
       std::uniform_int_distribution<int> small(0, 3);
@@ -116,7 +158,7 @@ TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
       ThresholdOptions options;
       options.theiler = std::min<std::size_t>(static_cast<std::size_t>(trial), n - 1);
       double largest = 0, sum = 0;
-      const std::vector<double> d = all_distances(space, norm, options.theiler);
+      const std::vector<double> d = all_distances(space, space, norm, options.theiler);
       for (double c : d) {
         const double v = norm == Norm::euclidean ? std::sqrt(c) : c;
         largest = std::max(largest, v);
@@ -261,7 +303,7 @@ double plain_rate(const PhaseSpace& s, const RecurrenceRule& rule, std::size_t w
     for (std::size_t j = 0; j < s.size; ++j) {
       if ((i > j ? i - j : j - i) < w) continue;
       ++cells;
-      hits += is_recurrent(s, i, s, j, rule) ? 1 : 0;
+      hits += is_recurrent(s, i, s, j, rule) ? 1u : 0u;
     }
   }
   return static_cast<double>(hits) / static_cast<double>(cells);

@@ -91,9 +91,9 @@ def test_bad_cover_arguments(kwargs, error, message):
         rpcover.cover(X, eps=0.1, **kwargs)
 
 
-def test_cross_plots_take_no_rate_and_need_matching_columns():
-    with pytest.raises(TypeError):
-        rpcover.cross_rqa(X, X, rate=0.1)
+def test_cross_plots_need_matching_columns():
+    with pytest.raises(ValueError, match="rate: 1.5 is not a rate in"):
+        rpcover.cross_rqa(X, X, rate=1.5)
     with pytest.raises(ValueError, match="as many columns in y as in x"):
         rpcover.cross_rqa(X, np.zeros((40, 2)), eps=0.1)
     with pytest.raises(ValueError, match="as many vectors in y as in x"):

@@ -122,3 +122,18 @@ def test_plot_image_equals_the_pixels_of_the_commands_png(command, henon, settin
     mine = rpcover.plot_image(henon, **settings)
     assert mine.dtype == np.uint8 and mine.shape[0] == mine.shape[1]
     np.testing.assert_array_equal(mine, np.asarray(image.open(png)))
+
+
+@pytest.mark.parametrize("settings", [dict(dimension=2, eps=0.3, betweenness=True),
+                                      dict(norm="maximum", rate=0.05, le=True, theiler=4)])
+def test_network_equals_the_commands_json_and_nodes(command, henon, settings):
+    path = command.write("henon.txt", henon)
+    nodes = command.folder / "nodes.json"
+    document = command.json("network", *option_args(settings), "--nodes", nodes, path)
+    r = rpcover.network(henon, **settings)
+    for key in ("n", "eps", "rate") + rpcover.NETWORK_MEASURES:
+        if key in document or key in r:
+            same(r[key], document[key], key)
+    for key, value in r.parameters.items():
+        assert document["parameters"][key] == value, key
+    assert json.loads(nodes.read_text())["nodes"] == r.nodes.rows()

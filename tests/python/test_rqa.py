@@ -118,6 +118,33 @@ def test_cross_and_joint_recurrence_counts_follow_the_plain_plots(rng):
     assert joint.recurrent == (dense_plot(x, x, 0.6) & dense_plot(y, y, 0.6)).sum()
 
 
+@pytest.mark.parametrize("theiler", [0, 3])
+def test_cross_rate_is_searched_over_the_cross_plot(rng, theiler):
+    x, y = rng.normal(size=90), rng.normal(size=70)
+    r = rpcover.cross_rqa(x, y, dimension=2, rate=0.1, theiler=theiler)
+    plot = dense_plot(x, y, r.eps, 2)
+    i, j = np.indices(plot.shape)
+    outside = np.abs(i - j) >= theiler
+    assert r.rate == plot[outside].mean() == r.RR
+    assert abs(r.rate - 0.1) < 0.01
+    np.testing.assert_array_equal(
+        rpcover.cross_recurrence_plot(x, y, dimension=2, rate=0.1, theiler=theiler), plot)
+
+
+@pytest.mark.parametrize("kind", ["cross", "joint"])
+def test_cross_and_joint_windows_are_the_measures_of_their_sub_plots(rng, kind):
+    x, y = rng.normal(size=120), rng.normal(size=120)
+    call = getattr(rpcover, kind + "_rqa")
+    table = call(x, y, eps=0.6, window=50, step=20)
+    assert list(table.start) == [0, 20, 40, 60]
+    for row in table.rows():
+        part = slice(row["start"], row["start"] + 50)
+        alone = call(x[part], y[part], eps=0.6)
+        for name in ("n", "recurrent", "cells") + rpcover.MEASURES:
+            np.testing.assert_equal(row[name], alone[name], err_msg=name)
+    assert table.parameters["plot"] == kind and table.parameters["window"] == 50
+
+
 def test_several_columns_are_embedded_together(rng):
     xy = rng.normal(size=(200, 2))
     r = rpcover.rqa(xy, dimension=2, delay=3, eps=1.0, theiler=0)
@@ -136,6 +163,21 @@ def test_rate_on_repeated_values_keeps_identical_vectors_recurrent():
     r = rpcover.rqa(np.array([0.0, 0, 0, 1, 0, 0, 0]), rate=0.05)
     assert r["RR"] > 0
     assert r.eps == 1.0
+
+
+def test_a_rate_in_every_window_is_each_window_s_own_rate(rng):
+    x = rng.normal(size=400) * np.linspace(1, 6, 400)  # widening: one eps would not do
+    table = rpcover.rqa(x, rate=0.05, window=150, step=125, window_rate=True, theiler=2)
+    assert list(table.start) == [0, 125, 250]
+    assert len(set(table.eps)) == 3 and table.parameters["window_rate"] is True
+    for row in table.rows():
+        alone = rpcover.rqa(x[row["start"]:row["start"] + 150], rate=0.05, theiler=2)
+        assert (row["eps"], row["rate"], row["RR"]) == (alone.eps, alone.rate, alone.RR)
+    assert "eps" not in table.to_dict() and "eps" in table.to_dict()["windows"][0]
+    with pytest.raises(ValueError, match="window_rate needs rate"):
+        rpcover.rqa(x, eps=0.1, window=100, window_rate=True)
+    with pytest.raises(ValueError, match="window_rate needs window"):
+        rpcover.rqa(x, rate=0.1, window_rate=True)
 
 
 @pytest.mark.parametrize("theiler", [0, 1, 3])

@@ -48,8 +48,9 @@ TEST(ColumnCompare, NeighboursListTrueRowsInOrder) {
   const RecurrenceMatrix r = random_matrix(11, 6, 0.4, 9u);
   const std::vector<std::set<int>> sets = recurrenceplot_get_neighbours(r);
   for (int c = 0; c < 6; ++c) {
-    EXPECT_EQ(static_cast<Eigen::Index>(sets[c].size()), r.col(c).count());
-    for (int i : sets[c]) EXPECT_TRUE(r(i, c));
+    const std::set<int>& rows = sets[static_cast<std::size_t>(c)];
+    EXPECT_EQ(static_cast<Eigen::Index>(rows.size()), r.col(c).count());
+    for (int i : rows) EXPECT_TRUE(r(i, c));
   }
 }
 

@@ -11,10 +11,11 @@ namespace {
 // The row-by-row definition, cell by cell, as the reference for the fast fill.
 RecurrenceMatrix reference_embed(const Series& x, double eps) {
   const Eigen::Index n = static_cast<Eigen::Index>(x.size());
+  const Eigen::Map<const Eigen::VectorXd> v(x.data(), n);
   RecurrenceMatrix m(n, n);
   for (Eigen::Index i = 0; i < n; ++i) {
     for (Eigen::Index j = 0; j < n; ++j) {
-      m(i, j) = eps > std::abs(x[i] - x[j]);
+      m(i, j) = eps > std::abs(v(i) - v(j));
     }
   }
   return m;

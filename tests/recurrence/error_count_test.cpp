@@ -99,7 +99,9 @@ Packed pack(const RecurrenceMatrix& m, const std::vector<int>& inputs, int targe
     for (std::size_t k = 0; k < inputs.size(); ++k) {
       if (m(r, inputs[k])) out.inputs.set(k, row);
     }
-    if (m(r, target) && row < 8 * out.target.size()) out.target[row / 8] |= 1u << (row % 8);
+    if (m(r, target) && row < 8 * out.target.size()) {
+      out.target[row / 8] = static_cast<unsigned char>(out.target[row / 8] | (1u << (row % 8)));
+    }
   }
   return out;
 }

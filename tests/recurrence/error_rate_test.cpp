@@ -31,7 +31,7 @@ double literal_mean(const RecurrenceMatrix& m, int a, int trials) {
   for (int t = 0; t < trials; ++t) {
     for (int i = 1; i < columns; ++i) {
       const int j = std::rand() % (i + 1);
-      if (i != j) std::swap(order[i], order[j]);
+      if (i != j) std::iter_swap(order.begin() + i, order.begin() + j);
     }
     const std::vector<int> inputs(order.begin(), order.begin() + a);
     const int target = randuniform(columns - 2) + 1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -81,7 +82,7 @@ TEST(Search, HexDumpIsUpperCaseByteZeroFirst) {
 TEST(Search, TwentySevenInputsEndInLeftBracket) {
   const RecurrenceMatrix m = random_matrix(40, 40, 0.5, 5);
   std::vector<int> inputs(27);
-  for (int k = 0; k < 27; ++k) inputs[k] = k + 1;
+  std::iota(inputs.begin(), inputs.end(), 1);
   const Tokusin t = search_ex(m, inputs, 35);
   const std::vector<std::string> terms = lines(t.expression);
   ASSERT_FALSE(terms.empty());

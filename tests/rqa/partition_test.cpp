@@ -20,7 +20,7 @@ using rpcover::RqaPartial;
 // Any split into consecutive ranges, counted separately and merged in order, gives rqa().
 TEST(Partition, AnySplitMergedInOrderGivesTheWholePlot) {
   std::mt19937 engine(404);
-  for (std::size_t n : {1, 64, 65, 200, 333, 520}) {
+  for (std::size_t n : {1u, 64u, 65u, 200u, 333u, 520u}) {
     for (int trial = 0; trial < 4; ++trial) {
       const int kind = trial % 2;
       const PhaseSpace space = rpcover::embed(check::series(n + 2, kind, engine), {2, 2});
@@ -50,7 +50,7 @@ TEST(Partition, AnySplitMergedInOrderGivesTheWholePlot) {
 TEST(Partition, CostGrowsWithTheUnitsAndCountsTheUpperTriangle) {
   RqaOptions options;
   options.theiler = 3;
-  for (std::size_t n : {1, 3, 64, 65, 1000}) {
+  for (std::size_t n : {1u, 3u, 64u, 65u, 1000u}) {
     const std::size_t units = rpcover::rqa_work_units(n, options);
     EXPECT_EQ(rpcover::rqa_work_cost(n, 0, options), 0u);
     for (std::size_t u = 1; u <= units; ++u) {

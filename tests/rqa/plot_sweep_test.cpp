@@ -23,12 +23,12 @@ RqaMeasures measures_of(const PlotShape& shape, const TileSource& tiles, int thr
 // every way gives the dense reference.
 TEST(PlotSweep, WavefrontAndRangesGiveTheSameCounts) {
   std::mt19937 engine(606);
-  for (std::size_t n : {65, 200, 400}) {
+  for (std::size_t n : {65u, 200u, 400u}) {
     for (int kind : {0, 1}) {
       const PhaseSpace a = embed(check::series(n + 2, kind, engine), {3, 1});
       const PhaseSpace b = embed(check::series(n + 40, kind, engine), {3, 1});
       const RecurrenceRule rule = check::rule(kind, engine);
-      for (std::size_t w : {0, 1, 4}) {
+      for (std::size_t w : {0u, 1u, 4u}) {
         const PlotShape square{a.size, a.size, true, w};
         const PlotShape cross{a.size, b.size, false, w};
         const RuleTiles recurrence(a, a, rule), crossed(a, b, rule);

@@ -100,8 +100,8 @@ TEST(Quantify, RecurrencePlotsMatchTheDenseReference) {
 
 // Empty and full plots: no recurrence at all, and every cell recurrent.
 TEST(Quantify, EmptyAndFullPlotsMatchTheDenseReference) {
-  for (std::size_t n : {1, 2, 64, 65, 130}) {
-    for (std::size_t w : {0, 1, 3}) {
+  for (std::size_t n : {1u, 2u, 64u, 65u, 130u}) {
+    for (std::size_t w : {0u, 1u, 3u}) {
       std::vector<double> x(n);
       for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i);
       const PhaseSpace space = rpcover::embed(x);
@@ -145,7 +145,7 @@ TEST(Quantify, CrossPlotsMatchTheDenseReference) {
 
 TEST(Quantify, JointPlotsMatchTheDenseReference) {
   std::mt19937 engine(78);
-  for (std::size_t n : {1, 40, 64, 65, 150}) {
+  for (std::size_t n : {1u, 40u, 64u, 65u, 150u}) {
     for (int trial = 0; trial < 3; ++trial) {
       const PhaseSpace a = rpcover::embed(check::series(n + 2, 0, engine), {2, 2});
       const PhaseSpace b = rpcover::embed(check::series(n + 1, 1, engine), {2, 1});
@@ -164,7 +164,7 @@ TEST(Quantify, JointPlotsMatchTheDenseReference) {
 
 TEST(Quantify, SeveralThresholdsMatchOneAtATime) {
   std::mt19937 engine(79);
-  for (std::size_t n : {3, 64, 129, 300}) {
+  for (std::size_t n : {3u, 64u, 129u, 300u}) {
     const PhaseSpace space = rpcover::embed(check::series(n + 4, 0, engine), {3, 2});
     const std::vector<double> eps = {0.05, 0.2, 0.2, 0.5, 1.0, 3.0};
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
@@ -196,7 +196,7 @@ TEST(Quantify, SeveralThresholdsOfADriftingSeriesMatchTheDenseReference) {
     for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
     const PhaseSpace space = rpcover::embed(x, {2, 2});
     const std::vector<double> eps = {0.1, 0.4, 1.5, 0.02, 6.0};
-    for (std::size_t w : {0, 1, 70}) {
+    for (std::size_t w : {0u, 1u, 70u}) {
       for (Comparison c : {Comparison::less, Comparison::less_equal}) {
         RqaOptions options;
         options.theiler = w;
@@ -228,7 +228,7 @@ TEST(Quantify, CrossAndJointPlotsOfDriftingSeriesMatchTheDenseReference) {
     for (std::size_t i = 1; i < n; ++i) x[i] = x[i - 1] + 0.25 * step(engine);
     return x;
   };
-  for (std::size_t n : {150, 333}) {
+  for (std::size_t n : {150u, 333u}) {
     const PhaseSpace a = rpcover::embed(walk(n + 2), {3, 1});
     const PhaseSpace b = rpcover::embed(walk(n + 40), {3, 1});
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {

@@ -95,7 +95,7 @@ TEST(DeterministicSeries, TorusCoordinates) {
   EXPECT_EQ(x[0], r + R);
   EXPECT_EQ(y[0], 0);
   EXPECT_EQ(z[0], 0);
-  for (int i = 0; i < 50; ++i) {
+  for (std::size_t i = 0; i < 50; ++i) {
     // Every point lies on the torus: (sqrt(x^2 + y^2) - R)^2 + z^2 = r^2.
     const double ring = std::hypot(x[i], y[i]) - R;
     EXPECT_NEAR(ring * ring + z[i] * z[i], r * r, 1e-12) << "sample " << i;

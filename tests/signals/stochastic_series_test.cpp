@@ -48,7 +48,7 @@ TEST(StochasticSeries, AutoregressionHasItsLagOneCorrelationAndVariance) {
   ASSERT_EQ(x[0], 0.1);
   const double mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
   double c0 = 0.0, c1 = 0.0;
-  for (int i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     c0 += (x[i] - mean) * (x[i] - mean);
     if (i > 0) {
       c1 += (x[i] - mean) * (x[i - 1] - mean);

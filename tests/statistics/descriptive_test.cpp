@@ -19,7 +19,8 @@ int warnings_of(const std::function<void()>& call) {
   for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
     ++count;
   }
-  EXPECT_EQ(out.size(), count * line.size()) << "unexpected output: " << out;
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(count) * line.size())
+      << "unexpected output: " << out;
   return count;
 }
 

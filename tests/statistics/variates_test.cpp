@@ -328,11 +328,11 @@ TEST(Variates, McmcSamplesTheTargetDensity) {
     total += x;
     squares += x * x;
   }
-  const double mean = total / chain.size();
+  const double mean = total / static_cast<double>(chain.size());
   // Successive states are correlated, so the tolerances allow several times
   // the independent-sample error.
   EXPECT_NEAR(mean, 0.0, 0.06);
-  EXPECT_NEAR(squares / chain.size() - mean * mean, 1.0, 0.1);
+  EXPECT_NEAR(squares / static_cast<double>(chain.size()) - mean * mean, 1.0, 0.1);
 }
 
 }  // namespace

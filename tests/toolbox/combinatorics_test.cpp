@@ -22,7 +22,7 @@ int printed_lines(F f, const std::string& line) {
   for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
     ++count;
   }
-  EXPECT_EQ(out.size(), count * line.size()) << out;
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(count) * line.size()) << out;
   return count;
 }
 

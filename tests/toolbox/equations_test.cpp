@@ -119,7 +119,7 @@ TEST(Solve2, RootsSatisfyTheEquationWithoutCancellation) {
   for (const auto& k : cases) {
     const Series r = c.solve2(k[0], k[1], k[2]);
     ASSERT_EQ(r.size(), 4u);
-    for (int root = 0; root < 2; ++root) {
+    for (std::size_t root = 0; root < 2; ++root) {
       const std::complex<double> x(r[2 * root], r[2 * root + 1]);
       const std::complex<double> value = (k[0] * x + k[1]) * x + k[2];
       const double scale = std::abs(k[0] * x * x) + std::abs(k[1] * x) + std::abs(k[2]);

@@ -1,0 +1,47 @@
+#include "surrogates/plot_measures.hpp"
+
+#include <string>
+#include <utility>
+
+#include "rqa/quantify.hpp"
+
+namespace rpcover {
+
+RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double> series) {
+  const std::span<const double> columns[] = {series};
+  return prepare_request(columns, columns, request, 1);
+}
+
+TwinOptions twin_options_of(const PlotRequest& request) {
+  return {request.embedding, request.threshold, request.norm, request.comparison, request.theiler};
+}
+
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
+                                     std::size_t vmin) {
+  return [request, lmin, vmin](std::span<const double> series) {
+    const RequestedPlot plot = plot_on_series(request, series);
+    RqaOptions options;
+    options.theiler = request.theiler;
+    options.lmin = lmin;
+    options.vmin = vmin;
+    options.threads = 1;
+    std::vector<NamedValue> values;
+    for (const auto& [name, value] : measure_fields(rqa(plot.space, plot.rule, options))) {
+      values.push_back({std::string(name), value});
+    }
+    return values;
+  };
+}
+
+MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options) {
+  options.threads = 1;
+  options.progress = {};
+  options.details = false;
+  return [request, options](std::span<const double> series) {
+    const RequestedPlot plot = plot_on_series(request, series);
+    return std::vector<NamedValue>{
+        {"mean_error_over_n", cover_error(plot.space, plot.rule, options).mean_error_over_n}};
+  };
+}
+
+}  // namespace rpcover
