@@ -43,13 +43,13 @@ std::vector<std::uint8_t> dense_picture(std::size_t ni, std::size_t nj, const Ce
   return grey;
 }
 
-// The picture with every pixel a square of `factor` pixels a side.
-std::vector<std::uint8_t> blown_up(const std::vector<std::uint8_t>& grey, std::size_t p,
-                                   std::size_t factor) {
+// The picture of `width` x `height` pixels with every pixel a square of `factor` pixels a side.
+std::vector<std::uint8_t> blown_up(const std::vector<std::uint8_t>& grey, std::size_t width,
+                                   std::size_t height, std::size_t factor) {
   std::vector<std::uint8_t> out;
-  for (std::size_t row = 0; row < p * factor; ++row) {
-    for (std::size_t column = 0; column < p * factor; ++column) {
-      out.push_back(grey[row / factor * p + column / factor]);
+  for (std::size_t row = 0; row < height * factor; ++row) {
+    for (std::size_t column = 0; column < width * factor; ++column) {
+      out.push_back(grey[row / factor * width + column / factor]);
     }
   }
   return out;
@@ -85,7 +85,7 @@ TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
             EXPECT_EQ(image.block, block);
             EXPECT_EQ(image.cell, cell);
             EXPECT_EQ(image.pixels, cells * cell);
-            EXPECT_EQ(image.grey, blown_up(dense_picture(space, rule, block), cells, cell));
+            EXPECT_EQ(image.grey, blown_up(dense_picture(space, rule, block), cells, cells, cell));
           }
         }
       }
@@ -113,22 +113,31 @@ TEST(PlotImage, CrossAndJointPicturesEqualTheDenseReference) {
       SCOPED_TRACE(testing::Message() << "na " << na << " nb " << nb << " size " << size);
       const std::size_t block = std::max<std::size_t>(1, (std::max(na, nb) + size - 1) / size);
       const PlotImage cross = cross_plot_image(a, b, rule, size, 3);
-      EXPECT_EQ(cross.pixels, (na + block - 1) / block);
-      EXPECT_EQ(cross.height, (nb + block - 1) / block);
+      // A picture under `size` is scaled up by one factor on both sides.
+      const std::size_t width = (na + block - 1) / block, height = (nb + block - 1) / block;
+      const std::size_t factor = std::max<std::size_t>(1, size / std::max(width, height));
+      EXPECT_EQ(cross.pixels, width * factor);
+      EXPECT_EQ(cross.height, height * factor);
+      EXPECT_EQ(cross.cell, factor);
       EXPECT_EQ(
           cross.grey,
-          dense_picture(
-              na, nb, [&](std::size_t i, std::size_t j) { return is_recurrent(a, i, b, j, rule); },
-              block));
+          blown_up(dense_picture(
+                       na, nb,
+                       [&](std::size_t i, std::size_t j) { return is_recurrent(a, i, b, j, rule); },
+                       block),
+                   width, height, factor));
       const PlotImage joint = joint_plot_image(a, rule, c, other, size, 2);
       const std::size_t joint_block = std::max<std::size_t>(1, (na + size - 1) / size);
-      EXPECT_EQ(joint.grey, dense_picture(
-                                na, na,
-                                [&](std::size_t i, std::size_t j) {
-                                  return is_recurrent(a, i, a, j, rule) &&
-                                         is_recurrent(c, i, c, j, other);
-                                },
-                                joint_block));
+      const std::size_t joint_side = (na + joint_block - 1) / joint_block;
+      const std::size_t joint_factor = std::max<std::size_t>(1, size / joint_side);
+      EXPECT_EQ(joint.grey, blown_up(dense_picture(
+                                         na, na,
+                                         [&](std::size_t i, std::size_t j) {
+                                           return is_recurrent(a, i, a, j, rule) &&
+                                                  is_recurrent(c, i, c, j, other);
+                                         },
+                                         joint_block),
+                                     joint_side, joint_side, joint_factor));
     }
   }
   const PhaseSpace one = embed(std::vector<double>{1, 2, 3});
