@@ -130,11 +130,19 @@ PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& inp
                     prepared.input.source + " (" + std::to_string(prepared.space.size) + ", not " +
                     std::to_string(second.space.size) + ")");
   }
-  resolve_on(job, prepared, request.threshold, threads, progress);
+  // Two searches, one a series: each reports on its half of the progress, so the second does
+  // not stall where the first ended.
+  const auto half = [&progress](std::uint64_t k) -> ProgressCallback {
+    if (!progress) return {};
+    return [progress, k](std::uint64_t done, std::uint64_t total) {
+      return progress(k * total + done, 2 * total);
+    };
+  };
+  resolve_on(job, prepared, request.threshold, threads, half(0));
   const std::vector<std::span<const double>> spans = column_spans(second.input);
   second.resolved = computed_on_root(job, [&] {
     return library_call(second.input, [&] {
-      return resolve_request(spans, second.space, request, threads, progress);
+      return resolve_request(spans, second.space, request, threads, half(1));
     });
   });
   second.rule = rule_of(request, second.resolved.eps);
