@@ -336,7 +336,9 @@ def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
     theiler = _args.count("theiler", theiler)
     lmin, vmin = _lines(lmin, vmin)
     threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
-    raw = _core.rqa_of_plot(R.astype(np.uint8), theiler, lmin, vmin, threads)
+    # Packed 8 cells a byte here, so the library gets an eighth of the matrix.
+    packed = np.packbits(R if R.dtype == np.bool_ else R != 0, axis=1, bitorder="little")
+    raw = _core.rqa_of_plot(packed, R.shape[1], theiler, lmin, vmin, threads)
     parameters = {"plot": "given", "theiler": theiler, "lmin": lmin, "vmin": vmin}
     return _measures_result({"n": raw["n"], "eps": None}, raw, parameters)
 #: The global measures of a network result, in the order of its JSON (after n, eps, rate).

@@ -210,21 +210,17 @@ py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, 
   return with_threshold(cover_dict(result), resolved);
 }
 
-// Returns the measures of a given square 0/1 matrix (rows x cols uint8, C order), packed
-// into row words and swept without the GIL; the result has no threshold (eps None).
-py::dict given_plot_call(py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> r,
-                         std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
-  if (r.ndim() != 2) throw std::invalid_argument("R must be a 2-D array");
-  BitMatrix plot{static_cast<std::size_t>(r.shape(0)), static_cast<std::size_t>(r.shape(1)), {}};
-  plot.words.assign(plot.rows * plot.stride(), 0);
-  const auto cells = r.unchecked<2>();
-  for (std::size_t i = 0; i < plot.rows; ++i) {
-    for (std::size_t j = 0; j < plot.cols; ++j) {
-      if (cells(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j))) {
-        plot.words[i * plot.stride() + j / 64] |= std::uint64_t{1} << (j % 64);
-      }
-    }
+// Returns the measures of a given 0/1 matrix of `cols` columns whose rows come packed 8 cells
+// a byte (numpy's packbits along the rows, bitorder "little"), swept without the GIL; the
+// result has no threshold (eps None).
+py::dict given_plot_call(
+    py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> packed, std::size_t cols,
+    std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
+  if (packed.ndim() != 2 || static_cast<std::size_t>(packed.shape(1)) != (cols + 7) / 8) {
+    throw std::invalid_argument("R must come as rows of packed bytes");
   }
+  const BitMatrix plot =
+      bit_matrix_from_bytes(static_cast<std::size_t>(packed.shape(0)), cols, packed.data());
   const RqaMeasures measures = call_interruptible([&](const ProgressCallback& progress) {
     return rqa_of_plot(
         plot,
@@ -402,8 +398,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("betweenness"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
-  m.def("rqa_of_plot", &given_plot_call, py::arg("R"), py::arg("theiler"), py::arg("lmin"),
-        py::arg("vmin"), py::arg("threads"));
+  m.def("rqa_of_plot", &given_plot_call, py::arg("packed"), py::arg("cols"), py::arg("theiler"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("threads"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
   m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));
