@@ -14,6 +14,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
 #include "cli/input_files.hpp"
+#include "cli/input_reader.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
@@ -34,7 +35,7 @@ PlotFile read_given(const std::string& file) {
     try {
       return read_plot(in, bytes.size());
     } catch (const std::invalid_argument& e) {
-      throw DataError(std::string("-: ") + e.what());
+      throw DataError(std::string("stdin: ") + e.what());
     }
   }
   // Remembered, so that no output replaces the matrix it was measured from.
@@ -72,12 +73,12 @@ GivenPlotRun compute_given_plot(const GivenPlotSettings& settings, const Progres
   try {
     return {read.format, rqa_of_plot(read.plot, options)};
   } catch (const std::invalid_argument& e) {
-    throw DataError(settings.file + ": " + e.what());
+    throw DataError(source_name(settings.file) + ": " + e.what());
   }
 }
 
 Record given_plot_parameters(const GivenPlotRun& run, const GivenPlotSettings& settings) {
-  return {{"input", settings.file},
+  return {{"input", source_name(settings.file)},
           {"plot", std::string("given")},
           {"format", std::string(format_name(run.format))},
           {"theiler", std::uint64_t{settings.theiler}},

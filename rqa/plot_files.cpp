@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -472,7 +474,7 @@ PlotFile read_plot(std::istream& in, std::uint64_t size) {
 
 PlotFile read_plot_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) refuse(path + ": cannot open the file");
+  if (!in) refuse(path + ": cannot open: " + std::strerror(errno));
   in.seekg(0, std::ios::end);
   const std::streamoff end = in.tellg();
   in.seekg(0, std::ios::beg);

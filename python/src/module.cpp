@@ -29,6 +29,7 @@
 #include "plots.hpp"
 #include "results.hpp"
 #include "rqa/given_plot.hpp"
+#include "rqa/plot_files.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
@@ -247,6 +248,20 @@ py::array to_bool_array(PlotBuffer plot) {
                    cells, owner);
 }
 
+// Returns the matrix of an .npy or PBM file as a bool array, and the format's name; the
+// reader's std::invalid_argument (naming the file) reaches Python as ValueError.
+py::tuple read_plot_call(const std::string& path) {
+  const PlotFile file = read_plot_file(path);
+  PlotBuffer plot{file.plot.rows, file.plot.cols, nullptr};
+  plot.cells = std::make_unique_for_overwrite<std::uint8_t[]>(plot.rows * plot.columns);
+  for (std::size_t i = 0; i < plot.rows; ++i) {
+    for (std::size_t j = 0; j < plot.columns; ++j) {
+      plot.cells[i * plot.columns + j] = file.plot.at(i, j) ? 1 : 0;
+    }
+  }
+  return py::make_tuple(to_bool_array(std::move(plot)), format_name(file.format));
+}
+
 PlotBuffer plot_of(const PlotPair& first, const PlotPair* second, std::size_t max_cells,
                    int threads, const ProgressCallback& progress) {
   check_plot_size(first.a->size, first.b->size, max_cells);
@@ -400,6 +415,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
   m.def("rqa_of_plot", &given_plot_call, py::arg("packed"), py::arg("cols"), py::arg("theiler"),
         py::arg("lmin"), py::arg("vmin"), py::arg("threads"));
+  m.def("read_plot", &read_plot_call, py::arg("path"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
   m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));
