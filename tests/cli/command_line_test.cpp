@@ -83,7 +83,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-e", "1"},
        "1\n",
        2,
-       "rpcover plot: --output is required (see rpcover plot --help)\n"},
+       "rpcover plot: -o/--output or --figure: name the PNG file to write (see rpcover plot "
+       "--help)\n"},
       {{"generate", "logistic", "100", "--param", "r=5"},
        "",
        1,
@@ -257,6 +258,12 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
        "generate, embed, network, surrogate, rqa-plot) (see rpcover --help)\n"},
+      {{"plot", "-e", "0.5", "-o", png, "--figure", png},
+       "1\n2\n",
+       2,
+       "rpcover plot: -o/--output and --figure name the same file: give two files (see rpcover "
+       "plot --help)\n"},
+      {{"plot", "-e", "0.5", "--figure", (dir.path() / "p.jpg").string()}, "1\n2\n", 2, ""},
       // A given plot: the matrix must be square, the file an .npy or PBM whose header and size
       // agree; the options are those of the lines and the output only.
       {{"rqa-plot", "-"},
