@@ -20,6 +20,25 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) { throw std::invalid_argument(message); }
 
+// Returns text of the file for a message: printable ASCII as it is, other bytes as \xHH, cut
+// after 40 characters, so that a message stays one readable line.
+std::string echoed(std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char ch : text.substr(0, 40)) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7f) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (text.size() > 40) out += "...";
+  return out;
+}
+
 // Returns a * b, or nothing when it overflows 64 bits.
 std::optional<std::uint64_t> product(std::uint64_t a, std::uint64_t b) {
   if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::nullopt;
@@ -118,7 +137,7 @@ class HeaderParser {
         header.shape = tuple();
         shape = true;
       } else {
-        refuse("unknown key '" + key + "' in the .npy header");
+        refuse("unknown key '" + echoed(key) + "' in the .npy header");
       }
       if (!at('}')) expect(',');
     }
@@ -209,13 +228,15 @@ struct Element {
 // Returns the element of a descr string ('|b1', '<i8', '>u2', ...), refusing what cannot hold
 // a plot.
 Element element_of(const std::string& descr) {
-  if (descr.size() < 2) refuse("the dtype '" + descr + "' is not bool or integer");
+  if (descr.size() < 2) refuse("the dtype '" + echoed(descr) + "' is not bool or integer");
+  const std::string shown_descr = echoed(descr);
   const char order = descr[0];
   const char kind = descr[1];
   const std::string size = descr.substr(2);
-  if (kind == 'O') refuse("an object array (dtype '" + descr + "') is not read: save a bool array");
+  if (kind == 'O')
+    refuse("an object array (dtype '" + shown_descr + "') is not read: save a bool array");
   if (order != '<' && order != '>' && order != '|' && order != '=') {
-    refuse("the dtype '" + descr + "' has no byte order");
+    refuse("the dtype '" + shown_descr + "' has no byte order");
   }
   Element element;
   element.big_endian = order == '>' || (order == '=' && std::endian::native == std::endian::big);
@@ -224,7 +245,7 @@ Element element_of(const std::string& descr) {
     element.size = static_cast<std::size_t>(size[0] - '0');
     return element;
   }
-  refuse("the dtype '" + descr + "' is not bool or integer: save the plot as bool or 0/1");
+  refuse("the dtype '" + shown_descr + "' is not bool or integer: save the plot as bool or 0/1");
 }
 
 // Returns the header of an .npy file after its magic, version and header length, and moves

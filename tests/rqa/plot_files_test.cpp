@@ -186,6 +186,7 @@ TEST(PlotFiles, RefusesBadFiles) {
       {"\x93NUMPY\x01\x00\x10\x00{'descr': '|b1'}"s, "lacks"},
       {"\x93NUMPY\x01\x00\x20\x00[('a', '|b1')]                 \n"s, "expected '{'"},
       {patched(npy("|b1", false, "(2, 2)", ok), 12, "x"), "unknown key"},
+      {patched(npy("|b1", false, "(2, 2)", ok), 12, "\n"), "unknown key '\\x0aescr'"},
       {"\x93NUMPY\x01\x00\x32\x00{'descr': [('a', '<i4')], 'fortran_order': False}\n"s,
        "structured"},
       {"P2 2 2\n", "P1 or P4"},
