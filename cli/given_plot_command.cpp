@@ -20,6 +20,7 @@
 #include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
 #include "cli/result_records.hpp"
+#include "cli/rqa_command.hpp"
 #include "rqa/given_plot.hpp"
 
 namespace rpcover::cli {
@@ -108,14 +109,7 @@ Subcommand add_given_plot_command(CLI::App& app) {
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
   add_line_options(*sub, settings->lines);
-  sub->add_option("--histograms", settings->histograms,
-                  "also write the diagonal, vertical and white line histograms to FILE (in "
-                  "the --format)")
-      ->type_name("FILE");
-  sub->add_option("--diagonal-rates", settings->diagonal_rates,
-                  "also write the recurrence rate of each diagonal k = |j - i| = 0 .. N - 1 "
-                  "(both sides pooled) to FILE (in the --format)")
-      ->type_name("FILE");
+  add_line_file_options(*sub, settings->histograms, settings->diagonal_rates);
   add_output_options(*sub, settings->output);
   sub->footer(
       "The file is read by its first bytes. An .npy file (format 1.0, 2.0 or 3.0, as numpy.save "

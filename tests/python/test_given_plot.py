@@ -34,21 +34,24 @@ def test_own_plot_gives_the_measures_of_rqa(seed, integer):
             assert got.eps is None
 
 
-def _diagonal_lines(R, theiler):
-    """Returns {length: count} of the maximal runs along every diagonal |j - i| >= theiler."""
-    n = R.shape[0]
+def _runs(sequences):
+    """Returns {length: count} of the maximal runs of true values in the sequences."""
     lines = {}
-    for k in range(-(n - 1), n):
-        if abs(k) < theiler:
-            continue
+    for sequence in sequences:
         run = 0
-        for v in list(np.diagonal(R, k)) + [False]:
+        for v in list(sequence) + [False]:
             if v:
                 run += 1
             elif run:
                 lines[run] = lines.get(run, 0) + 1
                 run = 0
     return lines
+
+
+def _diagonal_lines(R, theiler):
+    """Returns {length: count} of the maximal runs along every diagonal |j - i| >= theiler."""
+    n = R.shape[0]
+    return _runs(np.diagonal(R, k) for k in range(-(n - 1), n) if abs(k) >= theiler)
 
 
 def test_asymmetric_plot_counts_lines_on_both_triangles():
@@ -141,20 +144,6 @@ def test_truncated_npy_is_refused(tmp_path):
         rpcover.read_plot(cut)
 
 
-def _column_lines(R):
-    """Returns {length: count} of the maximal runs down every column."""
-    lines = {}
-    for column in R.T:
-        run = 0
-        for v in list(column) + [False]:
-            if v:
-                run += 1
-            elif run:
-                lines[run] = lines.get(run, 0) + 1
-                run = 0
-    return lines
-
-
 def test_packing_keeps_every_cell_of_any_layout():
     # Views with strides, Fortran order and widths around byte and word edges pack alike.
     rng = np.random.default_rng(3)
@@ -165,6 +154,6 @@ def test_packing_keeps_every_cell_of_any_layout():
             got = rpcover.rqa_of_plot(given, theiler=0, lmin=1, vmin=1)
             assert got.recurrent == int(square.sum()), n
             for name, lines in (("diagonal", _diagonal_lines(square, 0)),
-                                ("vertical", _column_lines(square))):
+                                ("vertical", _runs(square.T))):
                 h = getattr(got.histograms, name)
                 assert {length: int(h[length]) for length in np.flatnonzero(h)} == lines, (n, name)
