@@ -465,6 +465,8 @@ BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
   const int p = bytes.get();
   const int kind = bytes.get();
   if (p != 'P' || (kind != '1' && kind != '4')) refuse("not a PBM bitmap (no P1 or P4 magic)");
+  const int after = bytes.peek();
+  if (!space(after) && after != '#') refuse("malformed PBM header: no white space after its magic");
   const std::uint64_t cols = header_number(bytes, "width");
   const std::uint64_t rows = header_number(bytes, "height");
   if (!space(bytes.get())) refuse("malformed PBM header: no white space after the height");
@@ -478,6 +480,11 @@ BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
            std::to_string(bytes.left()) + " (truncated)");
   }
   BitMatrix plot = empty_matrix(rows, cols);
+  if (rows == 0 || cols == 0) {
+    // No pixel: the rows, however many, hold nothing to read.
+    check_rest(bytes, plain);
+    return plot;
+  }
   if (plain) {
     read_plain_raster(bytes, plot);
   } else {

@@ -190,6 +190,7 @@ TEST(PlotFiles, RefusesBadFiles) {
       {"\x93NUMPY\x01\x00\x32\x00{'descr': [('a', '<i4')], 'fortran_order': False}\n"s,
        "structured"},
       {"P2 2 2\n", "P1 or P4"},
+      {"P40 2\n", "no white space after its magic"},
       {"P1\n2\n", "no height"},
       {"P1 2 2\n101", "truncated"},
       {"P1 2 2\n1 0 1 #\n\n\n\n", "ends early"},
