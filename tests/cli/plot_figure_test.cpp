@@ -23,7 +23,8 @@ PlotFigure words(std::size_t x, std::size_t y) {
 }
 
 // The script spans the axes over the vectors, a pixel over block / cell of them, the picture's
-// first row at the top, and carries the labels and the title (quotes doubled).
+// first row at the top, the plot area a whole zoom of the picture placed to the pixel, and carries
+// the labels and the title (quotes doubled).
 TEST(PlotFigure, ScriptPlacesThePictureOnTheTimeAxes) {
   PlotImage blocks;
   blocks.pixels = 250;
@@ -33,10 +34,13 @@ TEST(PlotFigure, ScriptPlacesThePictureOnTheTimeAxes) {
   const std::string s = plot_figure_script(blocks, words(1000, 397), "data.bin", "out.png");
   for (const char* part :
        {"set title 'Recurrence plot of a ''quoted'' file'\n", "set ylabel 'time j'\n",
-        "set xlabel 'time i; a pixel shades 4 × 4 cells by their share of recurrences'\n",
-        "set xrange [0:1000]\nset yrange [0:397]\n", "set size ratio -1\n",
+        "set xlabel 'time i; a pixel is a block of 4 × 4 cells'\n",
+        "set xrange [0:1000]\nset yrange [0:397]\n",
         "'data.bin' binary array=(250,100) format='%uchar' flipy dx=4 dy=4 origin=(2,2) with image",
-        "set terminal pngcairo size 1000,900 ", "set output 'out.png'\n"}) {
+        // Zoom 3 (760 / 250 pixels): an area of 750 x 298 (3 * 397 / 4) pixels, in a figure
+        // of the least size, 960 x 560, whose room beside the margins is shared by both sides.
+        "set terminal pngcairo size 960,560 ", "set output 'out.png'\n",
+        "set lmargin at screen 0.15625\nset rmargin at screen 0.9375\n"}) {
     EXPECT_NE(s.find(part), std::string::npos) << part << "\n" << s;
   }
   PlotImage cells;
@@ -45,6 +49,16 @@ TEST(PlotFigure, ScriptPlacesThePictureOnTheTimeAxes) {
   const std::string one = plot_figure_script(cells, words(30, 30), "d", "o");
   EXPECT_NE(one.find("set xlabel 'time i'\n"), std::string::npos) << one;
   EXPECT_NE(one.find("dx=1 dy=1 origin=(0.5,0.5)"), std::string::npos) << one;
+  EXPECT_NE(one.find("size 960,910 "), std::string::npos) << one;  // zoom 25: 750 x 750
+  // A strip of 600 x 3 pixels keeps zoom 1 across and is stretched to 201 pixels up.
+  PlotImage strip;
+  strip.pixels = 600;
+  strip.height = 3;
+  strip.grey.assign(1800, 0);
+  const PlotFigureSize size = plot_figure_size(strip, words(600, 3));
+  EXPECT_EQ(size.area_width, 600);
+  EXPECT_EQ(size.area_height, 201);
+  EXPECT_EQ(size.height, 560);
 }
 
 // A picture scaled up gives back one pixel a cell: the picture drawn at one pixel a cell.
@@ -80,8 +94,9 @@ TEST(PlotFigure, CommandDrawsTheFigure) {
                                       series);
   ASSERT_EQ(both.status, 0) << both.err;
   png::image<png::rgb_pixel> picture(figure.string());
-  EXPECT_EQ(picture.get_width(), static_cast<png::uint_32>(kPlotFigureWidth));
-  EXPECT_EQ(picture.get_height(), static_cast<png::uint_32>(kPlotFigureHeight));
+  // 299 vectors in blocks of 3: 100 pixels, zoom 7, an area of 698 x 698 pixels.
+  EXPECT_EQ(picture.get_width(), 960u);
+  EXPECT_EQ(picture.get_height(), 698u + 160u);
   const auto without = cli_test::run_cli(
       {"plot", "-m", "2", "--rate", "0.1", "--size", "100", "-o", alone.string(), "-q"}, series);
   ASSERT_EQ(without.status, 0) << without.err;
