@@ -309,6 +309,36 @@ std::string cell_name(std::size_t i, std::size_t j) {
   return out;
 }
 
+// Fills the rows of `plot` from rows of one byte a cell, each 0 or 1, as the common .npy file
+// (bool or 8-bit integers in C order) holds them: eight cells at once.
+void read_byte_rows(ByteReader& bytes, BitMatrix& plot) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101;
+  // Multiplying eight bytes of 0 or 1 by this gathers byte k's bit into bit 56 + k, every
+  // partial product on a bit of its own (no carries).
+  constexpr std::uint64_t kGather = 0x0102040810204080;
+  std::string row;
+  const std::size_t stride = plot.stride();
+  for (std::size_t i = 0; i < plot.rows; ++i) {
+    row.clear();
+    while (row.size() < plot.cols) row += bytes.take(plot.cols - row.size());
+    std::uint64_t* words = plot.words.data() + i * stride;
+    std::size_t j = 0;
+    for (; j + 8 <= plot.cols; j += 8) {
+      std::uint64_t eight = 0;
+      for (std::size_t b = 0; b < 8; ++b) {
+        eight |= std::uint64_t{static_cast<unsigned char>(row[j + b])} << (8 * b);
+      }
+      if ((eight & ~kLowBits) != 0) break;  // the cell-by-cell loop below names the cell
+      words[j / 64] |= ((eight * kGather) >> 56) << (j % 64);
+    }
+    for (; j < plot.cols; ++j) {
+      const auto value = static_cast<unsigned char>(row[j]);
+      if (value > 1) refuse("element " + cell_name(i, j) + " is neither 0 nor 1");
+      if (value) set(plot, i, j);
+    }
+  }
+}
+
 }  // namespace
 
 const char* format_name(PlotFileFormat format) {
@@ -330,6 +360,10 @@ BitMatrix read_npy_plot(std::istream& in, std::uint64_t size) {
            (bytes.left() < need ? " (truncated)" : ""));
   }
   BitMatrix plot = empty_matrix(rows, cols);
+  if (element.size == 1 && !header.fortran) {
+    read_byte_rows(bytes, plot);
+    return plot;
+  }
   // The elements in file order: along the rows (C order) or down the columns (Fortran).
   const std::size_t inner = header.fortran ? plot.rows : plot.cols;
   std::size_t outer_index = 0, inner_index = 0;

@@ -182,6 +182,8 @@ TEST(PlotFiles, RefusesBadFiles) {
       {npy("|b1", false, "(4294967296, 4294967297)", ok), "too large"},
       {npy("|b1", false, "(99999999999999999999, 1)", ok), "too large"},
       {npy("|u1", false, "(2, 2)", std::string("\x00\x02\x00\x01", 4)), "element [0, 1]"},
+      {npy("|b1", false, "(2, 9)", std::string(9, '\1') + std::string("\0\0\0\xff\0\0\0\0\0", 9)),
+       "element [1, 3]"},
       {npy("<i2", true, "(1, 2)", std::string("\x00\x00\x00\x01", 4)), "element [0, 1]"},
       {"\x93NUMPY\x01\x00\x10\x00{'descr': '|b1'}"s, "lacks"},
       {"\x93NUMPY\x01\x00\x20\x00[('a', '|b1')]                 \n"s, "expected '{'"},
