@@ -354,8 +354,8 @@ def read_plot(path):
     A file that cannot be read or is malformed (an object array, a shape that is not 2-D,
     truncated data, an element other than 0 or 1) raises ValueError with one line naming it.
     """
-    matrix, _ = _core.read_plot(os.fspath(path))
-    return matrix
+    packed, cols, _ = _core.read_plot(os.fspath(path))
+    return np.unpackbits(packed, axis=1, count=cols, bitorder="little").view(np.bool_)
 #: The global measures of a network result, in the order of its JSON (after n, eps, rate).
 NETWORK_MEASURES = ("edges", "edge_density", "transitivity", "clustering", "average_path_length",
                     "diameter", "connected_pairs", "components", "largest_component",

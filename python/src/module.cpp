@@ -248,18 +248,24 @@ py::array to_bool_array(PlotBuffer plot) {
                    cells, owner);
 }
 
-// Returns the matrix of an .npy or PBM file as a bool array, and the format's name; the
-// reader's std::invalid_argument (naming the file) reaches Python as ValueError.
+// Returns the matrix of an .npy or PBM file as rows packed 8 cells a byte (cell j of a row in
+// bit j % 8 of byte j / 8, numpy's unpackbits with bitorder "little" undoes it), its columns
+// and the format's name; the reader's std::invalid_argument (naming the file) reaches Python as
+// ValueError.
 py::tuple read_plot_call(const std::string& path) {
   const PlotFile file = read_plot_file(path);
-  PlotBuffer plot{file.plot.rows, file.plot.cols, nullptr};
-  plot.cells = std::make_unique_for_overwrite<std::uint8_t[]>(plot.rows * plot.columns);
+  const BitMatrix& plot = file.plot;
+  const std::size_t row_bytes = (plot.cols + 7) / 8;
+  py::array_t<std::uint8_t> packed(
+      {static_cast<py::ssize_t>(plot.rows), static_cast<py::ssize_t>(row_bytes)});
+  std::uint8_t* out = packed.mutable_data();
   for (std::size_t i = 0; i < plot.rows; ++i) {
-    for (std::size_t j = 0; j < plot.columns; ++j) {
-      plot.cells[i * plot.columns + j] = file.plot.at(i, j) ? 1 : 0;
+    const std::uint64_t* words = plot.words.data() + i * plot.stride();
+    for (std::size_t b = 0; b < row_bytes; ++b) {
+      out[i * row_bytes + b] = static_cast<std::uint8_t>(words[b / 8] >> (8 * (b % 8)));
     }
   }
-  return py::make_tuple(to_bool_array(std::move(plot)), format_name(file.format));
+  return py::make_tuple(packed, plot.cols, format_name(file.format));
 }
 
 PlotBuffer plot_of(const PlotPair& first, const PlotPair* second, std::size_t max_cells,
