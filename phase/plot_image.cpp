@@ -216,4 +216,41 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   return scaled_up(std::move(image), max_pixels / p);
 }
 
+PlotImage neighbour_plot_image(const NeighbourPlot& plot, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  const std::size_t n = plot.size;
+  PlotImage image;
+  image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
+  image.pixels = (n + image.block - 1) / image.block;
+  image.height = image.pixels;
+  const std::size_t b = image.block;
+  const std::size_t p = image.pixels;
+  const int workers = resolve_threads(threads);
+  std::vector<double> shares(p * p);
+  std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
+                                                 std::vector<std::uint64_t>(p));
+  // Task y counts the neighbours of the columns of block row y by the block of their row.
+  parallel_for(
+      p, workers,
+      [&](std::size_t y, int worker) {
+        std::vector<std::uint64_t>& count = counts[static_cast<std::size_t>(worker)];
+        std::fill(count.begin(), count.end(), 0);
+        const std::size_t j0 = y * b, j1 = std::min(n, j0 + b);
+        for (std::size_t j = j0; j < j1; ++j) {
+          for (std::uint32_t i : plot.column(j)) ++count[i / b];
+        }
+        for (std::size_t x = 0; x < p; ++x) {
+          const std::size_t i0 = x * b, i1 = std::min(n, i0 + b);
+          shares[(p - 1 - y) * p + x] =
+              static_cast<double>(count[x]) / static_cast<double>((i1 - i0) * (j1 - j0));
+        }
+      },
+      progress);
+  const double densest = *std::max_element(shares.begin(), shares.end());
+  image.grey.resize(p * p);
+  for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
+  return scaled_up(std::move(image), max_pixels / p);
+}
+
 }  // namespace rpcover
