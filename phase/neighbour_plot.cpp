@@ -1,6 +1,7 @@
 #include "phase/neighbour_plot.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,13 @@ class NearestK {
   double worst_ = std::numeric_limits<double>::infinity();
 };
 
+// Returns the shortest text that reads back as `value`.
+std::string shortest(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return {text, end};
+}
+
 }  // namespace
 
 std::size_t fewest_candidates(std::size_t n, std::size_t theiler) {
@@ -96,7 +104,7 @@ std::size_t neighbours_of_rate(double q, std::size_t n, std::size_t theiler) {
   if (!(q > 0 && q < 1)) throw std::invalid_argument("local rate must lie in (0, 1)");
   const double k = std::round(q * static_cast<double>(n));
   if (k < 1) {
-    throw std::invalid_argument("local rate " + std::to_string(q) + " of " + std::to_string(n) +
+    throw std::invalid_argument("local rate " + shortest(q) + " of " + std::to_string(n) +
                                 " vectors rounds to no neighbour: give a larger rate");
   }
   check_neighbours(static_cast<std::size_t>(k), n, theiler);
