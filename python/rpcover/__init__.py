@@ -492,7 +492,8 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
 
 
 def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-               rate=None, le=False, theiler=1, threads=0, size=1000):
+               rate=None, le=False, theiler=1, threads=0, size=1000, neighbours=None,
+               local_rate=None):
     """Returns the picture of the recurrence plot of x that ``rpcover plot --size`` draws, as a
     square numpy uint8 array of grey levels (0 black, 255 white), row 0 at the top.
 
@@ -503,10 +504,12 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     side, each pixel grey by its block's share s of recurrent cells: 255 * (1 - sqrt(s /
     s_max)) rounded, white for none, black for the densest block. The N x N plot is never
     stored. The embedding, norm, threshold and le are as in rqa(); the Theiler window only
-    shapes the rate of ``rate=``.
+    shapes the rate of ``rate=`` and the neighbours of ``neighbours=`` and ``local_rate=``
+    (searched outside it, so its cells are white).
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           neighbours=neighbours, local_rate=local_rate)
     return _core.plot_image(_args.series("x", x), phase, _args.count("size", size, 1))
 
 

@@ -57,6 +57,14 @@ def test_local_rate_rounds_half_away_from_zero(rng):
     assert np.array_equal(plot, reference_plot(x, 3))
 
 
+def test_picture_of_the_plot_marks_its_neighbours(rng):
+    x = rng.normal(size=90)
+    image = rpcover.plot_image(x, neighbours=4, theiler=2, size=90)
+    plot = reference_plot(x, 4, theiler=2)
+    # Cell (i, j) at column i, row n - 1 - j: black where i is a neighbour of column j.
+    assert np.array_equal(image == 0, plot.T[::-1, :])
+
+
 def test_cover_of_the_plot_counts_its_columns(rng):
     x = rng.normal(size=300)
     c = rpcover.cover(x, neighbours=5, trials=30, inputs=4, seed=2)
