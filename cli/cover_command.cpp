@@ -61,6 +61,7 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
   check_significance(settings.significance);
+  check_neighbour_significance(settings.plot, settings.significance);
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =

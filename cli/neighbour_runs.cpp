@@ -20,6 +20,18 @@ void refuse_with_neighbours(const PlotSettings& plot, bool refused, const char* 
                    options);
 }
 
+void refuse_neighbours(const PlotSettings& plot, const char* why) {
+  if (asks_neighbours(plot)) throw UsageError(std::string("--neighbours and --local-rate ") + why);
+}
+
+void check_neighbour_significance(const PlotSettings& plot, const SignificanceSettings& test) {
+  if (test.surrogates != 0 && test.method == "twin") {
+    refuse_neighbours(plot,
+                      "give no eps for the twin surrogates' plot: take another "
+                      "--surrogate-method");
+  }
+}
+
 std::optional<RqaMeasures> neighbour_measures(const MpiContext& job, const PreparedPlot& plot,
                                               const RqaOptions& options) {
   return measures_on_root(job, [&] {

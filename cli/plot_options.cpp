@@ -110,8 +110,8 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
 }
 
 std::vector<CLI::Option*> add_neighbour_options(CLI::App& app, PlotSettings& settings) {
-  static const CLI::Validator whole = threshold_validator(ThresholdMode::neighbours, "K");
-  static const CLI::Validator local = threshold_validator(ThresholdMode::local_rate, "Q");
+  static const CLI::Validator whole = threshold_validator(ThresholdMode::neighbours, "WHOLE");
+  static const CLI::Validator local = threshold_validator(ThresholdMode::local_rate, "LOCAL_RATE");
   CLI::Option* neighbours =
       app.add_option("--neighbours", settings.neighbours,
                      "a fixed amount of neighbours: each column holds the K vectors nearest its "

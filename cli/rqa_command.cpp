@@ -138,6 +138,7 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
         "--surrogates tests one series' plot, not with --cross, --joint or --window-rate");
   }
   refuse_with_neighbours(settings.plot, settings.window != 0, "for the whole plot", "--window");
+  check_neighbour_significance(settings.plot, settings.significance);
   refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
                          "for one series' plot", "--cross or --joint");
   RqaRun run;

@@ -9,6 +9,15 @@ bool neighbour_mode(ThresholdMode mode) {
   return mode == ThresholdMode::neighbours || mode == ThresholdMode::local_rate;
 }
 
+std::string neighbour_value_problem(ThresholdMode mode, double value, std::string_view written) {
+  if (mode == ThresholdMode::local_rate) {
+    if (value > 0 && value < 1) return {};
+    return std::string(written) + " is not a local rate in (0, 1)";
+  }
+  if (value >= 1 && value == std::floor(value) && value < 0x1p53) return {};
+  return std::string(written) + " is not a whole number of neighbours, 1 or more";
+}
+
 std::size_t neighbours_of(const Threshold& threshold, std::size_t n) {
   if (threshold.mode == ThresholdMode::local_rate) {
     return static_cast<std::size_t>(std::round(threshold.value * static_cast<double>(n)));
@@ -24,7 +33,7 @@ std::size_t requested_neighbours(const PlotRequest& request, std::size_t n) {
   if (request.threshold.mode != ThresholdMode::neighbours) {
     throw std::invalid_argument("the threshold is not a number of neighbours");
   }
-  if (!(value >= 1 && value == std::floor(value) && value < 0x1p53)) {
+  if (!neighbour_value_problem(ThresholdMode::neighbours, value, "").empty()) {
     throw std::invalid_argument("neighbours must be a whole number, 1 or more");
   }
   const auto k = static_cast<std::size_t>(value);

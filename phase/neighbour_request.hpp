@@ -4,6 +4,8 @@
 // threshold.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
@@ -15,6 +17,10 @@ namespace rpcover {
 // Returns whether the mode makes a plot of fixed neighbours (neighbours, local_rate) rather
 // than a plot of one eps.
 bool neighbour_mode(ThresholdMode mode);
+
+// Returns "" when `value` suits a neighbours threshold (a whole number, 1 or more) or a local_rate
+// one (in (0, 1)), else why not, as threshold_value_problem words it.
+std::string neighbour_value_problem(ThresholdMode mode, double value, std::string_view written);
 
 // Returns K of a neighbours or local_rate threshold on a plot of `n` vectors, unchecked: the
 // value, or round(q n) with halves away from zero.

@@ -1,12 +1,12 @@
 #include "phase/plot_request.hpp"
 
-#include "phase/neighbour_request.hpp"
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover {
 
@@ -14,16 +14,6 @@ namespace {
 
 // The eps and rate of a plot of fixed neighbours, which has neither.
 constexpr double kNoEps = std::numeric_limits<double>::quiet_NaN();
-
-// Returns "" when `value` suits the neighbours or local_rate threshold, else why not.
-std::string neighbour_value_problem(ThresholdMode mode, double value, std::string_view written) {
-  if (mode == ThresholdMode::local_rate) {
-    if (value > 0 && value < 1) return {};
-    return std::string(written) + " is not a local rate in (0, 1)";
-  }
-  if (value >= 1 && value == std::floor(value) && value < 0x1p53) return {};
-  return std::string(written) + " is not a whole number of neighbours, 1 or more";
-}
 
 // Returns the rate search's settings of the request.
 ThresholdOptions threshold_options(const PlotRequest& request, int threads,

@@ -55,9 +55,10 @@ TEST(NeighbourPlot, PackedColumnHoldsTheNeighbours) {
   for (std::size_t j : {0u, 33u, 68u}) {
     rpcover::neighbour_column(plot, j, packed);
     std::size_t set = 0;
-    for (std::size_t i = 0; i < 72; ++i) set += (packed[i / 8] >> (i % 8)) & 1u;
+    const auto bit = [&](std::size_t i) { return (unsigned{packed[i / 8]} >> (i % 8)) & 1u; };
+    for (std::size_t i = 0; i < 72; ++i) set += bit(i);
     EXPECT_EQ(set, 5u);
-    for (std::uint32_t i : plot.column(j)) EXPECT_TRUE((packed[i / 8] >> (i % 8)) & 1u);
+    for (std::uint32_t i : plot.column(j)) EXPECT_EQ(bit(i), 1u);
   }
 }
 
