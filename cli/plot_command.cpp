@@ -8,9 +8,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/errors.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover::cli {
 
@@ -48,10 +50,19 @@ void check_plot_outputs(const PlotCommandSettings& settings) {
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display, PlotFigure* figure) {
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
+  refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
+                         "for one series' plot", "--cross or --joint");
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
     if (figure != nullptr) *figure = plot_figure_of(plot);
+    if (asks_neighbours(settings.plot)) {
+      return library_call(plot.input, [&] {
+        return neighbour_plot_image(
+            request_neighbour_plot(plot.request, plot.space, settings.threads), settings.size,
+            settings.threads, phases.work);
+      });
+    }
     return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
   }
   const bool cross = !settings.cross.empty();
@@ -106,7 +117,9 @@ Subcommand add_plot_command(CLI::App& app) {
       "blocks of ceil(N / size) cells a side, each pixel grey by the share of recurrent cells in "
       "its block: white for none, black for the densest block, on a square-root scale so that "
       "sparse blocks stay visible. The Theiler window does not apply to the "
-      "picture. A cross plot of two lengths is drawn oblong: FILE's vectors across, B's up, "
+      "picture, but for --neighbours and --local-rate, whose neighbours are searched outside it "
+      "(its cells are white). A cross plot of two lengths is drawn oblong: FILE's vectors across, "
+      "B's up, "
       "in blocks set by the longer series.\n"
       "--figure FILE.png draws the same picture through gnuplot with axes of the vectors' times "
       "i (across) and j (up) in samples, their labels and a title naming the input, m, tau, the "

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/gnuplot_figure.hpp"
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover::cli {
 
@@ -17,7 +18,13 @@ PlotFigure plot_figure_of(const PreparedPlot& plot) {
   figure.x_vectors = plot.space.size;
   figure.y_vectors = plot.kind == PlotKind::cross ? plot.second.space.size : plot.space.size;
   std::string eps = fmt::format("ε = {:.4g}", plot.resolved.eps);
-  if (std::isfinite(plot.resolved.rate)) eps += fmt::format(" (RR {:.4g})", plot.resolved.rate);
+  if (neighbour_mode(plot.request.threshold.mode)) {
+    // A plot of fixed neighbours has no one eps: each column holds its K nearest vectors.
+    eps = fmt::format("K = {} nearest neighbours",
+                      neighbours_of(plot.request.threshold, plot.space.size));
+  } else if (std::isfinite(plot.resolved.rate)) {
+    eps += fmt::format(" (RR {:.4g})", plot.resolved.rate);
+  }
   if (plot.kind == PlotKind::joint) eps += fmt::format(", ε_b = {:.4g}", plot.second.resolved.eps);
   const std::string settings =
       fmt::format("m = {}, τ = {}, {}, {}", plot.request.embedding.dimension,

@@ -44,7 +44,8 @@ struct PlotFigureSize {
 PlotFigureSize plot_figure_size(const PlotImage& image, const PlotFigure& figure);
 
 // Returns the figure's words for a prepared plot: the title names the kind of plot, the input
-// (and the second series), m, tau, the norm, eps (and the rate achieved); the axes are the
+// (and the second series), m, tau, the norm, eps (and the rate achieved) or, for a plot of fixed
+// neighbours, their number K; the axes are the
 // times i and j of the vectors, in samples, from the first file across and (for a cross plot)
 // the second up.
 PlotFigure plot_figure_of(const PreparedPlot& plot);
