@@ -3,6 +3,8 @@
 // Phase spaces and when their vectors recur: delay embedding, norms and comparisons, the
 // threshold modes, the plot request of a front end and the picture of a plot.
 
+#include "phase/gapped_request.hpp"   // GappedSpace, embed_gapped_request
+#include "phase/missing_samples.hpp"  // missing_rows, excluded_vectors
 #include "phase/phase_space.hpp"      // PhaseSpace, EmbeddingOptions, embed
 #include "phase/plot_image.hpp"       // PlotImage, plot_image
 #include "phase/plot_request.hpp"     // PlotRequest, prepare_request, request_parameters
