@@ -8,6 +8,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_cover.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/missing_values.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/output_writers.hpp"
 #include "cli/plot_options.hpp"
@@ -60,6 +61,9 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
   check_significance(settings.significance);
+  refuse_missing(settings.input, "for the cover error",
+                 "its trials draw inputs from every vector; give a series without gaps, or "
+                 "quantify it with rpcover rqa or plot it with rpcover plot");
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
@@ -104,6 +108,7 @@ Subcommand add_cover_command(CLI::App& app) {
   auto settings = std::make_shared<CoverSettings>();
   CLI::App* sub = app.add_subcommand("cover", "the logic-cover error of the recurrence plot");
   add_input_options(*sub, settings->input);
+  add_missing_option(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   add_trial_options(*sub, settings->trials, true);
   sub->add_flag("--details", settings->trials.details,

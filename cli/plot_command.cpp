@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/missing_values.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
 
@@ -39,8 +40,14 @@ PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& setting
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+    if (plot.missing.excluding) {
+      return plot_image_excluding(plot.space, plot.missing.excluded, plot.rule, settings.size,
+                                  settings.threads, phases.work);
+    }
     return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
   }
+  refuse_missing(settings.input, "with --cross or --joint",
+                 "it leaves out the vectors of one series' plot");
   const bool cross = !settings.cross.empty();
   PlotSettings request = settings.plot;
   if (cross && !settings.theiler_given) request.theiler = 0;  // only shapes a rate's cells
@@ -59,6 +66,7 @@ Subcommand add_plot_command(CLI::App& app) {
   auto settings = std::make_shared<PlotCommandSettings>();
   CLI::App* sub = app.add_subcommand("plot", "draw the recurrence plot as a PNG picture");
   add_input_options(*sub, settings->input);
+  add_missing_option(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   sub->add_option("-o,--output", settings->output, "the PNG file to write")
       ->required()

@@ -167,8 +167,15 @@ PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, co
   return tiled_image({&a, &a, rule_a, &b, &b, rule_b}, max_pixels, threads, progress);
 }
 
-PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
-                     int threads, const ProgressCallback& progress) {
+namespace {
+
+// Returns the picture of the recurrence plot (see plot_image); with `kept` (one flag per vector
+// packed as a column is, see packed_column_bytes), the cells of the other vectors are left out:
+// a block's share counts its kept cells alone, and a pixel without one is drawn kExcludedGrey
+// at one pixel a cell, white in a picture of blocks.
+PlotImage column_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
+                       int threads, const ProgressCallback& progress,
+                       const std::vector<unsigned char>* kept) {
   if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
   check_rule(rule);
   PlotImage image;
@@ -179,7 +186,14 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);
-  std::vector<double> shares(p * p);  // image row by image row from the top
+  const auto is_kept = [kept](std::size_t i) { return !kept || ((*kept)[i / 8] >> (i % 8)) & 1; };
+  // The kept vectors of each block of rows (every vector without `kept`).
+  std::vector<std::uint64_t> kept_rows(p);
+  for (std::size_t x = 0; x < p; ++x) {
+    const std::size_t i1 = std::min(n, (x + 1) * b);
+    kept_rows[x] = kept ? bits_in_range(*kept, x * b, i1) : i1 - x * b;
+  }
+  std::vector<double> shares(p * p);  // image row by image row from the top; < 0: no kept cell
   // Per worker: one packed column (padded to whole 64-bit words) and the counts of one row of
   // blocks.
   std::vector<std::vector<unsigned char>> columns(
@@ -196,24 +210,53 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
         std::fill(count.begin(), count.end(), 0);
         const std::size_t j0 = y * b;
         const std::size_t j1 = std::min(n, j0 + b);
+        std::uint64_t kept_columns = 0;
         for (std::size_t j = j0; j < j1; ++j) {
+          if (!is_kept(j)) continue;
+          ++kept_columns;
           recurrence_column(space, j, rule, column);
+          if (kept) {
+            for (std::size_t k = 0; k < kept->size(); ++k) column[k] &= (*kept)[k];
+          }
           for (std::size_t x = 0; x < p; ++x) {
             count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
           }
         }
         for (std::size_t x = 0; x < p; ++x) {
-          const std::size_t i0 = x * b;
-          const std::size_t i1 = std::min(n, i0 + b);
+          const std::uint64_t cells = kept_rows[x] * kept_columns;
           shares[(p - 1 - y) * p + x] =
-              static_cast<double>(count[x]) / static_cast<double>((i1 - i0) * (j1 - j0));
+              cells == 0 ? -1 : static_cast<double>(count[x]) / static_cast<double>(cells);
         }
       },
       progress);
-  const double densest = *std::max_element(shares.begin(), shares.end());
+  const double densest = std::max(0.0, *std::max_element(shares.begin(), shares.end()));
   image.grey.resize(p * p);
-  for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
+  for (std::size_t k = 0; k < p * p; ++k) {
+    image.grey[k] = shares[k] >= 0 ? shade(shares[k], densest) : b == 1 ? kExcludedGrey : 255;
+  }
   return scaled_up(std::move(image), max_pixels / p);
+}
+
+}  // namespace
+
+PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
+                     int threads, const ProgressCallback& progress) {
+  return column_image(space, rule, max_pixels, threads, progress, nullptr);
+}
+
+PlotImage plot_image_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
+                               const RecurrenceRule& rule, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress) {
+  if (excluded.size() != space.size) {
+    throw std::invalid_argument("excluded must hold one flag per vector (" +
+                                std::to_string(space.size) + "), not " +
+                                std::to_string(excluded.size()));
+  }
+  std::vector<unsigned char> kept(packed_column_bytes(space.size), 0);
+  for (std::size_t i = 0; i < space.size; ++i) {
+    if (!excluded[i]) kept[i / 8] = static_cast<unsigned char>(kept[i / 8] | (1u << (i % 8)));
+  }
+  return column_image(space, rule, max_pixels, threads, progress, &kept);
 }
 
 }  // namespace rpcover
