@@ -37,7 +37,15 @@ PreparedPlot gapped_plot_of(const MpiContext& job, InputColumns input, const Plo
   prepared.request = request;
   const std::vector<std::span<const double>> spans = column_spans(prepared.input);
   GappedSpace gapped = agreed(job, [&] {
-    return library_call(prepared.input, [&] { return embed_gapped_request(spans, request); });
+    GappedSpace g =
+        library_call(prepared.input, [&] { return embed_gapped_request(spans, request); });
+    if (g.excluded_vectors == g.space.size) {
+      throw DataError(fmt::format(
+          "{}: every one of the {} vectors reads a missing sample ({} of the samples are "
+          "missing): nothing is left to quantify",
+          prepared.input.source, g.space.size, g.missing_samples));
+    }
+    return g;
   });
   prepared.resolved = computed_on_root(job, [&] {
     return library_call(prepared.input, [&] {

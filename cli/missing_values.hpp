@@ -31,7 +31,7 @@ void refuse_missing(const InputSettings& input, std::string_view where, std::str
 // Returns the plot of `request` on an input whose missing samples are NaN: every rank embeds
 // (the vectors that read a missing sample are flagged, see embed_gapped_request), rank 0
 // resolves the threshold over the kept cells and the present samples. Collective. Throws
-// DataError naming the input as plot_of does.
+// DataError naming the input as plot_of does, and when every vector reads a missing sample.
 PreparedPlot gapped_plot_of(const MpiContext& job, InputColumns input, const PlotRequest& request,
                             int threads, const ProgressCallback& progress);
 
