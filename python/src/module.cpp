@@ -24,6 +24,7 @@
 #include "cover/cover_estimate.hpp"
 #include "estimates.hpp"
 #include "interruptible.hpp"
+#include "missing.hpp"
 #include "network/recurrence_network.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
@@ -426,6 +427,7 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
   add_surrogate_functions(m);
+  add_missing_functions(m);
   py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
       .def(py::init<>())
       .def_readwrite("delay", &rp::DimensionOptions::delay)
