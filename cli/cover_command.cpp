@@ -108,7 +108,7 @@ Subcommand add_cover_command(CLI::App& app) {
   auto settings = std::make_shared<CoverSettings>();
   CLI::App* sub = app.add_subcommand("cover", "the logic-cover error of the recurrence plot");
   add_input_options(*sub, settings->input);
-  add_missing_option(*sub, settings->input);
+  add_missing_option(*sub, settings->input, /*available=*/false);
   add_plot_options(*sub, settings->plot);
   add_trial_options(*sub, settings->trials, true);
   sub->add_flag("--details", settings->trials.details,

@@ -14,13 +14,16 @@
 
 namespace rpcover::cli {
 
-void add_missing_option(CLI::App& app, InputSettings& settings) {
+void add_missing_option(CLI::App& app, InputSettings& settings, bool available) {
   app.add_option_function<std::string>(
          "--missing",
          [&settings](const std::string& mode) { settings.exclude_missing = mode == "exclude"; },
-         "missing samples (an empty field, NA, NaN, a blank line between rows): reject (the "
-         "default: an error) or exclude (every vector that reads one is left out of every cell "
-         "and denominator; the rows report excluded_vectors)")
+         available ? "missing samples (an empty field, NA, NaN, a blank line between rows): "
+                     "reject (the default: an error) or exclude (every vector that reads one is "
+                     "left out of every cell and every denominator; rqa rows report "
+                     "excluded_vectors, plot draws those cells light grey)"
+                   : "missing samples: only reject (the default: an error); exclude is not "
+                     "available here")
       ->type_name("MODE")
       ->check(CLI::IsMember({"reject", "exclude"}));
 }

@@ -22,8 +22,10 @@ namespace rpcover::cli {
 
 class MpiContext;
 
-// Adds --missing MODE: "reject" (the default: a missing sample is an error) or "exclude".
-void add_missing_option(CLI::App& app, InputSettings& settings);
+// Adds --missing MODE: "reject" (the default: a missing sample is an error) or "exclude". A
+// subcommand that refuses "exclude" (see refuse_missing) says so in its help (`available`
+// false).
+void add_missing_option(CLI::App& app, InputSettings& settings, bool available = true);
 
 // Throws UsageError "--missing exclude is not available <where>: <why>" when it was given.
 void refuse_missing(const InputSettings& input, std::string_view where, std::string_view why);
