@@ -11,22 +11,15 @@
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
+#include "bench/rossler_series.hpp"
 #include "phase/missing_samples.hpp"
 #include "rqa/rqa.hpp"
-#include "signals/deterministic_series.hpp"
 
 namespace {
 
 using namespace rpcover;
 
-std::vector<double> rossler_x(std::size_t n) {
-  constexpr std::size_t kKeep = 10, kDrop = 1000;
-  const Series steps =
-      setchaos_rossler(static_cast<int>((n + kDrop) * kKeep), 0.25, 0.25, 4.0, 0.005, 1, 1, 0);
-  std::vector<double> x(n);
-  for (std::size_t k = 0; k < n; ++k) x[k] = steps[(k + kDrop) * kKeep];
-  return x;
-}
+using rpcover_bench::rossler_x;
 
 void BM_RqaExcluding(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));

@@ -20,15 +20,6 @@ namespace py = pybind11;
 namespace rpcover::python {
 namespace {
 
-RqaOptions options_of(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
-                      const ProgressCallback& progress) {
-  return {.theiler = settings.theiler,
-          .lmin = lmin,
-          .vmin = vmin,
-          .threads = settings.threads,
-          .progress = progress};
-}
-
 // The gapped space of x with its threshold resolved (for a rate in every window, a fixed one
 // stands in: the windows resolve their own).
 struct GappedPlot {
@@ -64,7 +55,7 @@ py::dict rqa_call(py::handle x_in, const PhaseSettings& settings, std::size_t lm
   auto [measures, resolved, missing] = call_interruptible([&](const ProgressCallback& progress) {
     const GappedPlot p = gapped_plot(x, request_of(settings), settings.threads, progress);
     return std::tuple(rqa_excluding(p.gapped.space, p.gapped.excluded, p.rule,
-                                    options_of(settings, lmin, vmin, progress)),
+                                    rqa_options(settings, lmin, vmin, progress)),
                       p.resolved, p.gapped.missing_samples);
   });
   py::dict result = measures_dict(measures);
@@ -80,7 +71,7 @@ py::dict windowed_call(py::handle x_in, const PhaseSettings& settings, std::size
   auto [windows, resolved, missing] = call_interruptible([&](const ProgressCallback& progress) {
     const GappedPlot p = gapped_plot(x, request_of(settings), settings.threads, progress);
     return std::tuple(windowed_rqa_excluding(p.gapped.space, p.gapped.excluded, p.rule, window,
-                                             step, options_of(settings, lmin, vmin, progress)),
+                                             step, rqa_options(settings, lmin, vmin, progress)),
                       p.resolved, p.gapped.missing_samples);
   });
   py::dict result = with_gaps(windowed_dict(windows), windows, missing);
@@ -97,7 +88,7 @@ py::dict windowed_rate_call(py::handle x_in, const PhaseSettings& settings, std:
     return std::pair(
         windowed_rate_rqa_excluding(gapped.space, gapped.excluded, request.norm, request.comparison,
                                     settings.threshold_value, window, step,
-                                    options_of(settings, lmin, vmin, progress)),
+                                    rqa_options(settings, lmin, vmin, progress)),
         gapped.missing_samples);
   });
   return with_gaps(windowed_rate_dict(windows), windows, missing);

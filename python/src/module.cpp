@@ -41,15 +41,6 @@ namespace py = pybind11;
 namespace rpcover::python {
 namespace {
 
-RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
-                       const ProgressCallback& progress) {
-  return {.theiler = settings.theiler,
-          .lmin = lmin,
-          .vmin = vmin,
-          .threads = settings.threads,
-          .progress = progress};
-}
-
 // Returns the cross plot of x and y: both embedded alike, one eps from both.
 RequestedCrossPlot prepare_cross(const Columns& x, const Columns& y, const PhaseSettings& settings,
                                  const ProgressCallback& progress) {
