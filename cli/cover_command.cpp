@@ -9,6 +9,7 @@
 #include "cli/distributed/distributed_cover.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/missing_values.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/output_writers.hpp"
 #include "cli/plot_options.hpp"
@@ -64,15 +65,18 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
   refuse_missing(settings.input, "for the cover error",
                  "its trials draw inputs from every vector; give a series without gaps, or "
                  "quantify it with rpcover rqa or plot it with rpcover plot");
+  check_neighbour_significance(settings.plot, settings.significance);
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
       prepare_plot(job, settings.input, settings.plot, settings.output.threads, phases.threshold);
   run.result = library_call(run.plot.input, [&] {
     // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-    return distributed_cover(
-               job, run.plot.space, run.plot.rule,
-               cover_options(details_trials(settings), settings.output.threads, phases.work))
+    const CoverOptions options =
+        cover_options(details_trials(settings), settings.output.threads, phases.work);
+    return (asks_neighbours(settings.plot)
+                ? distributed_cover(job, run.plot.request, run.plot.space, options)
+                : distributed_cover(job, run.plot.space, run.plot.rule, options))
         .value_or(CoverResult{});
   });
   run.significance = run_significance(

@@ -8,8 +8,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/missing_values.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover::cli {
 
@@ -37,6 +39,16 @@ const CLI::Validator& png_name() {
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
+  refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
+                         "for one series' plot", "--cross or --joint");
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    refuse_missing(settings.input, "with --cross or --joint",
+                   "it leaves out the vectors of one series' plot");
+  }
+  if (asks_neighbours(settings.plot)) {
+    refuse_missing(settings.input, "with --neighbours or --local-rate",
+                   "the neighbours would be searched among the vectors it leaves out");
+  }
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
@@ -44,10 +56,15 @@ PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& setting
       return plot_image_excluding(plot.space, plot.missing.excluded, plot.rule, settings.size,
                                   settings.threads, phases.work);
     }
+    if (asks_neighbours(settings.plot)) {
+      return library_call(plot.input, [&] {
+        return neighbour_plot_image(
+            request_neighbour_plot(plot.request, plot.space, settings.threads), settings.size,
+            settings.threads, phases.work);
+      });
+    }
     return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
   }
-  refuse_missing(settings.input, "with --cross or --joint",
-                 "it leaves out the vectors of one series' plot");
   const bool cross = !settings.cross.empty();
   PlotSettings request = settings.plot;
   if (cross && !settings.theiler_given) request.theiler = 0;  // only shapes a rate's cells
@@ -96,7 +113,9 @@ Subcommand add_plot_command(CLI::App& app) {
       "blocks of ceil(N / size) cells a side, each pixel grey by the share of recurrent cells in "
       "its block: white for none, black for the densest block, on a square-root scale so that "
       "sparse blocks stay visible. The Theiler window does not apply to the "
-      "picture. A cross plot of two lengths is drawn oblong: FILE's vectors across, B's up, "
+      "picture, but for --neighbours and --local-rate, whose neighbours are searched outside it "
+      "(its cells are white). A cross plot of two lengths is drawn oblong: FILE's vectors across, "
+      "B's up, "
       "in blocks set by the longer series.\n"
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"

@@ -169,61 +169,43 @@ PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, co
 
 namespace {
 
-// Returns the picture of the recurrence plot (see plot_image); with `kept` (one flag per vector
-// packed as a column is, see packed_column_bytes), the cells of the other vectors are left out:
-// a block's share counts its kept cells alone, and a pixel without one is drawn kExcludedGrey
-// at one pixel a cell, white in a picture of blocks.
-PlotImage column_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
-                       int threads, const ProgressCallback& progress,
-                       const std::vector<unsigned char>* kept) {
-  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
-  check_rule(rule);
+// Returns the square picture of a plot of n vectors, drawn as plot_image draws it: for block
+// row y a worker calls count_row(j0, j1, b, worker, count) to add the recurrent cells of the
+// row's columns [j0, j1) into count[x], x the block of their row (b cells a side; count holds
+// the picture's width and is cleared before the call). With `kept` (one flag per vector,
+// packed as a column is), a block's share is over the cells of two kept vectors (count_row
+// counts no other), and a pixel without one is kExcludedGrey at one cell a pixel, white in a
+// picture of blocks.
+template <class CountRow>
+PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
+                       const ProgressCallback& progress, const CountRow& count_row,
+                       const std::vector<unsigned char>* kept = nullptr) {
   PlotImage image;
-  const std::size_t n = space.size;
   image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
   image.pixels = (n + image.block - 1) / image.block;
   image.height = image.pixels;
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);
-  const auto is_kept = [kept](std::size_t i) { return !kept || ((*kept)[i / 8] >> (i % 8)) & 1; };
-  // The kept vectors of each block of rows (every vector without `kept`).
-  std::vector<std::uint64_t> kept_rows(p);
+  // The kept vectors of each block (all of them without `kept`).
+  std::vector<std::uint64_t> kept_in(p);
   for (std::size_t x = 0; x < p; ++x) {
     const std::size_t i1 = std::min(n, (x + 1) * b);
-    kept_rows[x] = kept ? bits_in_range(*kept, x * b, i1) : i1 - x * b;
+    kept_in[x] = kept ? bits_in_range(*kept, x * b, i1) : i1 - x * b;
   }
   std::vector<double> shares(p * p);  // image row by image row from the top; < 0: no kept cell
-  // Per worker: one packed column (padded to whole 64-bit words) and the counts of one row of
-  // blocks.
-  std::vector<std::vector<unsigned char>> columns(
-      static_cast<std::size_t>(workers), std::vector<unsigned char>((n + 63) / 64 * 8 + 8, 0));
   std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
                                                  std::vector<std::uint64_t>(p));
-  // Task y computes the columns j of block row y, each packed over every row i, and counts
-  // the recurrent cells of every block (x, y) at once.
   parallel_for(
       p, workers,
       [&](std::size_t y, int worker) {
-        std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
         std::vector<std::uint64_t>& count = counts[static_cast<std::size_t>(worker)];
         std::fill(count.begin(), count.end(), 0);
         const std::size_t j0 = y * b;
         const std::size_t j1 = std::min(n, j0 + b);
-        std::uint64_t kept_columns = 0;
-        for (std::size_t j = j0; j < j1; ++j) {
-          if (!is_kept(j)) continue;
-          ++kept_columns;
-          recurrence_column(space, j, rule, column);
-          if (kept) {
-            for (std::size_t k = 0; k < kept->size(); ++k) column[k] &= (*kept)[k];
-          }
-          for (std::size_t x = 0; x < p; ++x) {
-            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
-          }
-        }
+        count_row(j0, j1, b, worker, count);
         for (std::size_t x = 0; x < p; ++x) {
-          const std::uint64_t cells = kept_rows[x] * kept_columns;
+          const std::uint64_t cells = kept_in[x] * kept_in[y];
           shares[(p - 1 - y) * p + x] =
               cells == 0 ? -1 : static_cast<double>(count[x]) / static_cast<double>(cells);
         }
@@ -241,22 +223,73 @@ PlotImage column_image(const PhaseSpace& space, const RecurrenceRule& rule, std:
 
 PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
                      int threads, const ProgressCallback& progress) {
-  return column_image(space, rule, max_pixels, threads, progress, nullptr);
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  check_rule(rule);
+  const std::size_t n = space.size;
+  // Per worker: one packed column, padded to whole 64-bit words.
+  std::vector<std::vector<unsigned char>> columns(
+      static_cast<std::size_t>(resolve_threads(threads)),
+      std::vector<unsigned char>((n + 63) / 64 * 8 + 8, 0));
+  // Each column j of the block row is computed packed over every row i, and the recurrent cells
+  // of every block (x, y) counted at once.
+  return square_image(n, max_pixels, threads, progress,
+                      [&](std::size_t j0, std::size_t j1, std::size_t b, int worker,
+                          std::vector<std::uint64_t>& count) {
+                        std::vector<unsigned char>& column =
+                            columns[static_cast<std::size_t>(worker)];
+                        for (std::size_t j = j0; j < j1; ++j) {
+                          recurrence_column(space, j, rule, column);
+                          for (std::size_t x = 0; x < count.size(); ++x) {
+                            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
+                          }
+                        }
+                      });
 }
 
 PlotImage plot_image_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
                                const RecurrenceRule& rule, std::size_t max_pixels, int threads,
                                const ProgressCallback& progress) {
-  if (excluded.size() != space.size) {
-    throw std::invalid_argument("excluded must hold one flag per vector (" +
-                                std::to_string(space.size) + "), not " +
-                                std::to_string(excluded.size()));
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  check_rule(rule);
+  const std::size_t n = space.size;
+  if (excluded.size() != n) {
+    throw std::invalid_argument("excluded must hold one flag per vector (" + std::to_string(n) +
+                                "), not " + std::to_string(excluded.size()));
   }
-  std::vector<unsigned char> kept(packed_column_bytes(space.size), 0);
-  for (std::size_t i = 0; i < space.size; ++i) {
+  std::vector<unsigned char> kept((n + 63) / 64 * 8 + 8, 0);
+  for (std::size_t i = 0; i < n; ++i) {
     if (!excluded[i]) kept[i / 8] = static_cast<unsigned char>(kept[i / 8] | (1u << (i % 8)));
   }
-  return column_image(space, rule, max_pixels, threads, progress, &kept);
+  std::vector<std::vector<unsigned char>> columns(
+      static_cast<std::size_t>(resolve_threads(threads)), std::vector<unsigned char>(kept.size()));
+  // As plot_image, the excluded columns skipped and the excluded rows masked out.
+  return square_image(
+      n, max_pixels, threads, progress,
+      [&](std::size_t j0, std::size_t j1, std::size_t b, int worker,
+          std::vector<std::uint64_t>& count) {
+        std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
+        for (std::size_t j = j0; j < j1; ++j) {
+          if (excluded[j]) continue;
+          recurrence_column(space, j, rule, column);
+          for (std::size_t k = 0; k < column.size(); ++k) column[k] &= kept[k];
+          for (std::size_t x = 0; x < count.size(); ++x) {
+            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
+          }
+        }
+      },
+      &kept);
+}
+
+PlotImage neighbour_plot_image(const NeighbourPlot& plot, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  return square_image(
+      plot.size, max_pixels, threads, progress,
+      [&](std::size_t j0, std::size_t j1, std::size_t b, int, std::vector<std::uint64_t>& count) {
+        for (std::size_t j = j0; j < j1; ++j) {
+          for (std::uint32_t i : plot.column(j)) ++count[i / b];
+        }
+      });
 }
 
 }  // namespace rpcover

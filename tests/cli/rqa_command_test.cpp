@@ -599,6 +599,8 @@ TEST(RqaCommand, BadRequests) {
       {{"rqa", "-e", "1", "--missing", "exclude", "--surrogates", "9"}, 2},
       {{"rqa", "--rate", "0.1", "--missing", "exclude", "-w", "9"}, 1},
       {{"cover", "-e", "1", "--missing", "exclude"}, 2},
+      {{"rqa", "--neighbours", "2", "--missing", "exclude"}, 2},
+      {{"plot", "--neighbours", "2", "--missing", "exclude", "-o", "p.png"}, 2},
       {{"plot", "-e", "1", "--missing", "exclude", "--cross", "b.txt", "-o", "p.png"}, 2},
       {{"sweep", "-e", "0.1:1:4", "--missing", "exclude"}, 2},
   };

@@ -74,6 +74,8 @@ def test_without_gaps_exclude_is_the_classic_result(henon):
     (lambda x: rpcover.rqa(x, eps=0.3, missing="drop"), "missing: 'drop' is not"),
     (lambda x: rpcover.rqa(x, eps=0.3, missing="exclude", surrogates=9),
      "not available with surrogates"),
+    (lambda x: rpcover.rqa(x, neighbours=3, missing="exclude"),
+     "not available with neighbours"),
     (lambda x: rpcover.rqa(np.where(np.isnan(x), np.inf, x), eps=0.3, missing="exclude"),
      "column 1, index 5 is not finite"),
 ])
