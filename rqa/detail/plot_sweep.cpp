@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -26,6 +27,11 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+// A band of strips is the unit of work of one thread; its tiles are swept in blocks of
+// kBandStrips x kBlockTiles tiles (512 x 512 cells), whose line state (some 30 kB a threshold)
+// stays in the caches. Threads hand the state on block by block.
+constexpr std::size_t kBandStrips = 8, kBlockTiles = 8;
 
 std::uint64_t low_bits(std::size_t count) {
   return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
@@ -59,7 +65,7 @@ std::uint64_t diagonal_weight(const PlotShape& shape, std::size_t d) {
 struct DiagonalState {
   std::uint32_t start = kNone;  // first row of its open run, or kNone
   std::uint32_t top = 0;        // the run at the range's top edge, once closed
-  std::uint64_t cells = 0;      // the cells of its closed runs
+  std::uint32_t cells = 0;      // the cells of its closed runs (fewer than 2^32 rows)
 };
 
 // The per-threshold state of a sweep in progress.
@@ -88,45 +94,54 @@ struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
   std::vector<std::uint8_t> empty;   // per threshold: the source found the tile empty
-  std::vector<RowState> rows;        // 64 per threshold: the rows of the strip
+  // Per lane (threshold q, strip g of the band at q * kBandStrips + g): its strip's 64 rows,
+  // and the edge words of the strip's last tile, which its next tile reads.
+  std::vector<RowState> rows;
   std::vector<double> scratch;
-  std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
+  std::vector<std::uint64_t> carry_col, carry_row;
 };
 
-// Strip s + 1 works on tile t only after strip s has finished it. A thread that finds its
-// tile not ready spins briefly, then sleeps on a condition variable until the strip above
-// publishes past it; a publisher takes a lock only where a thread sleeps on its strip.
+// A tile in the sweep: tile t of strip s (strip `slot` of its band), rows [i0, i0 + nr) and
+// columns [j0, j0 + nc).
+struct SweepTile {
+  std::size_t s = 0, t = 0, slot = 0;
+  std::size_t i0 = 0, nr = 0, j0 = 0, nc = 0;
+};
+
+// Band r + 1 works on block c only after band r has finished it. A thread that finds its
+// block not ready spins briefly, then sleeps on a condition variable until the band above
+// publishes past it; a publisher takes a lock only where a thread sleeps on its band.
 class Wavefront {
  public:
-  explicit Wavefront(std::size_t strips) : done_(strips), sleeping_(strips) {}
+  explicit Wavefront(std::size_t bands) : done_(bands), sleeping_(bands) {}
 
-  void wait(std::size_t strip, std::size_t tile) {
-    if (strip == 0) return;
-    const std::atomic<std::size_t>& above = done_[strip - 1];
+  void wait(std::size_t band, std::size_t block) {
+    if (band == 0) return;
+    const std::atomic<std::size_t>& above = done_[band - 1];
     for (int spin = 0; spin < 256; ++spin) {
-      if (above.load(std::memory_order_acquire) > tile) return;
+      if (above.load(std::memory_order_acquire) > block) return;
       pause();
     }
-    Sleep& slot = sleep_[(strip - 1) % kSlots];
+    Sleep& slot = sleep_[(band - 1) % kSlots];
     std::unique_lock<std::mutex> lock(slot.mutex);
-    sleeping_[strip - 1].store(true);
-    slot.wake.wait(lock, [&] { return above.load() > tile || failed_.load(); });
-    sleeping_[strip - 1].store(false);
-    if (above.load() <= tile) throw std::runtime_error("sweep stopped");
+    sleeping_[band - 1].store(true);
+    slot.wake.wait(lock, [&] { return above.load() > block || failed_.load(); });
+    sleeping_[band - 1].store(false);
+    if (above.load() <= block) throw std::runtime_error("sweep stopped");
   }
-  void publish(std::size_t strip, std::size_t tiles) {
-    done_[strip].store(tiles);
+  void publish(std::size_t band, std::size_t blocks) {
+    done_[band].store(blocks);
     // Both stores are sequentially consistent: either the sleeper sees the count before it
     // sleeps, or the publisher sees it asleep and wakes it under its lock.
-    if (sleeping_[strip].load()) {
-      Sleep& slot = sleep_[strip % kSlots];
+    if (sleeping_[band].load()) {
+      Sleep& slot = sleep_[band % kSlots];
       { const std::lock_guard<std::mutex> lock(slot.mutex); }
       slot.wake.notify_all();
     }
   }
-  void fail(std::size_t strip) {
+  void fail(std::size_t band) {
     failed_ = true;
-    publish(strip, std::numeric_limits<std::size_t>::max());
+    publish(band, std::numeric_limits<std::size_t>::max());
     for (Sleep& slot : sleep_) {
       { const std::lock_guard<std::mutex> lock(slot.mutex); }
       slot.wake.notify_all();
@@ -177,59 +192,70 @@ class Sweeper {
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
     w.empty.assign(q, 0);
-    w.rows.assign(64 * q, RowState{});
+    w.rows.assign(64 * kBandStrips * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
-    w.carry_col.assign(q, 0);
-    w.carry_row.assign(q, 0);
+    w.carry_col.assign(kBandStrips * q, 0);
+    w.carry_row.assign(kBandStrips * q, 0);
     return w;
   }
 
-  // Sweeps strip s (begin_ <= s < end_). Built also for processors with the bit-count
-  // instructions (chosen at load time), where the line bookkeeping is much cheaper.
-  RPCOVER_BIT_CLONES void strip(std::size_t s, Worker& worker, Wavefront* wave) {
+  // Returns the bands of the range.
+  std::size_t bands() const { return (end_ - begin_ + kBandStrips - 1) / kBandStrips; }
+
+  // Returns the strips of band r.
+  std::size_t band_strips(std::size_t r) const {
+    return std::min(kBandStrips, end_ - begin_ - r * kBandStrips);
+  }
+
+  // Sweeps band r of the range: its strips block by block, each block strip by strip and tile
+  // by tile, so that the line state of a block stays in the caches while its strips pass. A
+  // line is updated in the same order as in a sweep of each strip from left to right. Built
+  // also for processors with the bit-count instructions (chosen at load time), where the line
+  // bookkeeping is much cheaper.
+  RPCOVER_BIT_CLONES void band(std::size_t r, Worker& worker, Wavefront* wave) {
     const std::size_t w = shape_.theiler;
-    const std::size_t i0 = s * kStrip;
-    const std::size_t nr = std::min(kStrip, shape_.rows - i0);
-    const std::size_t t_first = shape_.symmetric ? (i0 + w) / 64 : 0;
+    const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
     const std::size_t q_count = states_.size();
-    const std::size_t local = s - begin_;
-    for (std::size_t b = 0; b < 64; ++b) {
-      const RowState row{static_cast<std::uint32_t>(i0 + b + w), kNone, kNone, 0, 0};
-      for (std::size_t q = 0; q < q_count; ++q) worker.rows[64 * q + b] = row;
-    }
-    for (std::size_t t = t_first; t < tiles_; ++t) {
-      if (wave) wave->wait(local, t);
-      if (t == t_first) {
-        // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
+    for (std::size_t s = s_lo; s < s_hi; ++s) {
+      for (std::size_t b = 0; b < 64; ++b) {
+        const RowState row{static_cast<std::uint32_t>(s * kStrip + b + w), kNone, kNone, 0, 0};
         for (std::size_t q = 0; q < q_count; ++q) {
-          worker.carry_col[q] = 0;
-          worker.carry_row[q] =
-              (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
+          worker.rows[(q * kBandStrips + s - s_lo) * 64 + b] = row;
         }
       }
-      const std::size_t j0 = t * 64;
-      const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
-      for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], i0, j0, nc);
-      std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
-      source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data(), worker.empty.data());
-      for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
-      if (wave) wave->publish(local, t + 1);
+    }
+    const std::size_t blocks = (tiles_ + kBlockTiles - 1) / kBlockTiles;
+    for (std::size_t c = first_tile(s_lo) / kBlockTiles; c < blocks; ++c) {
+      if (wave) wave->wait(r, c);
+      for (std::size_t s = s_lo; s < s_hi; ++s) {
+        const std::size_t t_first = first_tile(s);
+        const std::size_t t_end = std::min(tiles_, (c + 1) * kBlockTiles);
+        for (std::size_t t = std::max(t_first, c * kBlockTiles); t < t_end; ++t) {
+          const std::size_t i0 = s * kStrip, j0 = t * 64;
+          const SweepTile at{s,  t, s - s_lo, i0, std::min(kStrip, shape_.rows - i0),
+                             j0, std::min<std::size_t>(64, shape_.cols - j0)};
+          if (t == t_first) {
+            // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
+            for (std::size_t q = 0; q < q_count; ++q) {
+              const std::size_t lane = q * kBandStrips + at.slot;
+              worker.carry_col[lane] = 0;
+              worker.carry_row[lane] =
+                  (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
+            }
+          }
+          for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
+          std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
+          source_.fill(i0, at.nr, j0, at.nc, worker.words.data(), worker.scratch.data(),
+                       worker.empty.data());
+          for (std::size_t q = 0; q < q_count; ++q) tile(q, at, worker);
+        }
+      }
+      if (wave) wave->publish(r, c + 1);
     }
     if (shape_.symmetric) {
-      for (std::size_t q = 0; q < q_count; ++q) {
-        for (std::size_t b = 0; b < nr; ++b) {
-          const RowState& row = worker.rows[64 * q + b];
-          if (row.first >= shape_.cols) continue;
-          const ColumnRun run = row_run(row);
-          if (w == 0) {
-            append(states_[q].upper[i0 + b], run, worker.counts[q]);
-          } else {
-            finish_column(run, true, false, worker.counts[q]);
-          }
-        }
-      }
+      for (std::size_t s = s_lo; s < s_hi; ++s) finish_rows(s, s - s_lo, worker);
     }
-    if (wave) wave->publish(local, std::numeric_limits<std::size_t>::max());
+    if (wave) wave->publish(r, std::numeric_limits<std::size_t>::max());
   }
 
   std::vector<SweepCounts> results(std::vector<Worker>& workers) {
@@ -268,21 +294,44 @@ class Sweeper {
   }
 
  private:
-  void tile(std::size_t q, std::size_t s, std::size_t t, std::size_t i0, std::size_t nr,
-            std::size_t j0, std::size_t nc, Worker& worker) {
+  // The first tile of strip s.
+  std::size_t first_tile(std::size_t s) const {
+    return shape_.symmetric ? (s * kStrip + shape_.theiler) / 64 : 0;
+  }
+
+  // Counts the rows of strip s (at `slot` of its band) of a symmetric plot, finished.
+  void finish_rows(std::size_t s, std::size_t slot, Worker& worker) {
+    const std::size_t i0 = s * kStrip, nr = std::min(kStrip, shape_.rows - i0);
+    for (std::size_t q = 0; q < states_.size(); ++q) {
+      for (std::size_t b = 0; b < nr; ++b) {
+        const RowState& row = worker.rows[(q * kBandStrips + slot) * 64 + b];
+        if (row.first >= shape_.cols) continue;
+        const ColumnRun run = row_run(row);
+        if (shape_.theiler == 0) {
+          append(states_[q].upper[i0 + b], run, worker.counts[q]);
+        } else {
+          finish_column(run, true, false, worker.counts[q]);
+        }
+      }
+    }
+  }
+
+  void tile(std::size_t q, const SweepTile& at, Worker& worker) {
     SweepState& st = states_[q];
     LineCounts& out = worker.counts[q];
+    const std::size_t lane = q * kBandStrips + at.slot;
+    const std::size_t s = at.s, t = at.t, nc = at.nc;
     std::uint64_t* col = worker.words.data() + 64 * q;
-    const std::uint64_t row_mask = low_bits(nr);
+    const std::uint64_t row_mask = low_bits(at.nr);
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
     if (worker.empty[q]) {
-      if (worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
-        empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
+      if (worker.carry_col[lane] == 0 && worker.carry_row[lane] == 0 && prev_row == 0) {
+        empty_tile(st, out, at, worker.carry_row[lane]);
         return;
       }
       std::fill(col, col + 64, std::uint64_t{0});
     } else {
-      mask(col, i0, nr, j0, nc, row_mask);
+      mask(col, at, row_mask);
     }
 
     std::uint64_t total = 0, occupied = 0;  // bit p of `occupied`: word p has a recurrent cell
@@ -300,16 +349,19 @@ class Sweeper {
       out.recurrent += total;
     }
 
-    if (total == 0 && worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
-      empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
+    if (total == 0 && worker.carry_col[lane] == 0 && worker.carry_row[lane] == 0 &&
+        prev_row == 0) {
+      empty_tile(st, out, at, worker.carry_row[lane]);
       return;
     }
-    if (shape_.symmetric) rows(worker, q, j0, nc, col, occupied, worker.carry_col[q], out);
-    diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask, occupied);
-    if (clear(i0, nr, j0)) {
-      clear_columns(st, out, i0, nr, j0, col, occupied);
+    if (shape_.symmetric) {
+      rows(worker.rows.data() + 64 * lane, at.j0, nc, col, occupied, worker.carry_col[lane], out);
+    }
+    diagonals(st, worker, q, at, row_mask, occupied);
+    if (clear(at)) {
+      clear_columns(st, out, at, col, occupied);
     } else {
-      columns(st, out, i0, nr, j0, nc, col);
+      columns(st, out, at, col);
     }
   }
 
@@ -317,7 +369,8 @@ class Sweeper {
   // diagonals through it) ahead of its distances, so that the loads overlap with computing
   // them: the state of a long plot lies far outside the caches, and its sparse use in a
   // tile hides it from the processor's own prefetching. Changes no value.
-  void prefetch(const SweepState& st, std::size_t i0, std::size_t j0, std::size_t nc) const {
+  void prefetch(const SweepState& st, const SweepTile& at) const {
+    const std::size_t i0 = at.i0, j0 = at.j0, nc = at.nc;
     constexpr std::size_t kLine = 64;
     const auto ask = [](const void* from, std::size_t bytes) {
       const char* p = static_cast<const char*>(from);
@@ -334,10 +387,10 @@ class Sweeper {
   }
 
   // True when every cell of the tile lies above the window (or the plot has no window).
-  bool clear(std::size_t i0, std::size_t nr, std::size_t j0) const {
+  bool clear(const SweepTile& at) const {
     if (!shape_.symmetric && shape_.theiler == 0) return true;
     const std::size_t gap = window_gap(shape_.symmetric, shape_.theiler);
-    return j0 + 1 >= i0 + gap + nr;
+    return at.j0 + 1 >= at.i0 + gap + at.nr;
   }
 
   // The end of the rows of column j's stretch above the window within rows before `end_row`.
@@ -359,18 +412,18 @@ class Sweeper {
 
   // A tile without a recurrent cell, with none just before it: no line starts or ends here, and
   // only the column stretches grow.
-  void empty_tile(SweepState& st, LineCounts& out, std::size_t s, std::size_t t, std::size_t i0,
-                  std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t& carry_row) {
+  void empty_tile(SweepState& st, LineCounts& out, const SweepTile& at,
+                  std::uint64_t& carry_row) const {
     carry_row = 0;
-    if (nr == 64) st.last_row[s & 1][t] = 0;
+    if (at.nr == 64) st.last_row[at.s & 1][at.t] = 0;
     // Clear of the window, the columns' white rows wait for their next recurrent cell.
-    if (!clear(i0, nr, j0)) columns(st, out, i0, nr, j0, nc, zero_words_);
+    if (!clear(at)) columns(st, out, at, zero_words_);
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
-  void mask(std::uint64_t* col, std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-            std::uint64_t row_mask) const {
+  void mask(std::uint64_t* col, const SweepTile& at, std::uint64_t row_mask) const {
     const std::size_t w = shape_.theiler;
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, nc = at.nc;
     const std::size_t i_last = i0 + nr - 1;
     // The window meets the tile where some cell has |i - j| < w.
     const bool near = w > 0 && j0 < i_last + w && (shape_.symmetric || i0 < j0 + nc - 1 + w);
@@ -396,15 +449,16 @@ class Sweeper {
   }
 
   // Follows the diagonals through the tile: a rising edge opens a run, a falling edge closes it.
-  void diagonals(SweepState& st, Worker& worker, std::size_t q, std::size_t s, std::size_t t,
-                 std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-                 std::uint64_t row_mask, std::uint64_t occupied) {
+  void diagonals(SweepState& st, Worker& worker, std::size_t q, const SweepTile& at,
+                 std::uint64_t row_mask, std::uint64_t occupied) const {
+    const std::size_t s = at.s, t = at.t, i0 = at.i0, j0 = at.j0, nc = at.nc;
+    const std::size_t lane = q * kBandStrips + at.slot;
     LineCounts& out = worker.counts[q];
     const std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
-    const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[q];
-    worker.carry_row[q] = prev_row >> 63;
-    const std::uint64_t carry_col = worker.carry_col[q];
+    const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[lane];
+    worker.carry_row[lane] = prev_row >> 63;
+    const std::uint64_t carry_col = worker.carry_col[lane];
     const std::size_t offset = diagonal_offset(shape_);
     const std::size_t first_row = begin_ * kStrip;
     // Runs start or end only in a recurrent word or right after a recurrent cell.
@@ -440,8 +494,8 @@ class Sweeper {
         st.diagonal[j + offset - (i0 + b)].start = static_cast<std::uint32_t>(i0 + b);
       }
     }
-    worker.carry_col[q] = col[nc - 1];
-    if (nr == 64) {
+    worker.carry_col[lane] = col[nc - 1];
+    if (at.nr == 64) {
       std::uint64_t bottom = 0;
       for (std::uint64_t o = occupied; o; o &= o - 1) {
         const int p = std::countr_zero(o);
@@ -461,9 +515,10 @@ class Sweeper {
   }
 
   // Appends each column word to its column's stretch above (and below) the window.
-  void columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr, std::size_t j0,
-               std::size_t nc, const std::uint64_t* col) {
+  void columns(SweepState& st, LineCounts& out, const SweepTile& at,
+               const std::uint64_t* col) const {
     const std::size_t w = shape_.theiler;
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, nc = at.nc;
     const std::size_t gap = window_gap(shape_.symmetric, w);
     for (std::size_t p = 0; p < nc; ++p) {
       const std::size_t j = j0 + p;
@@ -487,8 +542,9 @@ class Sweeper {
   }
 
   // Appends the recurrent words of a tile clear of the window to their columns' stretches.
-  static void clear_columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr,
-                            std::size_t j0, const std::uint64_t* col, std::uint64_t occupied) {
+  static void clear_columns(SweepState& st, LineCounts& out, const SweepTile& at,
+                            const std::uint64_t* col, std::uint64_t occupied) {
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0;
     for (; occupied; occupied &= occupied - 1) {
       const std::size_t p = static_cast<std::size_t>(std::countr_zero(occupied));
       const std::size_t j = j0 + p;
@@ -499,9 +555,8 @@ class Sweeper {
   }
 
   // Appends each row of the tile to the lower half of the column of the same index.
-  void rows(Worker& worker, std::size_t q, std::size_t j0, std::size_t nc, const std::uint64_t* col,
-            std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
-    RowState* rows = worker.rows.data() + 64 * q;
+  static void rows(RowState* rows, std::size_t j0, std::size_t nc, const std::uint64_t* col,
+                   std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
     // A row's run starts or ends only in a recurrent word or right after one.
     std::uint64_t active =
         (occupied | (occupied << 1) | std::uint64_t{carry_col != 0}) & low_bits(nc);
@@ -554,34 +609,38 @@ class Sweeper {
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
+// Takes the strips just finished; returns false to cancel. Safe to call from any thread.
+using StripsDone = std::function<bool(std::size_t)>;
+
 // One range of strips on `threads` threads sharing one state (the wavefront).
 std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& source,
                                      std::size_t begin, std::size_t end, int threads,
-                                     const ProgressCallback& progress) {
+                                     const StripsDone& advance) {
   Sweeper sweeper(shape, source, begin, end);
-  const std::size_t strips = end > begin ? end - begin : 0;
+  const std::size_t bands = sweeper.bands();
   const int workers = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(strips, 1)));
+      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(bands, 1)));
   std::vector<Worker> pool;
   for (int w = 0; w < workers; ++w) pool.push_back(sweeper.make_worker());
+  const auto band_done = [&](std::size_t r) {
+    if (advance && !advance(sweeper.band_strips(r))) throw Cancelled();
+  };
   if (workers == 1) {
-    for (std::size_t s = begin; s < end; ++s) {
-      sweeper.strip(s, pool[0], nullptr);
-      if (progress && !progress(s - begin + 1, strips)) throw Cancelled();
+    for (std::size_t r = 0; r < bands; ++r) {
+      sweeper.band(r, pool[0], nullptr);
+      band_done(r);
     }
   } else {
-    Wavefront wave(strips);
-    parallel_for(
-        strips, workers,
-        [&](std::size_t task, int worker) {
-          try {
-            sweeper.strip(begin + task, pool[static_cast<std::size_t>(worker)], &wave);
-          } catch (...) {
-            wave.fail(task);
-            throw;
-          }
-        },
-        progress);
+    Wavefront wave(bands);
+    parallel_for(bands, workers, [&](std::size_t r, int worker) {
+      try {
+        sweeper.band(r, pool[static_cast<std::size_t>(worker)], &wave);
+        band_done(r);
+      } catch (...) {
+        wave.fail(r);
+        throw;
+      }
+    });
   }
   return sweeper.results(pool);
 }
@@ -599,7 +658,7 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
   return thresholds *
-         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 16 + (shape.cols / 64 + 1) * 16);
+         (columns * sizeof(ColumnRun) + diagonal_count(shape) * sizeof(DiagonalState) + (shape.cols / 64 + 1) * 16);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
@@ -618,7 +677,16 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   const std::size_t ranges = std::clamp<std::size_t>(
       state_budget / std::max<std::size_t>(sweep_state_bytes(shape, source.thresholds()), 1), 1,
       std::min(workers, std::max<std::size_t>(strips, 1)));
-  if (ranges == 1) return sweep_range(shape, source, begin, end, threads, progress);
+  std::mutex report;
+  std::size_t done = 0;
+  const StripsDone advance = [&](std::size_t strips_done) {
+    const std::lock_guard<std::mutex> lock(report);
+    done += strips_done;
+    return progress(done, strips);
+  };
+  if (ranges == 1) {
+    return sweep_range(shape, source, begin, end, threads, progress ? advance : StripsDone{});
+  }
 
   // Cut where the cells are shared equally.
   std::vector<std::uint64_t> prefix(strips + 1, 0);
@@ -633,17 +701,11 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   }
   cuts.push_back(end);
 
-  std::mutex report;
-  std::size_t done = 0;
-  const ProgressCallback shared = [&](std::uint64_t, std::uint64_t) {
-    std::lock_guard<std::mutex> lock(report);
-    return progress(++done, strips);
-  };
   std::vector<std::vector<SweepCounts>> parts(ranges);
   parallel_for(ranges, static_cast<int>(ranges), [&](std::size_t r, int) {
     const std::size_t share = workers / ranges + (r < workers % ranges ? 1 : 0);
     parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share),
-                           progress ? shared : ProgressCallback{});
+                           progress ? advance : StripsDone{});
   });
   std::vector<SweepCounts> out = std::move(parts[0]);
   for (std::size_t r = 1; r < ranges; ++r) {

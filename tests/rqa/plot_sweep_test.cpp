@@ -20,10 +20,11 @@ RqaMeasures measures_of(const PlotShape& shape, const TileSource& tiles, int thr
 }
 
 // The threads sweep one wavefront (no room for a second state), separate ranges, or a mix;
-// every way gives the dense reference.
+// every way gives the dense reference. At n = 1100 the plot has several bands of strips and
+// blocks of tiles, a short last band, and ranges that cut a band.
 TEST(PlotSweep, WavefrontAndRangesGiveTheSameCounts) {
   std::mt19937 engine(606);
-  for (std::size_t n : {65u, 200u, 400u}) {
+  for (std::size_t n : {65u, 200u, 400u, 1100u}) {
     for (int kind : {0, 1}) {
       const PhaseSpace a = embed(check::series(n + 2, kind, engine), {3, 1});
       const PhaseSpace b = embed(check::series(n + 40, kind, engine), {3, 1});
