@@ -33,6 +33,12 @@ constexpr std::uint64_t kAll = ~std::uint64_t{0};
 // stays in the caches. Threads hand the state on block by block.
 constexpr std::size_t kBandStrips = 8, kBlockTiles = 8;
 
+// Frees the memory of v.
+template <typename T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 std::uint64_t low_bits(std::size_t count) {
   return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
 }
@@ -258,6 +264,8 @@ class Sweeper {
     if (wave) wave->publish(r, std::numeric_limits<std::size_t>::max());
   }
 
+  // Returns the counts of the finished sweep, releasing each state as it is read, so that the
+  // state and the counts are not held in full side by side.
   std::vector<SweepCounts> results(std::vector<Worker>& workers) {
     std::vector<SweepCounts> out(states_.size());
     const std::size_t first_row = begin_ * kStrip;
@@ -268,6 +276,7 @@ class Sweeper {
       for (Worker& w : workers) r.counts.add(w.counts[q]);
       for (std::size_t j = 0; j < shape_.cols; ++j)
         catch_up(st, r.counts, j, stretch_end(j, end_row));
+      release(st.synced);
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.diagonal.size());
@@ -289,6 +298,7 @@ class Sweeper {
           run.bottom = open ? static_cast<std::uint32_t>(hi - diag.start) : 0;
         }
       }
+      release(st.diagonal);
     }
     return out;
   }
@@ -728,7 +738,10 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
   }
 }
 
-LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
+namespace {
+
+// The counts of finish but the counts by distance.
+LineCounts finish_lines(const SweepCounts& all, const PlotShape& shape) {
   LineCounts out = all.counts;
   const std::size_t w = shape.theiler;
   for (std::size_t j = 0; j < all.upper.size(); ++j) {
@@ -740,7 +753,24 @@ LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
   for (std::size_t d = 0; d < all.diagonals.size(); ++d) {
     finish_diagonal(all.diagonals[d], diagonal_weight(shape, d), out);
   }
+  return out;
+}
+
+}  // namespace
+
+LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
+  LineCounts out = finish_lines(all, shape);
   count_distances(all.diagonal_cells, shape, out);
+  return out;
+}
+
+LineCounts finish(SweepCounts&& all, const PlotShape& shape) {
+  LineCounts out = finish_lines(all, shape);
+  release(all.upper);
+  release(all.lower);
+  release(all.diagonals);
+  count_distances(all.diagonal_cells, shape, out);
+  release(all.diagonal_cells);
   return out;
 }
 

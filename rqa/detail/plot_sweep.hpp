@@ -95,4 +95,7 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
 // the Theiler window are counted as lines.
 LineCounts finish(const SweepCounts& all, const PlotShape& shape);
 
+// The same, releasing the memory of `all` as it is read (it is left empty).
+LineCounts finish(SweepCounts&& all, const PlotShape& shape);
+
 }  // namespace rpcover::detail
