@@ -1,14 +1,13 @@
 #include "rqa/detail/plot_sweep.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <functional>
 #include <limits>
+#include <list>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
@@ -95,16 +94,21 @@ struct RowState {
   std::uint32_t top_rec = 0;    // the run starting at `first`, once closed
 };
 
+// What a band in progress carries from one block to the next. Per lane (threshold q, strip g
+// of the band at q * kBandStrips + g): its strip's 64 rows, and the edge words of the strip's
+// last tile, which its next tile reads.
+struct BandEdge {
+  std::vector<RowState> rows;
+  std::vector<std::uint64_t> carry_col, carry_row;
+};
+
 // What one worker thread keeps for itself.
 struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
   std::vector<std::uint8_t> empty;   // per threshold: the source found the tile empty
-  // Per lane (threshold q, strip g of the band at q * kBandStrips + g): its strip's 64 rows,
-  // and the edge words of the strip's last tile, which its next tile reads.
-  std::vector<RowState> rows;
   std::vector<double> scratch;
-  std::vector<std::uint64_t> carry_col, carry_row;
+  BandEdge* edge = nullptr;  // of the band whose block it sweeps
 };
 
 // A tile in the sweep: tile t of strip s (strip `slot` of its band), rows [i0, i0 + nr) and
@@ -112,65 +116,6 @@ struct Worker {
 struct SweepTile {
   std::size_t s = 0, t = 0, slot = 0;
   std::size_t i0 = 0, nr = 0, j0 = 0, nc = 0;
-};
-
-// Band r + 1 works on block c only after band r has finished it. A thread that finds its
-// block not ready spins briefly, then sleeps on a condition variable until the band above
-// publishes past it; a publisher takes a lock only where a thread sleeps on its band.
-class Wavefront {
- public:
-  explicit Wavefront(std::size_t bands) : done_(bands), sleeping_(bands) {}
-
-  void wait(std::size_t band, std::size_t block) {
-    if (band == 0) return;
-    const std::atomic<std::size_t>& above = done_[band - 1];
-    for (int spin = 0; spin < 256; ++spin) {
-      if (above.load(std::memory_order_acquire) > block) return;
-      pause();
-    }
-    Sleep& slot = sleep_[(band - 1) % kSlots];
-    std::unique_lock<std::mutex> lock(slot.mutex);
-    sleeping_[band - 1].store(true);
-    slot.wake.wait(lock, [&] { return above.load() > block || failed_.load(); });
-    sleeping_[band - 1].store(false);
-    if (above.load() <= block) throw std::runtime_error("sweep stopped");
-  }
-  void publish(std::size_t band, std::size_t blocks) {
-    done_[band].store(blocks);
-    // Both stores are sequentially consistent: either the sleeper sees the count before it
-    // sleeps, or the publisher sees it asleep and wakes it under its lock.
-    if (sleeping_[band].load()) {
-      Sleep& slot = sleep_[band % kSlots];
-      { const std::lock_guard<std::mutex> lock(slot.mutex); }
-      slot.wake.notify_all();
-    }
-  }
-  void fail(std::size_t band) {
-    failed_ = true;
-    publish(band, std::numeric_limits<std::size_t>::max());
-    for (Sleep& slot : sleep_) {
-      { const std::lock_guard<std::mutex> lock(slot.mutex); }
-      slot.wake.notify_all();
-    }
-  }
-
- private:
-  static constexpr std::size_t kSlots = 64;
-  struct Sleep {
-    std::mutex mutex;
-    std::condition_variable wake;
-  };
-
-  static void pause() {
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-  }
-
-  std::vector<std::atomic<std::size_t>> done_;
-  std::vector<std::atomic<bool>> sleeping_;
-  Sleep sleep_[kSlots];
-  std::atomic<bool> failed_{false};
 };
 
 class Sweeper {
@@ -198,10 +143,7 @@ class Sweeper {
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
     w.empty.assign(q, 0);
-    w.rows.assign(64 * kBandStrips * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
-    w.carry_col.assign(kBandStrips * q, 0);
-    w.carry_row.assign(kBandStrips * q, 0);
     return w;
   }
 
@@ -213,55 +155,84 @@ class Sweeper {
     return std::min(kBandStrips, end_ - begin_ - r * kBandStrips);
   }
 
-  // Sweeps band r of the range: its strips block by block, each block strip by strip and tile
-  // by tile, so that the line state of a block stays in the caches while its strips pass. A
-  // line is updated in the same order as in a sweep of each strip from left to right. Built
-  // also for processors with the bit-count instructions (chosen at load time), where the line
-  // bookkeeping is much cheaper.
-  RPCOVER_BIT_CLONES void band(std::size_t r, Worker& worker, Wavefront* wave) {
-    const std::size_t w = shape_.theiler;
+  // Returns the blocks of a band: every band ends with the last one.
+  std::size_t blocks() const { return (tiles_ + kBlockTiles - 1) / kBlockTiles; }
+
+  // Returns the first block of band r (blocks() where it has none).
+  std::size_t first_block(std::size_t r) const {
+    return std::min(blocks(), first_tile(begin_ + r * kBandStrips) / kBlockTiles);
+  }
+
+  // Returns the edge of band r before its first block.
+  BandEdge start_band(std::size_t r) const {
+    const std::size_t q_count = states_.size();
+    BandEdge edge;
+    edge.rows.resize(64 * kBandStrips * q_count);
+    edge.carry_col.assign(kBandStrips * q_count, 0);
+    edge.carry_row.assign(kBandStrips * q_count, 0);
+    const std::size_t s_lo = begin_ + r * kBandStrips;
+    for (std::size_t g = 0; g < band_strips(r); ++g) {
+      for (std::size_t b = 0; b < 64; ++b) {
+        const RowState row{static_cast<std::uint32_t>((s_lo + g) * kStrip + b + shape_.theiler),
+                           kNone, kNone, 0, 0};
+        for (std::size_t q = 0; q < q_count; ++q) edge.rows[(q * kBandStrips + g) * 64 + b] = row;
+      }
+    }
+    return edge;
+  }
+
+  // Sweeps block c of band r, strip by strip and tile by tile, so that the line state of the
+  // block stays in the caches while the band's strips pass it. Run after block c of band r - 1
+  // and block c - 1 of band r, every line is updated in the same order as in a sweep of each
+  // strip from left to right. Built also for processors with the bit-count instructions
+  // (chosen at load time), where the line bookkeeping is much cheaper.
+  RPCOVER_BIT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
+    worker.edge = &edge;
     const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
     const std::size_t q_count = states_.size();
     for (std::size_t s = s_lo; s < s_hi; ++s) {
-      for (std::size_t b = 0; b < 64; ++b) {
-        const RowState row{static_cast<std::uint32_t>(s * kStrip + b + w), kNone, kNone, 0, 0};
-        for (std::size_t q = 0; q < q_count; ++q) {
-          worker.rows[(q * kBandStrips + s - s_lo) * 64 + b] = row;
-        }
-      }
-    }
-    const std::size_t blocks = (tiles_ + kBlockTiles - 1) / kBlockTiles;
-    for (std::size_t c = first_tile(s_lo) / kBlockTiles; c < blocks; ++c) {
-      if (wave) wave->wait(r, c);
-      for (std::size_t s = s_lo; s < s_hi; ++s) {
-        const std::size_t t_first = first_tile(s);
-        const std::size_t t_end = std::min(tiles_, (c + 1) * kBlockTiles);
-        for (std::size_t t = std::max(t_first, c * kBlockTiles); t < t_end; ++t) {
-          const std::size_t i0 = s * kStrip, j0 = t * 64;
-          const SweepTile at{s,  t, s - s_lo, i0, std::min(kStrip, shape_.rows - i0),
-                             j0, std::min<std::size_t>(64, shape_.cols - j0)};
-          if (t == t_first) {
-            // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
-            for (std::size_t q = 0; q < q_count; ++q) {
-              const std::size_t lane = q * kBandStrips + at.slot;
-              worker.carry_col[lane] = 0;
-              worker.carry_row[lane] =
-                  (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
-            }
+      const std::size_t t_first = first_tile(s);
+      const std::size_t t_end = std::min(tiles_, (c + 1) * kBlockTiles);
+      for (std::size_t t = std::max(t_first, c * kBlockTiles); t < t_end; ++t) {
+        const std::size_t i0 = s * kStrip, j0 = t * 64;
+        const SweepTile at{s,
+                           t,
+                           s - s_lo,
+                           i0,
+                           std::min(kStrip, shape_.rows - i0),
+                           j0,
+                           std::min<std::size_t>(64, shape_.cols - j0)};
+        if (t == t_first) {
+          // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
+          for (std::size_t q = 0; q < q_count; ++q) {
+            const std::size_t lane = q * kBandStrips + at.slot;
+            edge.carry_col[lane] = 0;
+            edge.carry_row[lane] =
+                (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
           }
-          for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
-          std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
-          source_.fill(i0, at.nr, j0, at.nc, worker.words.data(), worker.scratch.data(),
-                       worker.empty.data());
-          for (std::size_t q = 0; q < q_count; ++q) tile(q, at, worker);
         }
+        for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
+        std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
+        source_.fill(i0, at.nr, j0, at.nc, worker.words.data(), worker.scratch.data(),
+                     worker.empty.data());
+        for (std::size_t q = 0; q < q_count; ++q) tile(q, at, worker);
       }
-      if (wave) wave->publish(r, c + 1);
     }
-    if (shape_.symmetric) {
-      for (std::size_t s = s_lo; s < s_hi; ++s) finish_rows(s, s - s_lo, worker);
-    }
-    if (wave) wave->publish(r, std::numeric_limits<std::size_t>::max());
+  }
+
+  // Counts the rows of band r, finished after its last block.
+  void end_band(std::size_t r, BandEdge& edge, Worker& worker) {
+    if (!shape_.symmetric) return;
+    worker.edge = &edge;
+    const std::size_t s_lo = begin_ + r * kBandStrips;
+    for (std::size_t g = 0; g < band_strips(r); ++g) finish_rows(s_lo + g, g, worker);
+  }
+
+  // Sweeps band r whole.
+  void band(std::size_t r, Worker& worker) {
+    BandEdge edge = start_band(r);
+    for (std::size_t c = first_block(r); c < blocks(); ++c) block(r, c, edge, worker);
+    end_band(r, edge, worker);
   }
 
   // Returns the counts of the finished sweep, releasing each state as it is read, so that the
@@ -314,7 +285,7 @@ class Sweeper {
     const std::size_t i0 = s * kStrip, nr = std::min(kStrip, shape_.rows - i0);
     for (std::size_t q = 0; q < states_.size(); ++q) {
       for (std::size_t b = 0; b < nr; ++b) {
-        const RowState& row = worker.rows[(q * kBandStrips + slot) * 64 + b];
+        const RowState& row = worker.edge->rows[(q * kBandStrips + slot) * 64 + b];
         if (row.first >= shape_.cols) continue;
         const ColumnRun run = row_run(row);
         if (shape_.theiler == 0) {
@@ -335,8 +306,8 @@ class Sweeper {
     const std::uint64_t row_mask = low_bits(at.nr);
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
     if (worker.empty[q]) {
-      if (worker.carry_col[lane] == 0 && worker.carry_row[lane] == 0 && prev_row == 0) {
-        empty_tile(st, out, at, worker.carry_row[lane]);
+      if (worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 && prev_row == 0) {
+        empty_tile(st, out, at, worker.edge->carry_row[lane]);
         return;
       }
       std::fill(col, col + 64, std::uint64_t{0});
@@ -359,13 +330,14 @@ class Sweeper {
       out.recurrent += total;
     }
 
-    if (total == 0 && worker.carry_col[lane] == 0 && worker.carry_row[lane] == 0 &&
+    if (total == 0 && worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 &&
         prev_row == 0) {
-      empty_tile(st, out, at, worker.carry_row[lane]);
+      empty_tile(st, out, at, worker.edge->carry_row[lane]);
       return;
     }
     if (shape_.symmetric) {
-      rows(worker.rows.data() + 64 * lane, at.j0, nc, col, occupied, worker.carry_col[lane], out);
+      rows(worker.edge->rows.data() + 64 * lane, at.j0, nc, col, occupied,
+           worker.edge->carry_col[lane], out);
     }
     diagonals(st, worker, q, at, row_mask, occupied);
     if (clear(at)) {
@@ -466,9 +438,9 @@ class Sweeper {
     LineCounts& out = worker.counts[q];
     const std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
-    const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[lane];
-    worker.carry_row[lane] = prev_row >> 63;
-    const std::uint64_t carry_col = worker.carry_col[lane];
+    const std::uint64_t shifted_row = (prev_row << 1) | worker.edge->carry_row[lane];
+    worker.edge->carry_row[lane] = prev_row >> 63;
+    const std::uint64_t carry_col = worker.edge->carry_col[lane];
     const std::size_t offset = diagonal_offset(shape_);
     const std::size_t first_row = begin_ * kStrip;
     // Runs start or end only in a recurrent word or right after a recurrent cell.
@@ -504,7 +476,7 @@ class Sweeper {
         st.diagonal[j + offset - (i0 + b)].start = static_cast<std::uint32_t>(i0 + b);
       }
     }
-    worker.carry_col[lane] = col[nc - 1];
+    worker.edge->carry_col[lane] = col[nc - 1];
     if (at.nr == 64) {
       std::uint64_t bottom = 0;
       for (std::uint64_t o = occupied; o; o &= o - 1) {
@@ -619,6 +591,101 @@ class Sweeper {
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
+// Hands out the blocks of a range's bands to the threads. Block c of band r is ready once
+// block c of band r - 1 is done; a band's blocks run in order, one thread at a time, any
+// thread taking the next. A thread takes the ready block of the lowest band in progress, or
+// starts the next band, so that a thread held up (by another process, say) holds up only the
+// bands below its own while the others find work; one with nothing ready sleeps on a
+// condition variable until a block is done. At most `live` bands are in progress, each with
+// its edge, so that memory stays bounded.
+class BlockScheduler {
+ public:
+  BlockScheduler(Sweeper& sweeper, std::size_t live, const std::function<void(std::size_t)>& done)
+      : sweeper_(sweeper),
+        bands_(sweeper.bands()),
+        live_(std::max<std::size_t>(live, 1)),
+        band_done_(done),
+        done_(bands_, 0) {}
+
+  // Sweeps blocks until every band is done, or another thread failed. Rethrows what the sweep
+  // or `done` throws, after telling the others to stop.
+  void run(Worker& worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Band* band = nullptr;  // the band this thread goes on with
+    while (!failed_ && finished_ < bands_) {
+      if (band == nullptr) band = pick();
+      if (band == nullptr) {
+        wake_.wait(lock);
+        continue;
+      }
+      band->claimed = true;
+      const std::size_t r = band->r, c = band->next;
+      lock.unlock();
+      const bool last = c + 1 >= sweeper_.blocks();
+      try {
+        if (c < sweeper_.blocks()) sweeper_.block(r, c, band->edge, worker);
+        if (last) {
+          sweeper_.end_band(r, band->edge, worker);
+          band_done_(r);
+        }
+      } catch (...) {
+        lock.lock();
+        failed_ = true;
+        band = nullptr;
+        wake_.notify_all();
+        throw;
+      }
+      lock.lock();
+      band->claimed = false;
+      band->next = c + 1;
+      done_[r] = last ? std::numeric_limits<std::size_t>::max() : c + 1;
+      if (last) {
+        bands_in_progress_.remove_if([&](const Band& b) { return b.r == r; });
+        ++finished_;
+        if (finished_ == bands_) wake_.notify_all();
+      }
+      // The block done readies at most the next block of the band below, which a sleeper
+      // takes, and the next block of this band, which this thread keeps (its state is here).
+      wake_.notify_one();
+      if (last || !ready(r, c + 1)) band = nullptr;
+    }
+  }
+
+ private:
+  struct Band {
+    std::size_t r = 0, next = 0;  // the band and its next block
+    bool claimed = false;
+    BandEdge edge;
+  };
+
+  bool ready(std::size_t r, std::size_t c) const { return r == 0 || done_[r - 1] > c; }
+
+  // Returns the band whose next block to take, or nullptr (with the lock held).
+  Band* pick() {
+    for (Band& b : bands_in_progress_) {
+      if (!b.claimed && ready(b.r, b.next)) return &b;
+    }
+    if (bands_in_progress_.size() < live_ && started_ < bands_ &&
+        ready(started_, sweeper_.first_block(started_))) {
+      bands_in_progress_.push_back(
+          {started_, sweeper_.first_block(started_), false, sweeper_.start_band(started_)});
+      ++started_;
+      return &bands_in_progress_.back();
+    }
+    return nullptr;
+  }
+
+  Sweeper& sweeper_;
+  const std::size_t bands_, live_;
+  const std::function<void(std::size_t)>& band_done_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::list<Band> bands_in_progress_;  // by increasing band
+  std::vector<std::size_t> done_;      // per band: blocks done (the max once finished)
+  std::size_t started_ = 0, finished_ = 0;
+  bool failed_ = false;
+};
+
 // Takes the strips just finished; returns false to cancel. Safe to call from any thread.
 using StripsDone = std::function<bool(std::size_t)>;
 
@@ -632,24 +699,18 @@ std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& s
       static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(bands, 1)));
   std::vector<Worker> pool;
   for (int w = 0; w < workers; ++w) pool.push_back(sweeper.make_worker());
-  const auto band_done = [&](std::size_t r) {
+  const std::function<void(std::size_t)> band_done = [&](std::size_t r) {
     if (advance && !advance(sweeper.band_strips(r))) throw Cancelled();
   };
   if (workers == 1) {
     for (std::size_t r = 0; r < bands; ++r) {
-      sweeper.band(r, pool[0], nullptr);
+      sweeper.band(r, pool[0]);
       band_done(r);
     }
   } else {
-    Wavefront wave(bands);
-    parallel_for(bands, workers, [&](std::size_t r, int worker) {
-      try {
-        sweeper.band(r, pool[static_cast<std::size_t>(worker)], &wave);
-        band_done(r);
-      } catch (...) {
-        wave.fail(r);
-        throw;
-      }
+    BlockScheduler scheduler(sweeper, 4 * static_cast<std::size_t>(workers), band_done);
+    parallel_for(static_cast<std::size_t>(workers), workers, [&](std::size_t, int worker) {
+      scheduler.run(pool[static_cast<std::size_t>(worker)]);
     });
   }
   return sweeper.results(pool);
@@ -667,8 +728,8 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
-  return thresholds *
-         (columns * sizeof(ColumnRun) + diagonal_count(shape) * sizeof(DiagonalState) + (shape.cols / 64 + 1) * 16);
+  return thresholds * (columns * sizeof(ColumnRun) + diagonal_count(shape) * sizeof(DiagonalState) +
+                       (shape.cols / 64 + 1) * 16);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
