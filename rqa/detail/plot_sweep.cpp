@@ -211,7 +211,10 @@ class Sweeper {
                 (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
           }
         }
-        for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
+        // The later strips of the block find its state in the caches.
+        if (s == s_lo) {
+          for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
+        }
         std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
         source_.fill(i0, at.nr, j0, at.nc, worker.words.data(), worker.scratch.data(),
                      worker.empty.data());
