@@ -160,6 +160,10 @@ std::array<std::uint8_t, 8> range_blocks(const PlotBounds& bounds, const detail:
   return out;
 }
 
+// Of a tile's 64 blocks of 8 x 8 cells, as many left as this are computed by the tile's kernel
+// rather than cell by cell.
+constexpr int kBlocksWorthTheKernel = 6;
+
 // Visits every cell (i, j) of the plot outside the window (see visited) with its compared
 // distance and its weight in the whole plot (see cell_weight), except, where `range` is narrower
 // than all patterns, cells of blocks that cannot hold a distance in it. start(worker, strip) is
@@ -189,14 +193,21 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
             const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
             if (std::any_of(blocks.begin(), blocks.end(),
                             [](std::uint8_t b) { return b != 0xFF; })) {
-              // Few blocks left: their cells one at a time.
+              // The cells of the blocks left: from the tile's kernel where many are left, one at
+              // a time where few are.
+              int left_blocks = 0;
+              for (std::uint8_t b : blocks) left_blocks += std::popcount(b);
+              const bool computed = left_blocks >= kBlocksWorthTheKernel;
+              if (computed) kernel(span, norm, tile.data());
               for (std::size_t p = 0; p < nc; ++p) {
                 for (unsigned left = blocks[p / 8]; left; left &= left - 1) {
                   const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
                   for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
                     const std::size_t i = i0 + b, j = j0 + p;
                     if (!visited(plot, i, j, w)) continue;
-                    const double d = compared_distance(*plot.rows, i, *plot.cols, j, norm);
+                    const double d = computed
+                                         ? tile[p * side + b]
+                                         : compared_distance(*plot.rows, i, *plot.cols, j, norm);
                     visit(std::bit_cast<std::uint64_t>(d), cell_weight(plot, i, j));
                   }
                 }
@@ -276,10 +287,15 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
-// weight of the cells below it and of those at most it.
+// weight of the cells below it and of those at most it, the greatest distance below it (0 when
+// none is) and the smallest above it where one lies in the range searched (infinity otherwise;
+// above_known: the range held every distance above, or this one). Since the range's top is a
+// cell's distance above 0 (see sampled_top), a value of 0 always has its distance above.
 struct RankedDistance {
   double value = 0;
   std::uint64_t below = 0, at_most = 0;
+  double beneath = 0, above = std::numeric_limits<double>::infinity();
+  bool above_known = false;
 };
 
 // One bucket of a counting pass.
@@ -294,13 +310,25 @@ struct Bucket {
 // one true distance differ in their last bits only, and a range that narrow ends in the next
 // pass). A bucket holding one distance ends the search without looking at its cells again (on
 // quantized data one distance can hold most of the plot); once few enough cells lie in the
-// range they are gathered and sorted. Memory stays O(N) whatever the ties.
+// range they are gathered and sorted. Memory stays O(N) whatever the ties. The least key of the
+// first bucket above the chosen one is the smallest distance above the range a pass narrows to,
+// so the distance above the one at the rank comes without a pass of its own.
+// `top` bounds the key at the rank from above (the search starts in [0, top]).
 RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
-                                std::uint64_t rank) {
+                                std::uint64_t rank, std::uint64_t top) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
   const int workers = resolve_threads(options.threads);
-  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max(), below = 0;
+  std::uint64_t lo = 0, hi = top, below = 0;
+  // Keys past the pattern of infinity are NaN, never a distance above.
+  std::uint64_t above = std::bit_cast<std::uint64_t>(kInfinity), beneath = 0;
+  const auto ranked = [&](std::uint64_t value, std::uint64_t below_it, std::uint64_t at_most) {
+    const bool known = top == std::numeric_limits<std::uint64_t>::max() ||
+                       above != std::bit_cast<std::uint64_t>(kInfinity);
+    return RankedDistance{
+        std::bit_cast<double>(value), below_it, at_most, std::bit_cast<double>(beneath),
+        std::bit_cast<double>(above), known};
+  };
   const auto matches = [&](std::uint64_t key) { return key >= lo && key <= hi; };
   while (true) {
     unsigned shift = 0;
@@ -327,10 +355,18 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     }
     std::size_t bucket = 0;
     while (below + total[bucket].weight < rank) below += total[bucket++].weight;
-    const Bucket& chosen = total[bucket];
-    if (chosen.least == chosen.greatest) {
-      return {std::bit_cast<double>(chosen.least), below, below + chosen.weight};
+    for (std::size_t k = bucket + 1; k < kBuckets; ++k) {
+      if (total[k].weight == 0) continue;
+      above = std::min(above, total[k].least);
+      break;
     }
+    for (std::size_t k = bucket; k-- > 0;) {
+      if (total[k].weight == 0) continue;
+      beneath = std::max(beneath, total[k].greatest);
+      break;
+    }
+    const Bucket& chosen = total[bucket];
+    if (chosen.least == chosen.greatest) return ranked(chosen.least, below, below + chosen.weight);
     lo = chosen.least;
     hi = chosen.greatest;
     if (chosen.weight <= kGather) break;
@@ -355,29 +391,59 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     std::size_t e = k;
     std::uint64_t weight = 0;
     while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
-    if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
+    if (cum + weight >= rank) {
+      if (e < all.size()) above = std::min(above, all[e].first);
+      if (k > 0) beneath = std::max(beneath, all[k - 1].first);
+      return ranked(all[k].first, cum, cum + weight);
+    }
     cum += weight;
     k = e;
   }
   throw std::logic_error("rank beyond the cells of the plot");
 }
 
-// Returns the smallest compared distance above `value` among the cells outside the window, or
-// infinity when there is none.
-double distance_above(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
-                      double value) {
-  const int workers = resolve_threads(options.threads);
-  const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
-  std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
-                                   std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(plot, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
-            [&](int worker, std::size_t) {
-              std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
-              return [l, floor](std::uint64_t key, unsigned) {
-                if (key > floor && key < *l) *l = key;
-              };
-            });
-  return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
+// Cells a sample for the search's first bound holds, and the least plot it is drawn from.
+constexpr std::size_t kSampleCells = 1 << 16;
+constexpr std::uint64_t kSampledPlot = std::uint64_t{64} << 16;
+
+// Returns the key of a visited cell's distance that likely lies at or above the distance at
+// rank q * cells: an upper quantile (q plus four standard errors) of a fixed sample of up to
+// kSampleCells cells, raised to the sample's least key above 0 where it is 0 (so that the
+// smallest positive distance lies at or below it too). Returns the largest key where the plot is
+// small, that quantile reaches half the sample, or no finite key above 0 serves. Only a guess:
+// the caller counts the cells at or below it.
+std::uint64_t sampled_top(const RatePlot& plot, Norm norm, double q, std::size_t w) {
+  constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
+  if (plot_cells(plot, w) < kSampledPlot) return kAll;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size;
+  std::vector<std::uint64_t> keys;
+  keys.reserve(kSampleCells);
+  std::uint64_t state = 0;
+  const auto next = [&state] {
+    // SplitMix64: a fixed, well-spread sequence of cells.
+    std::uint64_t z = (state += kGoldenGamma);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  for (std::size_t s = 0; s < kSampleCells; ++s) {
+    std::size_t i = static_cast<std::size_t>(next() % n);
+    std::size_t j = static_cast<std::size_t>(next() % cols);
+    if (plot.symmetric && j < i) std::swap(i, j);
+    if (!visited(plot, i, j, w)) continue;
+    keys.push_back(
+        std::bit_cast<std::uint64_t>(compared_distance(*plot.rows, i, *plot.cols, j, norm)));
+  }
+  if (keys.empty()) return kAll;
+  const double size = static_cast<double>(keys.size());
+  const double share = q + 4 * std::sqrt(q / size) + 8 / size;
+  if (share >= 0.5) return kAll;
+  std::sort(keys.begin(), keys.end());
+  const auto at = std::min(keys.size() - 1, static_cast<std::size_t>(std::ceil(share * size)));
+  auto top = keys.begin() + static_cast<std::ptrdiff_t>(at);
+  if (*top == 0) top = std::upper_bound(keys.begin(), keys.end(), std::uint64_t{0});
+  if (top == keys.end() || !std::isfinite(std::bit_cast<double>(*top))) return kAll;
+  return *top;
 }
 
 // The threshold the rule compares with for this eps.
@@ -423,12 +489,11 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
 }
 
 // The eps of a rate whose rank falls on the cells at distance 0, which every eps > 0 takes:
-// the eps just under the smallest positive distance (that distance itself for the strict
-// comparison), so that it is a distance of the data rather than a value whose square
-// underflows; when every distance is 0, the least eps whose threshold is a normal double.
-double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparison,
-                            const ThresholdOptions& options) {
-  const double next = distance_above(plot, norm, options, 0);
+// the eps just under the smallest positive distance `next` (that distance itself for the
+// strict comparison), so that it is a distance of the data rather than a value whose square
+// underflows; when every distance is 0 (`next` infinite), the least eps whose threshold is a
+// normal double.
+double eps_of_zero_distance(double next, Norm norm, Comparison comparison) {
   if (next == kInfinity) {
     return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
   }
@@ -436,10 +501,10 @@ double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparis
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
-// The rate search makes at most this many passes over the cells: up to four counting passes
-// (16 bits of the 64-bit key each), the gathering pass and the count of the rate achieved; the
-// eps of a zero distance adds one instead of the gathering.
-constexpr std::uint64_t kMostRatePasses = 6;
+// The rate search makes at most this many passes over the cells: the count at a sampled bound,
+// up to four counting passes (16 bits of the 64-bit key each), the gathering pass and the count
+// of the rate achieved.
+constexpr std::uint64_t kMostRatePasses = 7;
 
 // Returns `outer` seeing the passes made one after the other, each a parallel_for reporting
 // (1 .. tasks, tasks) in order, as one run of kMostRatePasses passes: pass k's (done, tasks)
@@ -467,16 +532,34 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  const RankedDistance r = distance_at_rank(plot, norm, options, rank);
+  // A sampled bound, once the cells at or below it are counted to reach the rank, lets the
+  // first counting pass skip the blocks above it.
+  std::uint64_t top = sampled_top(plot, norm, q, options.theiler);
+  if (top != std::numeric_limits<std::uint64_t>::max() &&
+      recurrent_weight(plot, norm, Comparison::less_equal, std::bit_cast<double>(top), options) <
+          rank) {
+    top = std::numeric_limits<std::uint64_t>::max();
+  }
+  const RankedDistance r = distance_at_rank(plot, norm, options, rank, top);
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (r.value == 0) eps = eps_of_zero_distance(plot, norm, comparison, options);
-  // The rate this eps gives, counted exactly.
-  const std::uint64_t recurrent =
-      recurrent_weight(plot, norm, comparison, square(eps, norm, comparison), options);
+  if (r.value == 0) eps = eps_of_zero_distance(r.above, norm, comparison);
+  // The rate this eps gives, counted exactly: known from the search where the threshold takes
+  // the distance at the rank and not the one above, or neither it nor the one below.
+  const double threshold = square(eps, norm, comparison);
+  std::uint64_t recurrent = 0;
+  if (within(r.value, threshold, comparison) && r.above_known &&
+      !within(r.above, threshold, comparison)) {
+    recurrent = r.at_most;
+  } else if (!within(r.value, threshold, comparison) &&
+             (r.below == 0 || within(r.beneath, threshold, comparison))) {
+    recurrent = r.below;
+  } else {
+    recurrent = recurrent_weight(plot, norm, comparison, threshold, options);
+  }
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 
