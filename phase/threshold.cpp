@@ -160,10 +160,6 @@ std::array<std::uint8_t, 8> range_blocks(const PlotBounds& bounds, const detail:
   return out;
 }
 
-// Of a tile's 64 blocks of 8 x 8 cells, as many left as this are computed by the tile's kernel
-// rather than cell by cell.
-constexpr int kBlocksWorthTheKernel = 6;
-
 // Visits every cell (i, j) of the plot outside the window (see visited) with its compared
 // distance and its weight in the whole plot (see cell_weight), except, where `range` is narrower
 // than all patterns, cells of blocks that cannot hold a distance in it. start(worker, strip) is
@@ -193,21 +189,21 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
             const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
             if (std::any_of(blocks.begin(), blocks.end(),
                             [](std::uint8_t b) { return b != 0xFF; })) {
-              // The cells of the blocks left: from the tile's kernel where many are left, one at
-              // a time where few are.
-              int left_blocks = 0;
-              for (std::uint8_t b : blocks) left_blocks += std::popcount(b);
-              const bool computed = left_blocks >= kBlocksWorthTheKernel;
-              if (computed) kernel(span, norm, tile.data());
+              // The column blocks with blocks left, whole, by the tile's kernel: its vector
+              // path needs the tile's full height.
+              for (std::size_t c = 0; 8 * c < nc; ++c) {
+                if (blocks[c] == 0) continue;
+                const detail::TileSpan part{
+                    plot.rows, plot.cols, i0, nr, j0 + 8 * c, std::min<std::size_t>(8, nc - 8 * c)};
+                kernel(part, norm, tile.data() + 8 * c * side);
+              }
               for (std::size_t p = 0; p < nc; ++p) {
                 for (unsigned left = blocks[p / 8]; left; left &= left - 1) {
                   const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
                   for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
                     const std::size_t i = i0 + b, j = j0 + p;
                     if (!visited(plot, i, j, w)) continue;
-                    const double d = computed
-                                         ? tile[p * side + b]
-                                         : compared_distance(*plot.rows, i, *plot.cols, j, norm);
+                    const double d = tile[p * side + b];
                     visit(std::bit_cast<std::uint64_t>(d), cell_weight(plot, i, j));
                   }
                 }
@@ -313,7 +309,8 @@ struct Bucket {
 // range they are gathered and sorted. Memory stays O(N) whatever the ties. The least key of the
 // first bucket above the chosen one is the smallest distance above the range a pass narrows to,
 // so the distance above the one at the rank comes without a pass of its own.
-// `top` bounds the key at the rank from above (the search starts in [0, top]).
+// The search starts in [0, top], and in every key where the first pass finds fewer than `rank`
+// cells there.
 RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
                                 std::uint64_t rank, std::uint64_t top) {
   constexpr std::size_t kBuckets = 1 << 16;
@@ -351,6 +348,15 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
         total[k].weight += h[k].weight;
         total[k].least = std::min(total[k].least, h[k].least);
         total[k].greatest = std::max(total[k].greatest, h[k].greatest);
+      }
+    }
+    if (hi == top && top != std::numeric_limits<std::uint64_t>::max()) {
+      std::uint64_t held = 0;
+      for (const Bucket& b : total) held += b.weight;
+      if (held < rank) {
+        // The bound was too low: search every distance.
+        top = hi = std::numeric_limits<std::uint64_t>::max();
+        continue;
       }
     }
     std::size_t bucket = 0;
@@ -501,9 +507,9 @@ double eps_of_zero_distance(double next, Norm norm, Comparison comparison) {
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
-// The rate search makes at most this many passes over the cells: the count at a sampled bound,
-// up to four counting passes (16 bits of the 64-bit key each), the gathering pass and the count
-// of the rate achieved.
+// The rate search makes at most this many passes over the cells: a counting pass below a
+// sampled bound that missed, up to four counting passes (16 bits of the 64-bit key each), the
+// gathering pass and the count of the rate achieved.
 constexpr std::uint64_t kMostRatePasses = 7;
 
 // Returns `outer` seeing the passes made one after the other, each a parallel_for reporting
@@ -532,15 +538,9 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  // A sampled bound, once the cells at or below it are counted to reach the rank, lets the
-  // first counting pass skip the blocks above it.
-  std::uint64_t top = sampled_top(plot, norm, q, options.theiler);
-  if (top != std::numeric_limits<std::uint64_t>::max() &&
-      recurrent_weight(plot, norm, Comparison::less_equal, std::bit_cast<double>(top), options) <
-          rank) {
-    top = std::numeric_limits<std::uint64_t>::max();
-  }
-  const RankedDistance r = distance_at_rank(plot, norm, options, rank, top);
+  // A sampled bound lets the first counting pass skip the blocks above it.
+  const RankedDistance r =
+      distance_at_rank(plot, norm, options, rank, sampled_top(plot, norm, q, options.theiler));
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
