@@ -283,15 +283,16 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
-// weight of the cells below it and of those at most it, the greatest distance below it (0 when
-// none is) and the smallest above it where one lies in the range searched (infinity otherwise;
-// above_known: the range held every distance above, or this one). Since the range's top is a
-// cell's distance above 0 (see sampled_top), a value of 0 always has its distance above.
+// weight of the cells below it and of those at most it, and the distances next to it where one
+// lies in the range searched: the greatest below it (beneath_known: the range started at 0, or
+// held one) and the smallest above it (above_known: the range held every distance above, or
+// this one; infinity where none). Since the range's top is a cell's distance above 0 (see
+// sampled_range), a value of 0 always has its distance above.
 struct RankedDistance {
   double value = 0;
   std::uint64_t below = 0, at_most = 0;
   double beneath = 0, above = std::numeric_limits<double>::infinity();
-  bool above_known = false;
+  bool beneath_known = false, above_known = false;
 };
 
 // One bucket of a counting pass.
@@ -309,22 +310,26 @@ struct Bucket {
 // range they are gathered and sorted. Memory stays O(N) whatever the ties. The least key of the
 // first bucket above the chosen one is the smallest distance above the range a pass narrows to,
 // so the distance above the one at the rank comes without a pass of its own.
-// The search starts in [0, top], and in every key where the first pass finds fewer than `rank`
-// cells there.
+// The search starts in `start`, below which `below_start` cells lie, and in every key where the
+// first pass finds the rank above start.hi.
 RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
-                                std::uint64_t rank, std::uint64_t top) {
+                                std::uint64_t rank, KeyRange start, std::uint64_t below_start) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
+  constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
   const int workers = resolve_threads(options.threads);
-  std::uint64_t lo = 0, hi = top, below = 0;
+  std::uint64_t lo = start.lo, hi = start.hi, below = below_start;
   // Keys past the pattern of infinity are NaN, never a distance above.
   std::uint64_t above = std::bit_cast<std::uint64_t>(kInfinity), beneath = 0;
+  bool found_beneath = false, first = true;
   const auto ranked = [&](std::uint64_t value, std::uint64_t below_it, std::uint64_t at_most) {
-    const bool known = top == std::numeric_limits<std::uint64_t>::max() ||
-                       above != std::bit_cast<std::uint64_t>(kInfinity);
-    return RankedDistance{
-        std::bit_cast<double>(value), below_it, at_most, std::bit_cast<double>(beneath),
-        std::bit_cast<double>(above), known};
+    return RankedDistance{std::bit_cast<double>(value),
+                          below_it,
+                          at_most,
+                          std::bit_cast<double>(beneath),
+                          std::bit_cast<double>(above),
+                          found_beneath || start.lo == 0,
+                          start.hi == kAll || above != std::bit_cast<std::uint64_t>(kInfinity)};
   };
   const auto matches = [&](std::uint64_t key) { return key >= lo && key <= hi; };
   while (true) {
@@ -350,15 +355,18 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
         total[k].greatest = std::max(total[k].greatest, h[k].greatest);
       }
     }
-    if (hi == top && top != std::numeric_limits<std::uint64_t>::max()) {
-      std::uint64_t held = 0;
+    if (first && (start.lo > 0 || start.hi < kAll)) {
+      std::uint64_t held = below;
       for (const Bucket& b : total) held += b.weight;
       if (held < rank) {
-        // The bound was too low: search every distance.
-        top = hi = std::numeric_limits<std::uint64_t>::max();
+        // The bounds missed the rank: search every distance.
+        start = {0, kAll};
+        lo = below = 0;
+        hi = kAll;
         continue;
       }
     }
+    first = false;
     std::size_t bucket = 0;
     while (below + total[bucket].weight < rank) below += total[bucket++].weight;
     for (std::size_t k = bucket + 1; k < kBuckets; ++k) {
@@ -369,6 +377,7 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     for (std::size_t k = bucket; k-- > 0;) {
       if (total[k].weight == 0) continue;
       beneath = std::max(beneath, total[k].greatest);
+      found_beneath = true;
       break;
     }
     const Bucket& chosen = total[bucket];
@@ -399,7 +408,10 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
     if (cum + weight >= rank) {
       if (e < all.size()) above = std::min(above, all[e].first);
-      if (k > 0) beneath = std::max(beneath, all[k - 1].first);
+      if (k > 0) {
+        beneath = std::max(beneath, all[k - 1].first);
+        found_beneath = true;
+      }
       return ranked(all[k].first, cum, cum + weight);
     }
     cum += weight;
@@ -412,15 +424,16 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
 constexpr std::size_t kSampleCells = 1 << 16;
 constexpr std::uint64_t kSampledPlot = std::uint64_t{64} << 16;
 
-// Returns the key of a visited cell's distance that likely lies at or above the distance at
-// rank q * cells: an upper quantile (q plus four standard errors) of a fixed sample of up to
-// kSampleCells cells, raised to the sample's least key above 0 where it is 0 (so that the
-// smallest positive distance lies at or below it too). Returns the largest key where the plot is
-// small, that quantile reaches half the sample, or no finite key above 0 serves. Only a guess:
-// the caller counts the cells at or below it.
-std::uint64_t sampled_top(const RatePlot& plot, Norm norm, double q, std::size_t w) {
-  constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
-  if (plot_cells(plot, w) < kSampledPlot) return kAll;
+// Returns keys of visited cells' distances that likely lie either side of the distance at rank
+// q * cells: quantiles (q less and plus four standard errors) of a fixed sample of up to
+// kSampleCells cells, the upper one raised to the sample's least key above 0 where it is 0 (so
+// that the smallest positive distance lies at or below it too), the lower one 0 where that
+// quantile is not above 0. Returns every key where the plot is small, the upper quantile
+// reaches half the sample, or no finite key above 0 serves. Only a guess: the caller counts the
+// cells below and within it.
+KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w) {
+  const KeyRange all;
+  if (plot_cells(plot, w) < kSampledPlot) return all;
   const std::size_t n = plot.rows->size, cols = plot.cols->size;
   std::vector<std::uint64_t> keys;
   keys.reserve(kSampleCells);
@@ -440,16 +453,20 @@ std::uint64_t sampled_top(const RatePlot& plot, Norm norm, double q, std::size_t
     keys.push_back(
         std::bit_cast<std::uint64_t>(compared_distance(*plot.rows, i, *plot.cols, j, norm)));
   }
-  if (keys.empty()) return kAll;
+  if (keys.empty()) return all;
   const double size = static_cast<double>(keys.size());
-  const double share = q + 4 * std::sqrt(q / size) + 8 / size;
-  if (share >= 0.5) return kAll;
+  const double margin = 4 * std::sqrt(q / size) + 8 / size;
+  if (q + margin >= 0.5) return all;
   std::sort(keys.begin(), keys.end());
-  const auto at = std::min(keys.size() - 1, static_cast<std::size_t>(std::ceil(share * size)));
+  const auto at =
+      std::min(keys.size() - 1, static_cast<std::size_t>(std::ceil((q + margin) * size)));
   auto top = keys.begin() + static_cast<std::ptrdiff_t>(at);
   if (*top == 0) top = std::upper_bound(keys.begin(), keys.end(), std::uint64_t{0});
-  if (top == keys.end() || !std::isfinite(std::bit_cast<double>(*top))) return kAll;
-  return *top;
+  if (top == keys.end() || !std::isfinite(std::bit_cast<double>(*top))) return all;
+  const double low_share = q - margin;
+  const std::uint64_t low =
+      low_share > 0 ? keys[static_cast<std::size_t>(std::floor(low_share * size))] : 0;
+  return {std::min(low, *top), *top};
 }
 
 // The threshold the rule compares with for this eps.
@@ -507,10 +524,10 @@ double eps_of_zero_distance(double next, Norm norm, Comparison comparison) {
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
-// The rate search makes at most this many passes over the cells: a counting pass below a
-// sampled bound that missed, up to four counting passes (16 bits of the 64-bit key each), the
-// gathering pass and the count of the rate achieved.
-constexpr std::uint64_t kMostRatePasses = 7;
+// The rate search makes at most this many passes over the cells: the count below a sampled
+// bound, a counting pass between sampled bounds that missed, up to four counting passes (16 bits
+// of the 64-bit key each), the gathering pass and the count of the rate achieved.
+constexpr std::uint64_t kMostRatePasses = 8;
 
 // Returns `outer` seeing the passes made one after the other, each a parallel_for reporting
 // (1 .. tasks, tasks) in order, as one run of kMostRatePasses passes: pass k's (done, tasks)
@@ -538,9 +555,19 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  // A sampled bound lets the first counting pass skip the blocks above it.
-  const RankedDistance r =
-      distance_at_rank(plot, norm, options, rank, sampled_top(plot, norm, q, options.theiler));
+  // Sampled bounds, where the cells below the lower one stay short of the rank, let the first
+  // counting pass skip the blocks beyond them.
+  KeyRange start = sampled_range(plot, norm, q, options.theiler);
+  std::uint64_t below_start = 0;
+  if (start.lo > 0) {
+    below_start =
+        recurrent_weight(plot, norm, Comparison::less, std::bit_cast<double>(start.lo), options);
+    if (below_start >= rank) {
+      start.lo = 0;
+      below_start = 0;
+    }
+  }
+  const RankedDistance r = distance_at_rank(plot, norm, options, rank, start, below_start);
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
@@ -555,7 +582,7 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
       !within(r.above, threshold, comparison)) {
     recurrent = r.at_most;
   } else if (!within(r.value, threshold, comparison) &&
-             (r.below == 0 || within(r.beneath, threshold, comparison))) {
+             (r.below == 0 || (r.beneath_known && within(r.beneath, threshold, comparison)))) {
     recurrent = r.below;
   } else {
     recurrent = recurrent_weight(plot, norm, comparison, threshold, options);

@@ -172,7 +172,8 @@ struct TreeColumns::Index {
       rows.original[i] = static_cast<std::uint32_t>(i);
       for (std::size_t c = 0; c < m; ++c) rows.values[i * m + c] = space.coordinates[c * n + i];
     }
-    // The top of the tree on this thread, its subtrees of a few thousand rows or more as tasks.
+    // The top of the tree on this thread, its subtrees of at most `pending` rows as tasks of
+    // their own (several per worker); one worker builds it all here.
     const auto workers = static_cast<std::size_t>(resolve_threads(threads));
     const std::size_t pending = workers == 1 ? 0 : std::max<std::size_t>(4096, n / (8 * workers));
     Nodes top;
