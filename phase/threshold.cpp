@@ -420,23 +420,25 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
   throw std::logic_error("rank beyond the cells of the plot");
 }
 
-// Cells a sample for the search's first bound holds, and the least plot it is drawn from.
-constexpr std::size_t kSampleCells = 1 << 16;
+// The most cells a sample for the search's first bounds holds, and the least plot it is drawn
+// from; a sample takes one cell in 64 of the plot up to the most.
+constexpr std::uint64_t kSampleCells = 1 << 18;
 constexpr std::uint64_t kSampledPlot = std::uint64_t{64} << 16;
 
 // Returns keys of visited cells' distances that likely lie either side of the distance at rank
 // q * cells: quantiles (q less and plus four standard errors) of a fixed sample of up to
-// kSampleCells cells, the upper one raised to the sample's least key above 0 where it is 0 (so
-// that the smallest positive distance lies at or below it too), the lower one 0 where that
-// quantile is not above 0. Returns every key where the plot is small, the upper quantile
-// reaches half the sample, or no finite key above 0 serves. Only a guess: the caller counts the
-// cells below and within it.
+// kSampleCells cells (one in 64 of the plot's), the upper one raised to the sample's least key
+// above 0 where it is 0 (so that the smallest positive distance lies at or below it too), the lower
+// one 0 where that quantile is not above 0. Returns every key where the plot is small, the upper
+// quantile reaches half the sample, or no finite key above 0 serves. Only a guess: the caller
+// counts the cells below and within it.
 KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w) {
   const KeyRange all;
   if (plot_cells(plot, w) < kSampledPlot) return all;
   const std::size_t n = plot.rows->size, cols = plot.cols->size;
+  const std::uint64_t samples = std::min(kSampleCells, plot_cells(plot, w) / 64);
   std::vector<std::uint64_t> keys;
-  keys.reserve(kSampleCells);
+  keys.reserve(samples);
   std::uint64_t state = 0;
   const auto next = [&state] {
     // SplitMix64: a fixed, well-spread sequence of cells.
@@ -445,7 +447,7 @@ KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   };
-  for (std::size_t s = 0; s < kSampleCells; ++s) {
+  for (std::uint64_t s = 0; s < samples; ++s) {
     std::size_t i = static_cast<std::size_t>(next() % n);
     std::size_t j = static_cast<std::size_t>(next() % cols);
     if (plot.symmetric && j < i) std::swap(i, j);
