@@ -433,6 +433,7 @@ constexpr std::uint64_t kSampledPlot = std::uint64_t{64} << 16;
 // quantile reaches half the sample, or no finite key above 0 serves. Only a guess: the caller
 // counts the cells below and within it.
 KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w) {
+  constexpr std::uint64_t kAllKeys = std::numeric_limits<std::uint64_t>::max();
   const KeyRange all;
   if (plot_cells(plot, w) < kSampledPlot) return all;
   const std::size_t n = plot.rows->size, cols = plot.cols->size;
@@ -459,16 +460,24 @@ KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w)
   const double size = static_cast<double>(keys.size());
   const double margin = 4 * std::sqrt(q / size) + 8 / size;
   if (q + margin >= 0.5) return all;
-  std::sort(keys.begin(), keys.end());
-  const auto at =
+  // Two selections rather than a sort: the upper quantile, then the lower among the keys below.
+  const auto at_high =
       std::min(keys.size() - 1, static_cast<std::size_t>(std::ceil((q + margin) * size)));
-  auto top = keys.begin() + static_cast<std::ptrdiff_t>(at);
-  if (*top == 0) top = std::upper_bound(keys.begin(), keys.end(), std::uint64_t{0});
-  if (top == keys.end() || !std::isfinite(std::bit_cast<double>(*top))) return all;
+  const auto high = keys.begin() + static_cast<std::ptrdiff_t>(at_high);
+  std::nth_element(keys.begin(), high, keys.end());
+  std::uint64_t top = *high;
+  if (top == 0) {
+    top = kAllKeys;
+    for (std::uint64_t key : keys) {
+      if (key > 0) top = std::min(top, key);
+    }
+  }
+  if (top == kAllKeys || !std::isfinite(std::bit_cast<double>(top))) return all;
   const double low_share = q - margin;
-  const std::uint64_t low =
-      low_share > 0 ? keys[static_cast<std::size_t>(std::floor(low_share * size))] : 0;
-  return {std::min(low, *top), *top};
+  if (!(low_share > 0)) return {0, top};
+  const auto low = keys.begin() + static_cast<std::ptrdiff_t>(low_share * size);
+  std::nth_element(keys.begin(), low, high);
+  return {std::min(*low, top), top};
 }
 
 // The threshold the rule compares with for this eps.
