@@ -59,7 +59,12 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
       same_output(settings.details_file, settings.output.output)) {
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
-  check_significance(settings.significance);
+  check_significance(settings.significance, settings.output);
+  if (!settings.details_file.empty() &&
+      (same_output(settings.details_file, settings.significance.file) ||
+       same_output(settings.details_file, settings.significance.plot))) {
+    throw UsageError("--details-file names the same file as another output: give two files");
+  }
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
@@ -132,11 +137,19 @@ Subcommand add_cover_command(CLI::App& app) {
           [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());
             const CoverRun run = compute_cover(job, *settings, display);
-            if (!settings->details_file.empty() && job.is_root()) {
-              write_output(settings->details_file, render(cover_details_document(run, *settings),
-                                                          parse_format(settings->output.format)));
+            if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
+            // Every output is written aside and put in place together.
+            const Format format = parse_format(settings->output.format);
+            OutputSet outputs;
+            if (!settings->details_file.empty()) {
+              outputs.stage_text(settings->details_file,
+                                 render(cover_details_document(run, *settings), format));
             }
-            write_document(job, cover_document(run, *settings), settings->output);
+            const Document document = cover_document(run, *settings);
+            stage_significance(outputs, run.significance, document, settings->significance,
+                               settings->output.format);
+            outputs.stage_text(settings->output.output, render(document, format));
+            outputs.commit();
           },
           /*distributed=*/true};
 }

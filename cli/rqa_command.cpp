@@ -29,6 +29,13 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
   return options;
 }
 
+RqaMeasures paired_measures(const PreparedPlot& plot, const RqaOptions& options) {
+  if (plot.kind == PlotKind::cross) {
+    return cross_rqa(plot.space, plot.second.space, plot.rule, options);
+  }
+  return joint_rqa(plot.space, plot.rule, plot.second.space, plot.second.rule, options);
+}
+
 namespace {
 
 // Fills `run` with the measures of the cross or joint plot of the settings: the whole plot on
@@ -50,8 +57,7 @@ void compute_paired_rqa(const MpiContext& job, const RqaSettings& settings,
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
       run.measures = measures_on_root(job, [&] {
-                       return cross ? cross_rqa(a, b, rule_a, options)
-                                    : joint_rqa(a, rule_a, b, rule_b, options);
+                       return paired_measures(run.plot, options);
                      }).value_or(RqaMeasures{});
       return;
     }
@@ -127,7 +133,15 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   if (settings.window_rate) check_window_rate(settings);
-  check_significance(settings.significance);
+  check_significance(settings.significance, settings.output);
+  for (const std::string* own : {&settings.histograms, &settings.diagonal_rates}) {
+    if (!own->empty() && (same_output(*own, settings.significance.file) ||
+                          same_output(*own, settings.significance.plot))) {
+      throw UsageError(
+          "--histograms or --diagonal-rates names the same file as another output: "
+          "give two files");
+    }
+  }
   if (settings.significance.surrogates != 0 && settings.window != 0) {
     throw UsageError("--surrogates tests the whole plot, not with --window");
   }
@@ -288,15 +302,23 @@ Subcommand add_rqa_command(CLI::App& app) {
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
-            if (!settings->histograms.empty() && root) {
-              write_output(settings->histograms, render(histogram_document(run, *settings),
-                                                        parse_format(settings->output.format)));
+            if (!root) return;  // rank 0 writes for the whole MPI job
+            // Every output is written aside and put in place together.
+            const Format format = parse_format(settings->output.format);
+            OutputSet outputs;
+            if (!settings->histograms.empty()) {
+              outputs.stage_text(settings->histograms,
+                                 render(histogram_document(run, *settings), format));
             }
-            if (!settings->diagonal_rates.empty() && root) {
-              write_output(settings->diagonal_rates, render(diagonal_rates_document(run, *settings),
-                                                            parse_format(settings->output.format)));
+            if (!settings->diagonal_rates.empty()) {
+              outputs.stage_text(settings->diagonal_rates,
+                                 render(diagonal_rates_document(run, *settings), format));
             }
-            write_document(job, rqa_document(run, *settings), settings->output);
+            const Document document = rqa_document(run, *settings);
+            stage_significance(outputs, run.significance, document, settings->significance,
+                               settings->output.format);
+            outputs.stage_text(settings->output.output, render(document, format));
+            outputs.commit();
           },
           /*distributed=*/true};
 }
