@@ -1,9 +1,11 @@
 #include "cli/significance_records.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_significance.hpp"
@@ -19,11 +21,15 @@ namespace rpcover::cli {
 void check_significance(const SignificanceSettings& settings, const OutputSettings& output) {
   if (settings.surrogates == 0) {
     const SignificanceSettings none;
-    if (settings.method != none.method || settings.seed != none.seed || settings.block != 0 ||
-        !settings.plot.empty() || !settings.file.empty()) {
-      throw UsageError(
-          "--surrogate-method, --surrogate-seed, --surrogate-block, --significance-file and "
-          "--plot need --surrogates K");
+    std::vector<std::string> given;
+    if (settings.method != none.method) given.emplace_back("--surrogate-method");
+    if (settings.seed != none.seed) given.emplace_back("--surrogate-seed");
+    if (settings.block != 0) given.emplace_back("--surrogate-block");
+    if (!settings.file.empty()) given.emplace_back("--significance-file");
+    if (!settings.plot.empty()) given.emplace_back("--plot");
+    if (!given.empty()) {
+      throw UsageError(fmt::format("{} {} --surrogates K", fmt::join(given, ", "),
+                                   given.size() == 1 ? "needs" : "need"));
     }
     return;
   }
