@@ -138,18 +138,12 @@ Subcommand add_cover_command(CLI::App& app) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());
             const CoverRun run = compute_cover(job, *settings, display);
             if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
-            // Every output is written aside and put in place together.
-            const Format format = parse_format(settings->output.format);
-            OutputSet outputs;
+            std::vector<SideOutput> side;
             if (!settings->details_file.empty()) {
-              outputs.stage_text(settings->details_file,
-                                 render(cover_details_document(run, *settings), format));
+              side.push_back({settings->details_file, cover_details_document(run, *settings)});
             }
-            const Document document = cover_document(run, *settings);
-            stage_significance(outputs, run.significance, document, settings->significance,
-                               settings->output.format);
-            outputs.stage_text(settings->output.output, render(document, format));
-            outputs.commit();
+            write_tested_outputs(cover_document(run, *settings), side, run.significance,
+                                 settings->significance, settings->output);
           },
           /*distributed=*/true};
 }

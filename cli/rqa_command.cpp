@@ -303,22 +303,15 @@ Subcommand add_rqa_command(CLI::App& app) {
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
             if (!root) return;  // rank 0 writes for the whole MPI job
-            // Every output is written aside and put in place together.
-            const Format format = parse_format(settings->output.format);
-            OutputSet outputs;
+            std::vector<SideOutput> side;
             if (!settings->histograms.empty()) {
-              outputs.stage_text(settings->histograms,
-                                 render(histogram_document(run, *settings), format));
+              side.push_back({settings->histograms, histogram_document(run, *settings)});
             }
             if (!settings->diagonal_rates.empty()) {
-              outputs.stage_text(settings->diagonal_rates,
-                                 render(diagonal_rates_document(run, *settings), format));
+              side.push_back({settings->diagonal_rates, diagonal_rates_document(run, *settings)});
             }
-            const Document document = rqa_document(run, *settings);
-            stage_significance(outputs, run.significance, document, settings->significance,
-                               settings->output.format);
-            outputs.stage_text(settings->output.output, render(document, format));
-            outputs.commit();
+            write_tested_outputs(rqa_document(run, *settings), side, run.significance,
+                                 settings->significance, settings->output);
           },
           /*distributed=*/true};
 }

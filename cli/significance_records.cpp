@@ -133,4 +133,15 @@ void stage_significance(OutputSet& outputs, const std::optional<SignificanceResu
   draw_histograms(panels, settings.plot, &outputs);
 }
 
+void write_tested_outputs(const Document& document, const std::vector<SideOutput>& side,
+                          const std::optional<SignificanceResult>& result,
+                          const SignificanceSettings& settings, const OutputSettings& output) {
+  const Format format = parse_format(output.format);
+  OutputSet outputs;
+  for (const SideOutput& s : side) outputs.stage_text(s.path, render(s.document, format));
+  stage_significance(outputs, result, document, settings, output.format);
+  outputs.stage_text(output.output, render(document, format));
+  outputs.commit();
+}
+
 }  // namespace rpcover::cli

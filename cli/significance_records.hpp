@@ -4,6 +4,8 @@
 // the ranks of the job, and its table and parameters in the result.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/plot_pipeline.hpp"
 #include "cli/record.hpp"
@@ -59,5 +61,18 @@ void stage_significance_file(OutputSet& outputs, Table table, const Document& do
 void stage_significance(OutputSet& outputs, const std::optional<SignificanceResult>& result,
                         const Document& document, const SignificanceSettings& settings,
                         const std::string& format);
+
+// A second output of a run: a document for a file of its own.
+struct SideOutput {
+  std::string path;
+  Document document;
+};
+
+// Writes a run's outputs together (see OutputSet: all or none of them put in place): the side
+// documents, the test's --significance-file and --plot, and `document` to -o/--output, each in
+// the output's format. Rank 0 only.
+void write_tested_outputs(const Document& document, const std::vector<SideOutput>& side,
+                          const std::optional<SignificanceResult>& result,
+                          const SignificanceSettings& settings, const OutputSettings& output);
 
 }  // namespace rpcover::cli
