@@ -283,10 +283,38 @@ std::vector<SweepPoint> paired_sweep(const MpiContext& job, const SweepSettings&
       .value_or(std::vector<SweepPoint>{});
 }
 
+// Returns the measure function of a threshold sweep of the measures: each point's threshold
+// resolved on the series it is given (as rqa_measure_function resolves it), then the measures
+// of every threshold in one pass over the plot, as the data's rows are computed.
+MeasureFunction threshold_sweep_function(const SweepSettings& settings, const SweepPlan& plan) {
+  std::vector<PlotRequest> requests;
+  for (std::size_t k = 0; k < plan.values.size(); ++k) requests.push_back(request_at(plan, k));
+  const LineSettings lines = settings.lines;
+  return [requests, lines](std::span<const double> series) {
+    const RequestedPlot plot = plot_on_series(requests.front(), series);
+    std::vector<double> eps = {plot.rule.eps};
+    for (std::size_t k = 1; k < requests.size(); ++k) {
+      eps.push_back(plot_on_series(requests[k], series).rule.eps);
+    }
+    std::vector<NamedValue> values;
+    for (const RqaMeasures& measures :
+         rqa_thresholds(plot.space, plot.rule, eps, rqa_options(lines, requests.front(), 1, {}))) {
+      for (const auto& [name, value] : measure_fields(measures)) {
+        values.push_back({std::string(name), value});
+      }
+    }
+    return values;
+  };
+}
+
 // Returns the measure function of the whole sweep: the measures (or the cover error) of every
 // point of the plan in turn, each point's plot made on the series it is given as the data's
 // is, so one surrogate serves every point.
 MeasureFunction sweep_measure_function(const SweepSettings& settings, const SweepPlan& plan) {
+  if (settings.measure != "cover" &&
+      (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
+    return threshold_sweep_function(settings, plan);
+  }
   std::vector<MeasureFunction> points;
   for (std::size_t k = 0; k < plan.values.size(); ++k) {
     const PlotRequest at = request_at(plan, k);
