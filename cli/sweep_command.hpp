@@ -66,11 +66,12 @@ std::string sweep_column(SweepParameter parameter);
 // --dimension and --delay of the measures. With --surrogates the measures of every point are
 // tested against the same K surrogates, drawn once from the seed (surrogate k depends on the
 // seed and k alone) and measured at every point, the threshold resolved per point as the data's
-// is (a fixed eps kept, a rate resolved again on each surrogate); twin surrogates use the first
-// point's plot. Throws UsageError unless exactly one parameter is a range (and --inputs only
-// with --measure cover), for --cross/--joint with --measure cover or --surrogates, DataError
-// for input the library rejects. Collective: the values (and the surrogates) are dealt out over
-// the ranks of `job`, rank 0 gets every point.
+// is (a fixed eps kept, a rate resolved again on each surrogate; a threshold sweep of the
+// measures in one pass over each surrogate's plot); twin surrogates use the first point's plot.
+// Throws UsageError unless exactly one parameter is a range (and --inputs only with --measure
+// cover), for --cross/--joint with --measure cover or --surrogates, DataError for input the library
+// rejects. Collective: the values (and the surrogates) are dealt out over the ranks of `job`, rank
+// 0 gets every point.
 SweepRun compute_sweep(const MpiContext& job, const SweepSettings& settings,
                        ProgressDisplay& display);
 
