@@ -120,7 +120,7 @@ PreparedPlot paired_plot_of(const MpiContext& job, InputColumns first, InputColu
 Record plot_parameters(const PreparedPlot& plot);
 
 // Returns "n", "eps" and, where a rate was asked, the achieved "rate": the first fields of
-// every result row.
+// every result row; for a fixed amount of neighbours "n" and the "neighbours" K instead.
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold);
 

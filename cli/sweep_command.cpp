@@ -15,11 +15,14 @@
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/distributed/result_words.hpp"
 #include "cli/gnuplot_figure.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "cli/significance_records.hpp"
 #include "cli/sweep_range.hpp"
+#include "phase/neighbour_request.hpp"
+#include "rqa/neighbour_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "surrogates/plot_measures.hpp"
 
@@ -115,15 +118,24 @@ CoverResult cover_at(const SweepSettings& s, const PreparedPlot& plot, int input
   TrialSettings trials = s.trials;
   trials.inputs = inputs;
   return library_call(plot.input, [&] {
-    return cover_error(plot.space, plot.rule, cover_options(trials, s.output.threads, progress));
+    const CoverOptions options = cover_options(trials, s.output.threads, progress);
+    if (neighbour_mode(plot.request.threshold.mode)) {
+      return cover_error(request_neighbour_plot(plot.request, plot.space, s.output.threads),
+                         options);
+    }
+    return cover_error(plot.space, plot.rule, options);
   });
 }
 
 RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
                    const ProgressCallback& progress) {
   return library_call(plot.input, [&] {
-    return rpcover::rqa(plot.space, plot.rule,
-                        rqa_options(s.lines, plot.request, s.output.threads, progress));
+    const RqaOptions options = rqa_options(s.lines, plot.request, s.output.threads, progress);
+    if (neighbour_mode(plot.request.threshold.mode)) {
+      return neighbour_rqa(request_neighbour_plot(plot.request, plot.space, s.output.threads),
+                           options);
+    }
+    return rpcover::rqa(plot.space, plot.rule, options);
   });
 }
 
@@ -398,6 +410,8 @@ SweepRun compute_sweep(const MpiContext& job, const SweepSettings& given,
   const bool paired = !settings.cross.empty() || !settings.joint.empty();
   if (paired) check_paired_sweep(settings);
   check_significance(settings.significance, settings.output);
+  check_neighbour_significance(settings.plot, settings.significance);
+  refuse_with_neighbours(settings.plot, paired, "for one series' plot", "--cross or --joint");
   if (!settings.plot_file.empty() &&
       (same_output(settings.plot_file, settings.output.output) ||
        same_output(settings.plot_file, settings.significance.file))) {
@@ -520,6 +534,7 @@ Subcommand add_sweep_command(CLI::App& app) {
       ->capture_default_str()
       ->type_name("K|A:B");
   add_plot_options(*sub, s->plot, false, false);
+  add_neighbour_options(*sub, s->plot);
   add_line_options(*sub, s->lines);
   add_trial_options(*sub, s->trials, false);
   CLI::Option* cross =

@@ -69,8 +69,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-o", png},
        "1\n",
        2,
-       "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean (see "
-       "rpcover plot --help)\n"},
+       "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, "
+       "--neighbours, --local-rate (see rpcover plot --help)\n"},
       {{"plot", "-e", "1", "-c", "0", "-o", png},
        "1\n",
        2,
@@ -201,6 +201,17 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "rpcover sweep: the first series and the second cannot both be standard input (see "
        "rpcover sweep --help)\n"},
       {{"sweep", "-e", "0.1:0.2:2", "--cross", "a", "--joint", "b"}, "", 2, ""},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--cross", "b.txt"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate are for one series' plot, not with --cross "
+       "or --joint (see rpcover sweep --help)\n"},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--surrogates", "3", "--surrogate-method",
+        "twin"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate give no eps for the twin surrogates' plot: "
+       "take another --surrogate-method (see rpcover sweep --help)\n"},
       {{"sweep", "-e", "0.1:0.2:2", "--cross", "/nonexistent/b.txt", "--plot", png},
        "1\n2\n3\n",
        1,

@@ -211,6 +211,7 @@ TEST(SweepCommand, TheTestOfEveryPointIsTheSingleRunsTest) {
        "target_rate",
        {"-m", "2", "--surrogates", "4", "--surrogate-method", "aaft"}},
       {"rqa", "--delay", "1:2", "delay", {"-m", "2", "-e", "0.2", "--surrogates", "3"}},
+      {"rqa", "--dimension", "1:2", "dimension", {"--neighbours", "6", "--surrogates", "3"}},
       {"cover",
        "--inputs",
        "2:6:4",
