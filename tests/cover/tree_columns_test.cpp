@@ -63,9 +63,10 @@ TEST(TreeColumns, ColumnsAreTheDenseColumnsAtTheThresholdsEdges) {
   }
 }
 
-// Where the tree's margin would not cover its rounding, or SortedColumns serves, it stands
-// aside.
-TEST(TreeColumns, AppliesOnlyWhereItsMarginHolds) {
+// The tree serves spaces of two or more coordinates whose coordinates and eps are finite, of
+// magnitude in [1e-100, 1e100] (coordinates may be 0, -0 too): one coordinate (SortedColumns
+// serves it), coordinates or an eps beyond those magnitudes, and infinities it leaves aside.
+TEST(TreeColumns, AppliesToModerateSpacesOfSeveralCoordinates) {
   const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.5};
   const auto space = [](std::vector<double> values, std::size_t dim) {
     return PhaseSpace{values.size() / dim, dim, values};
