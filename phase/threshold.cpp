@@ -14,6 +14,7 @@
 
 #include "phase/detail/block_bounds.hpp"
 #include "phase/detail/excluded_cells.hpp"
+#include "phase/detail/rate_search.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -144,10 +145,7 @@ std::uint64_t plot_cells(const RatePlot& plot, std::size_t w) {
   return detail::window_cells(plot.rows->size, plot.cols->size, w);
 }
 
-// The bit patterns [lo, hi] of the compared distances a pass looks for.
-struct KeyRange {
-  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max();
-};
+using detail::KeyRange;
 
 // The blocks of one tile that may hold a distance whose pattern lies in `range`, per column
 // block (bit r for row block r, as in TilePlan): all of them but those the bounds settle as
@@ -577,8 +575,9 @@ ProgressCallback passes_as_one(const ProgressCallback& outer) {
   };
 }
 
-ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Comparison comparison,
-                               const ThresholdOptions& given) {
+// Returns the eps and rate of rate q, the search started in `start` (see resolve_rate_from).
+ResolvedThreshold rate_from(double q, const RatePlot& plot, Norm norm, Comparison comparison,
+                            const ThresholdOptions& given, KeyRange start) {
   ThresholdOptions options = given;
   options.progress = passes_as_one(given.progress);
   const std::uint64_t cells = plot_cells(plot, options.theiler);
@@ -586,9 +585,8 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  // Sampled bounds, where the cells below the lower one stay short of the rank, let the first
-  // counting pass skip the blocks beyond them.
-  KeyRange start = sampled_range(plot, norm, q, options.theiler);
+  // Bounds, where the cells below the lower one stay short of the rank, let the first counting
+  // pass skip the blocks beyond them.
   std::uint64_t below_start = 0;
   if (start.lo > 0) {
     below_start =
@@ -598,7 +596,12 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
       below_start = 0;
     }
   }
-  const RankedDistance r = distance_at_rank(plot, norm, options, rank, start, below_start);
+  RankedDistance r = distance_at_rank(plot, norm, options, rank, start, below_start);
+  if (r.value == 0 && !r.above_known) {
+    // Bounds whose top is no cell's distance above 0 (sampled ones always are) can leave out
+    // the smallest positive distance the eps of a rank at 0 comes from: search every distance.
+    r = distance_at_rank(plot, norm, options, rank, KeyRange{}, 0);
+  }
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
@@ -619,6 +622,13 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
     recurrent = recurrent_weight(plot, norm, comparison, threshold, options);
   }
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
+}
+
+// Returns the eps and rate of rate q, the search started in bounds sampled from the plot.
+ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Comparison comparison,
+                               const ThresholdOptions& options) {
+  return rate_from(q, plot, norm, comparison, options,
+                   sampled_range(plot, norm, q, options.theiler));
 }
 
 // A compensated sum (Neumaier): the rounding of each addition is kept and added at the end.
@@ -721,6 +731,17 @@ ResolvedThreshold resolve_on_plot(const Threshold& threshold,
 }
 
 }  // namespace
+
+namespace detail {
+
+ResolvedThreshold resolve_rate_from(double q, const PhaseSpace& rows, const PhaseSpace* cols,
+                                    Norm norm, Comparison comparison,
+                                    const ThresholdOptions& options, KeyRange start) {
+  const RatePlot plot{&rows, cols ? cols : &rows, cols == nullptr, {}, nullptr};
+  return rate_from(q, plot, norm, comparison, options, start);
+}
+
+}  // namespace detail
 
 ResolvedThreshold resolve_threshold_excluding(const Threshold& threshold,
                                               std::span<const std::span<const double>> input,
