@@ -249,6 +249,39 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
       options.progress);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+// The count runs a popcount instruction where the processor has one, not a library call.
+#define RPCOVER_RATE_CLONES __attribute__((flatten, target_clones("default", "popcnt")))
+#else
+#define RPCOVER_RATE_CLONES
+#endif
+
+// Returns the weight of the recurrent cells of one tile, its columns j0 + p (p < nc) packed in
+// `words` (bit b: row i0 + b, b < nr), counting only visited cells: rows in kept_rows and
+// outside the window, columns not in excluded_cols (bit p).
+RPCOVER_RATE_CLONES std::uint64_t tile_weight(const RatePlot& plot, const std::uint64_t* words,
+                                              std::size_t i0, std::size_t nr, std::size_t j0,
+                                              std::size_t nc, std::size_t w,
+                                              std::uint64_t kept_rows,
+                                              std::uint64_t excluded_cols) {
+  std::uint64_t sum = 0;
+  for (std::size_t p = 0; p < nc; ++p) {
+    const std::size_t j = j0 + p;
+    if ((excluded_cols >> p) & 1) continue;
+    const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w) & kept_rows;
+    const auto count = static_cast<std::uint64_t>(std::popcount(bits));
+    if (!plot.symmetric) {
+      sum += count;
+      continue;
+    }
+    sum += 2 * count;
+    // The main diagonal's cell stands for itself alone.
+    if (j >= i0 && j - i0 < detail::kTileSide && ((bits >> (j - i0)) & 1)) sum -= 1;
+  }
+  return sum;
+}
+
 // Returns the weight of the recurrent cells outside the window under `threshold` (compared
 // form), from the bit kernels: the same cells each_cell visits, counted by words.
 std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison comparison,
@@ -278,19 +311,7 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
             continue;
           }
           kernel(span, norm, comparison, threshold, plan, words);
-          for (std::size_t p = 0; p < nc; ++p) {
-            const std::size_t j = j0 + p;
-            if ((excluded_cols >> p) & 1) continue;
-            const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w) & kept_rows;
-            const auto count = static_cast<std::uint64_t>(std::popcount(bits));
-            if (!plot.symmetric) {
-              sum += count;
-              continue;
-            }
-            sum += 2 * count;
-            // The main diagonal's cell stands for itself alone.
-            if (j >= i0 && j - i0 < side && ((bits >> (j - i0)) & 1)) sum -= 1;
-          }
+          sum += tile_weight(plot, words, i0, nr, j0, nc, w, kept_rows, excluded_cols);
         }
         hits[static_cast<std::size_t>(worker)] += sum;
       },
