@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 
+#include "cli/errors.hpp"
 #include "cli/option_checks.hpp"
 #include "cover/cover_estimate.hpp"
+#include "phase/corridor_threshold.hpp"
 #include "phase/plot_request.hpp"
 
 namespace rpcover::cli {
@@ -102,9 +104,37 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
                      "threshold as a fraction of the mean distance outside the Theiler window")
           ->type_name("F")
           ->check(positive_finite());
-  const std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
+  CLI::Option* corridor = add_corridor_option(app, settings);
+  const std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean, corridor};
   for (std::size_t a = 0; a < options.size(); ++a) {
     for (std::size_t b = a + 1; b < options.size(); ++b) options[a]->excludes(options[b]);
+  }
+}
+
+CLI::Option* add_corridor_option(CLI::App& app, PlotSettings& settings) {
+  const CLI::Validator corridor(
+      [](std::string& text) -> std::string {
+        try {
+          parse_corridor(text);
+        } catch (const std::invalid_argument& e) {
+          return e.what();
+        }
+        return {};
+      },
+      "A:B");
+  return app
+      .add_option("--corridor", settings.corridor,
+                  "a corridor threshold: recurrent when A <= d < B (with --le, A < d <= B); "
+                  "0 <= A < B, and for A > 0 the main diagonal is not recurrent")
+      ->type_name("A:B")
+      ->check(corridor);
+}
+
+Threshold corridor_of(const std::string& written) {
+  try {
+    return parse_corridor(written);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string("--corridor: ") + e.what());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/plot_options.hpp"
 #include "cli/shared_input.hpp"
 
 namespace rpcover::cli {
@@ -17,10 +18,11 @@ namespace rpcover::cli {
 PlotRequest request_of(const PlotSettings& settings) {
   PlotRequest request;
   try {
-    request.threshold.mode = only_threshold(
-        {settings.eps.has_value(), settings.eps_std.has_value(), settings.rate.has_value(),
-         settings.eps_max.has_value(), settings.eps_mean.has_value()},
-        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean");
+    request.threshold.mode =
+        only_threshold({settings.eps.has_value(), settings.eps_std.has_value(),
+                        settings.rate.has_value(), settings.eps_max.has_value(),
+                        settings.eps_mean.has_value(), settings.corridor.has_value()},
+                       "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --corridor");
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
@@ -28,6 +30,7 @@ PlotRequest request_of(const PlotSettings& settings) {
        {settings.eps, settings.eps_std, settings.rate, settings.eps_max, settings.eps_mean}) {
     if (given) request.threshold.value = *given;
   }
+  if (settings.corridor) request.threshold = corridor_of(*settings.corridor);
   request.normalize = settings.normalize;
   request.embedding = settings.embedding;
   request.norm = parse_norm(settings.norm);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "phase/column_kernel.hpp"
+#include "phase/detail/corridor_tile.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -94,9 +95,6 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
   image.height = (nj + b - 1) / b;
   const std::size_t width = image.pixels, height = image.height;
   const int workers = resolve_threads(threads);
-  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
-  const double threshold = compared_threshold(plot.rule);
-  const double second_threshold = plot.second_rows ? compared_threshold(plot.second_rule) : 0;
   std::vector<double> shares(width * height);
   std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
                                                  std::vector<std::uint64_t>(width));
@@ -111,11 +109,10 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
           const std::size_t nc = std::min(side, j1 - jt);
           for (std::size_t it = 0; it < ni; it += side) {
             const std::size_t nr = std::min(side, ni - it);
-            kernel({plot.rows, plot.cols, it, nr, jt, nc}, plot.rule.norm, plot.rule.comparison,
-                   threshold, words);
+            detail::rule_tile_words({plot.rows, plot.cols, it, nr, jt, nc}, plot.rule, words);
             if (plot.second_rows) {
-              kernel({plot.second_rows, plot.second_cols, it, nr, jt, nc}, plot.second_rule.norm,
-                     plot.second_rule.comparison, second_threshold, second);
+              detail::rule_tile_words({plot.second_rows, plot.second_cols, it, nr, jt, nc},
+                                      plot.second_rule, second);
               for (std::size_t p = 0; p < nc; ++p) words[p] &= second[p];
             }
             for (std::size_t x = it / b; x * b < it + nr; ++x) {

@@ -31,6 +31,8 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
       return "eps_max";
     case ThresholdMode::mean_fraction:
       return "eps_mean";
+    case ThresholdMode::corridor:
+      return "corridor";
     case ThresholdMode::fixed:
       break;
   }
@@ -38,11 +40,13 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
 }
 
 ThresholdMode threshold_mode_named(std::string_view name) {
-  for (ThresholdMode mode : {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
-                             ThresholdMode::max_fraction, ThresholdMode::mean_fraction}) {
+  for (ThresholdMode mode :
+       {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
+        ThresholdMode::max_fraction, ThresholdMode::mean_fraction, ThresholdMode::corridor}) {
     if (name == threshold_mode_name(mode)) return mode;
   }
-  throw std::invalid_argument("threshold mode must be eps, eps_std, rate, eps_max or eps_mean");
+  throw std::invalid_argument(
+      "threshold mode must be eps, eps_std, rate, eps_max, eps_mean or corridor");
 }
 
 ThresholdMode only_threshold(const GivenThresholds& given, std::string_view names) {
@@ -50,7 +54,8 @@ ThresholdMode only_threshold(const GivenThresholds& given, std::string_view name
                                                   {given.eps_std, ThresholdMode::std_factor},
                                                   {given.rate, ThresholdMode::rate},
                                                   {given.eps_max, ThresholdMode::max_fraction},
-                                                  {given.eps_mean, ThresholdMode::mean_fraction}};
+                                                  {given.eps_mean, ThresholdMode::mean_fraction},
+                                                  {given.corridor, ThresholdMode::corridor}};
   int count = 0;
   ThresholdMode chosen = ThresholdMode::fixed;
   for (const auto& [set, mode] : modes) {
@@ -98,7 +103,9 @@ std::string threshold_value_problem(ThresholdMode mode, double value, std::strin
 }
 
 RecurrenceRule rule_of(const PlotRequest& request, double eps) {
-  return {request.norm, request.comparison, eps};
+  RecurrenceRule rule{request.norm, request.comparison, eps};
+  if (request.threshold.mode == ThresholdMode::corridor) rule.eps_in = request.threshold.inner;
+  return rule;
 }
 
 namespace {
@@ -189,6 +196,8 @@ std::vector<NamedParameter> request_parameters(const PlotRequest& request) {
   };
   if (request.threshold.mode == ThresholdMode::rate) {
     parameters.push_back({"target_rate", request.threshold.value});
+  } else if (request.threshold.mode == ThresholdMode::corridor) {
+    parameters.push_back({"eps_in", request.threshold.inner});
   } else if (request.threshold.mode != ThresholdMode::fixed) {
     parameters.push_back(
         {std::string(threshold_mode_name(request.threshold.mode)), request.threshold.value});

@@ -36,7 +36,7 @@ struct ColumnBits {
   const double* query;
   std::size_t dim;
   const RecurrenceRule& rule;
-  double threshold, radius;
+  double threshold, inner, radius;
   unsigned char* packed;
   std::size_t found = 0;
 
@@ -45,7 +45,8 @@ struct ColumnBits {
   double worstDist() const { return radius; }
   bool addPoint(double, std::uint32_t at) {
     const double d = strided_distance(rows.data() + at * dim, 1, query, 1, dim, rule.norm);
-    if (within(d, threshold, rule.comparison)) {
+    if (within(d, threshold, rule.comparison) &&
+        !(is_corridor(rule) && within(d, inner, rule.comparison))) {
       const std::uint32_t i = original[at];
       packed[i / 8] = static_cast<unsigned char>(packed[i / 8] | (1u << (i % 8)));
       ++found;
@@ -100,7 +101,10 @@ bool TreeColumns::applies(const PhaseSpace& space, const RecurrenceRule& rule) {
 }
 
 TreeColumns::TreeColumns(const PhaseSpace& space, const RecurrenceRule& rule)
-    : space_(space), rule_(rule), threshold_(compared_threshold(rule)) {
+    : space_(space),
+      rule_(rule),
+      threshold_(compared_threshold(rule)),
+      inner_(compared_threshold(inner_rule(rule))) {
   double largest = 0;
   for (double x : space.coordinates) largest = std::max(largest, std::abs(x));
   // The ball holding every vector within eps in the rule's norm (the cube of the maximum norm
@@ -122,8 +126,8 @@ void TreeColumns::column(std::size_t j, std::span<unsigned char> packed) const {
   for (std::size_t c = 0; c < space_.dimension; ++c) {
     query[c] = space_.coordinates[c * space_.size + j];
   }
-  ColumnBits bits{index_->rows, index_->original, query.data(), space_.dimension,
-                  rule_,        threshold_,       radius_,      packed.data()};
+  ColumnBits bits{index_->rows, index_->original, query.data(), space_.dimension, rule_,
+                  threshold_,   inner_,           radius_,      packed.data()};
   index_->tree.findNeighbors(bits, query.data(), nanoflann::SearchParams(32, 0, false));
 }
 

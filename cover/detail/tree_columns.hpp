@@ -36,6 +36,7 @@ class TreeColumns {
   const PhaseSpace& space_;
   RecurrenceRule rule_;
   double threshold_ = 0;  // in compared form
+  double inner_ = 0;      // a corridor's inner edge, in compared form
   double radius_ = 0;     // squared Euclidean radius of the candidates' ball
   std::unique_ptr<Index> index_;
 };

@@ -10,7 +10,9 @@ namespace rpcover::detail {
 TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method)
     : space_(space), rule_(rule) {
   if (method == TrialMethod::dense) return;
-  if (!SortedColumns::applies(space)) {
+  // A corridor's column is two runs of the sorted order, not one: it takes the tree or the
+  // column kernel.
+  if (!SortedColumns::applies(space) || is_corridor(rule)) {
     if (TreeColumns::applies(space, rule)) tree_.emplace(space, rule);
     return;
   }
