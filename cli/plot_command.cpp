@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/distance_plot.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
 
@@ -35,6 +36,7 @@ const CLI::Validator& png_name() {
 
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
+  if (settings.distances) return compute_distance_plot(job, settings, display);
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
@@ -81,6 +83,7 @@ Subcommand add_plot_command(CLI::App& app) {
                   "draw the joint plot of FILE and B, as in rqa --joint")
       ->type_name("B")
       ->excludes(cross);
+  add_distances_option(*sub, *settings);
   sub->footer(
       "The picture has one pixel a cell, recurrent cells black: cell (i, j) at column i from the "
       "left and row j from the bottom, so the main diagonal runs from bottom-left to top-right "
@@ -89,11 +92,15 @@ Subcommand add_plot_command(CLI::App& app) {
       "its block: white for none, black for the densest block, on a square-root scale so that "
       "sparse blocks stay visible. The Theiler window does not apply to the "
       "picture. A cross plot of two lengths is drawn oblong: FILE's vectors across, B's up, "
-      "in blocks set by the longer series.\n"
+      "in blocks set by the longer series. --distances draws the distances instead of a threshold "
+      "(--cross too, not --joint): each pixel the mean distance of its block (the distance "
+      "itself at one cell a pixel) in the norm, on a linear grey scale from black (0) to white "
+      "(the largest block mean of the picture).\n"
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"
       "  rpcover plot a.txt --cross b.txt -m 2 --rate 0.05 -o cross.png\n"
-      "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
+      "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n"
+      "  rpcover plot data.txt -m 3 -t 8 --distances -o distances.png\n");
   return {sub, [settings, sub](const MpiContext& job) {
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             ProgressDisplay display("rpcover plot", settings->quiet);

@@ -11,6 +11,7 @@
 
 #include "phase/column_kernel.hpp"
 #include "phase/detail/corridor_tile.hpp"
+#include "phase/detail/picture_scale.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -47,25 +48,6 @@ std::uint8_t shade(double share, double densest) {
 std::uint64_t bit_range(std::size_t lo, std::size_t hi) {
   const std::uint64_t upto = hi >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
   return upto & ~((std::uint64_t{1} << lo) - 1);
-}
-
-// Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1); an
-// oblong picture keeps its shape.
-PlotImage scaled_up(PlotImage image, std::size_t factor) {
-  if (factor <= 1) return image;
-  const std::size_t p = image.pixels, h = image.height;
-  const std::size_t q = p * factor, r = h * factor;
-  std::vector<std::uint8_t> grey(q * r);
-  for (std::size_t row = 0; row < r; ++row) {
-    for (std::size_t column = 0; column < q; ++column) {
-      grey[row * q + column] = image.grey[(row / factor) * p + column / factor];
-    }
-  }
-  image.grey = std::move(grey);
-  image.pixels = q;
-  image.height = r;
-  image.cell = factor;
-  return image;
 }
 
 // The plot a tiled picture is drawn from: cell (i, j) compares vector i of `rows` with vector
@@ -135,7 +117,7 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
   const double densest = *std::max_element(shares.begin(), shares.end());
   image.grey.resize(shares.size());
   for (std::size_t k = 0; k < shares.size(); ++k) image.grey[k] = shade(shares[k], densest);
-  return scaled_up(std::move(image), max_pixels / std::max(width, height));
+  return detail::scaled_up(std::move(image), max_pixels / std::max(width, height));
 }
 
 // Throws std::invalid_argument unless both spaces have the same dimension.
@@ -210,7 +192,7 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   const double densest = *std::max_element(shares.begin(), shares.end());
   image.grey.resize(p * p);
   for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
-  return scaled_up(std::move(image), max_pixels / p);
+  return detail::scaled_up(std::move(image), max_pixels / p);
 }
 
 }  // namespace rpcover

@@ -149,7 +149,7 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
         threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
         surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
-        surrogate_block=None):
+        surrogate_block=None, corridor=None):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -163,6 +163,10 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         floating point, so with ``rate`` on quantized data pairs at one true distance can fall
         on both sides of eps, and converting units (mV to uV) can change the achieved rate
         slightly.
+    corridor: instead of those, a pair (a, b), 0 <= a < b: a cell is recurrent when
+        a <= d < b (with le=True, a < d <= b): recurrent at eps = b and not at eps = a, each
+        edge compared as a plain eps is. For a > 0 the main diagonal (distance 0) is not
+        recurrent. The result's eps is b; its parameters hold eps_in = a.
     normalize: z-score each column of x (less its mean, over its population standard
         deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).
@@ -216,7 +220,8 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
-                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
+                           corridor=corridor)
     lmin, vmin = _lines(lmin, vmin)
     if surrogates is not None:
         if window is not None:
@@ -395,7 +400,7 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
           rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
           normalize=False, surrogates=None, surrogate_method="fourier",
-          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None):
+          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None, corridor=None):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -407,8 +412,8 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed, for any number of threads.
 
     inputs: k >= 0 input columns per trial (30); trials: T >= 1 (400); details: keep every
-    trial's inputs, target and error count. The embedding, norm, threshold, le and normalize
-    are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
+    trial's inputs, target and error count. The embedding, norm, threshold (corridor
+    included), le and normalize are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
     out of them).
 
     surrogates: K >= 1 returns, instead, a SignificanceResult of the measure
@@ -421,7 +426,8 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
-                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
+                           corridor=corridor)
     inputs = _args.integer("inputs", inputs)
     trials = _args.integer("trials", trials)
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
@@ -453,18 +459,19 @@ def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, thre
 
 def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
                     rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS,
-                    eps_max=None, eps_mean=None, normalize=False):
+                    eps_max=None, eps_mean=None, normalize=False, corridor=None):
     """Returns the recurrence plot of x as an n x n numpy bool array: cell [i, j] is True when
     vectors i and j are recurrent (the main diagonal included; no cell is left out here, the
     Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``).
 
-    The embedding, norm, threshold, le and normalize are as in rqa(). A plot of more than max_cells cells
+    The embedding, norm, threshold (corridor included), le and normalize are as in rqa(). A
+    plot of more than max_cells cells
     (default MAX_PLOT_CELLS, 20000 x 20000) raises ValueError; the measures (rqa, cover) store
     no plot and take any length.
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells, eps_max=eps_max, eps_mean=eps_mean,
-                                      normalize=normalize)
+                                      normalize=normalize, corridor=corridor)
     plot, _, _ = _core.recurrence_plot(_args.series("x", x), phase, max_cells)
     return plot
 

@@ -25,6 +25,7 @@
 #include "estimates.hpp"
 #include "interruptible.hpp"
 #include "network/recurrence_network.hpp"
+#include "phase/corridor_threshold.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
@@ -380,6 +381,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("norm", &PhaseSettings::norm)
       .def_readwrite("threshold_mode", &PhaseSettings::threshold_mode)
       .def_readwrite("threshold_value", &PhaseSettings::threshold_value)
+      .def_readwrite("threshold_inner", &PhaseSettings::threshold_inner)
       .def_readwrite("le", &PhaseSettings::le)
       .def_readwrite("theiler", &PhaseSettings::theiler)
       .def_readwrite("normalize", &PhaseSettings::normalize)
@@ -413,12 +415,15 @@ PYBIND11_MODULE(_core, m) {
   m.def("plot_parameters", &parameters_call, py::arg("settings"));
   m.def(
       "only_threshold",
-      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, const std::string& names) {
-        return std::string(rp::threshold_mode_name(
-            rp::only_threshold({eps, eps_std, rate, eps_max, eps_mean}, names)));
+      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, const std::string& names,
+         bool corridor) {
+        rp::GivenThresholds given{eps, eps_std, rate, eps_max, eps_mean};
+        given.corridor = corridor;
+        return std::string(rp::threshold_mode_name(rp::only_threshold(given, names)));
       },
       py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("eps_max"), py::arg("eps_mean"),
-      py::arg("names"));
+      py::arg("names"), py::arg("corridor") = false);
+  m.def("corridor_problem", &rp::corridor_problem, py::arg("inner"), py::arg("outer"));
   m.def(
       "threshold_value_problem",
       [](const std::string& mode, double value, const std::string& written) {
