@@ -17,13 +17,15 @@ Conventions shared by every function:
   deviation), ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
   rate nearest to the rate asked; the rate achieved is reported), ``eps_max`` or ``eps_mean``
   (a fraction of the largest or mean distance outside the Theiler window; rqa, cover and
-  recurrence_plot). ``normalize=True`` z-scores each column first.
+  recurrence_plot), or ``corridor=(a, b)`` (a <= d < b; rqa, cover and recurrence_plot).
+  ``normalize=True`` z-scores each column first.
 * The heavy calls run on the library's threads (``threads=0``: all cores) without holding the
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, network, cover, recurrence_plot,
-cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, surrogate, and
+cross_recurrence_plot, joint_recurrence_plot, plot_image, distance_matrix, distance_image,
+generate, surrogate, and
 estimate_delay, estimate_dimension to choose the embedding. With ``surrogates=K``, rqa and
 cover return the test of significance of their measures against K surrogates instead.
 """
@@ -53,9 +55,13 @@ SURROGATE_METHODS = ("shuffle", "block", "fourier", "aaft", "iaaft", "twin")
 #: plot of 20000 x 20000 vectors, 400 MB of numpy bools. Pass max_cells to go beyond it.
 MAX_PLOT_CELLS = 400_000_000
 
+#: The most cells distance_matrix returns by default: 5000 x 5000 vectors, 200 MB of float64.
+MAX_DISTANCE_CELLS = 25_000_000
+
 __all__ = [
     "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "network", "cover", "recurrence_plot",
-    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
+    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "distance_matrix",
+    "distance_image", "MAX_DISTANCE_CELLS", "generate", "generators",
     "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
     "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
     "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
@@ -493,6 +499,38 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
     return _core.plot_image(_args.series("x", x), phase, _args.count("size", size, 1))
+
+
+def _embedding_settings(dimension, delay, norm, normalize, threads):
+    # The threshold is not read by the distance functions; a fixed one stands in for it.
+    return _args.settings(dimension=dimension, delay=delay, norm=norm, eps=1.0, eps_std=None,
+                          rate=None, le=False, theiler=0, threads=threads, normalize=normalize)
+
+
+def distance_matrix(x, *, dimension=1, delay=1, norm="euclidean", normalize=False, threads=0,
+                    max_cells=MAX_DISTANCE_CELLS):
+    """Returns the unthresholded plot of x: the n x n numpy float64 array of the distances
+    d(i, j) of the embedded vectors in the norm (for "euclidean" the square root of the squared
+    distance the threshold is compared with, so recurrence_plot(x, eps=e) is distance_matrix(x)
+    < e up to that rounding). The embedding, norm and normalize are as in rqa(). A matrix of
+    more than max_cells cells (default MAX_DISTANCE_CELLS, 5000 x 5000 vectors) raises
+    ValueError.
+    """
+    phase = _embedding_settings(dimension, delay, norm, normalize, threads)
+    return _core.distance_matrix(_args.series("x", x), phase, _args.count("max_cells", max_cells))
+
+
+def distance_image(x, *, dimension=1, delay=1, norm="euclidean", normalize=False, threads=0,
+                   size=1000):
+    """Returns the picture ``rpcover plot --distances --size`` draws, as a square numpy uint8
+    array (row 0 at the top), laid out as plot_image(): a plot of at most ``size`` vectors one
+    square a cell, a longer one in blocks of ceil(n / size) cells a side. Each pixel is the mean
+    distance m of its block, on a linear scale: round(255 * m / m_max), black for distance 0,
+    white for the largest block mean of the picture (all black when every distance is 0). No
+    n x n matrix is stored.
+    """
+    phase = _embedding_settings(dimension, delay, norm, normalize, threads)
+    return _core.distance_image(_args.series("x", x), phase, _args.count("size", size, 1))
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,

@@ -24,8 +24,8 @@ TEST(DistributedCorridor, CommandsGiveTheSingleProcessJson) {
   }
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "roessler.txt", "-m", "3", "-t", "6", "--corridor", "0.5:1.5", "-f", "json"},
-      {"rqa", "roessler.txt", "-m", "2", "--corridor", "0.3:1", "--le", "-n", "maximum",
-       "--window", "300", "--step", "170", "-f", "json"},
+      {"rqa", "roessler.txt", "-m", "2", "--corridor", "0.3:1", "--le", "-n", "maximum", "--window",
+       "300", "--step", "170", "-f", "json"},
       {"rqa", "roessler.txt", "--cross", "lorenz.txt", "-m", "2", "--corridor", "1:4", "-f",
        "json"},
       {"cover", "lorenz.txt", "-m", "2", "--corridor", "0.5:3", "-T", "50", "-f", "json"},
