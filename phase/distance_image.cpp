@@ -57,6 +57,9 @@ PlotImage distance_image(const PhaseSpace& rows, const PhaseSpace& cols, Norm no
   const std::size_t width = image.pixels, height = image.height;
   const int workers = resolve_threads(threads);
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();
+  // The plot of one space is symmetric bit for bit (|fl(x - y)| = |fl(y - x)|, summed in the
+  // same order), so block (x, y) of the upper triangle gives block (y, x) too.
+  const bool mirror = &rows == &cols;
   std::vector<double> means(width * height);
   std::vector<std::vector<double>> sums(static_cast<std::size_t>(workers),
                                         std::vector<double>(width));
@@ -70,27 +73,35 @@ PlotImage distance_image(const PhaseSpace& rows, const PhaseSpace& cols, Norm no
         double* distances = tiles[static_cast<std::size_t>(worker)].data();
         std::fill(sum.begin(), sum.end(), 0.0);
         const std::size_t j0 = y * b, j1 = std::min(nj, j0 + b);
+        const std::size_t last = mirror ? j1 : ni;  // the rows of blocks x <= y
         for (std::size_t jt = j0; jt < j1; jt += side) {
           const std::size_t nc = std::min(side, j1 - jt);
-          for (std::size_t it = 0; it < ni; it += side) {
-            const std::size_t nr = std::min(side, ni - it);
+          for (std::size_t it = 0; it < last; it += side) {
+            const std::size_t nr = std::min(side, last - it);
             kernel({&rows, &cols, it, nr, jt, nc}, norm, distances);
+            // Each row's sum over the tile's columns first: independent lanes, not one chain.
+            double row_sums[side] = {};
+            for (std::size_t p = 0; p < nc; ++p) {
+              const double* column = distances + p * side;
+              if (norm == Norm::euclidean) {
+                for (std::size_t r = 0; r < nr; ++r) row_sums[r] += std::sqrt(column[r]);
+              } else {
+                for (std::size_t r = 0; r < nr; ++r) row_sums[r] += column[r];
+              }
+            }
             for (std::size_t x = it / b; x * b < it + nr; ++x) {
               const std::size_t lo = std::max(x * b, it) - it;
               const std::size_t hi = std::min((x + 1) * b, it + nr) - it;
-              double part = 0;
-              for (std::size_t p = 0; p < nc; ++p) {
-                for (std::size_t r = lo; r < hi; ++r) {
-                  part += plain_distance(distances[p * side + r], norm);
-                }
-              }
-              sum[x] += part;
+              for (std::size_t r = lo; r < hi; ++r) sum[x] += row_sums[r];
             }
           }
         }
-        for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t blocks = mirror ? y + 1 : width;
+        for (std::size_t x = 0; x < blocks; ++x) {
           const std::size_t i0 = x * b, i1 = std::min(ni, i0 + b);
-          means[(height - 1 - y) * width + x] = sum[x] / static_cast<double>((i1 - i0) * (j1 - j0));
+          const double mean = sum[x] / static_cast<double>((i1 - i0) * (j1 - j0));
+          means[(height - 1 - y) * width + x] = mean;
+          if (mirror) means[(height - 1 - x) * width + y] = mean;
         }
       },
       progress);
