@@ -49,11 +49,8 @@ PlotImage distance_image(const PhaseSpace& rows, const PhaseSpace& cols, Norm no
   }
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t ni = rows.size, nj = cols.size;
-  PlotImage image;
-  image.block = std::max<std::size_t>(1, (std::max(ni, nj) + max_pixels - 1) / max_pixels);
+  PlotImage image = detail::picture_layout(ni, nj, max_pixels);
   const std::size_t b = image.block;
-  image.pixels = (ni + b - 1) / b;
-  image.height = (nj + b - 1) / b;
   const std::size_t width = image.pixels, height = image.height;
   const int workers = resolve_threads(threads);
   const detail::DistanceTileKernel kernel = detail::best_distance_tile_kernel();

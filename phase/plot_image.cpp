@@ -70,11 +70,8 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
   if (plot.second_rows) check_rule(plot.second_rule);
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t ni = plot.rows->size, nj = plot.cols->size;
-  PlotImage image;
-  image.block = std::max<std::size_t>(1, (std::max(ni, nj) + max_pixels - 1) / max_pixels);
+  PlotImage image = detail::picture_layout(ni, nj, max_pixels);
   const std::size_t b = image.block;
-  image.pixels = (ni + b - 1) / b;
-  image.height = (nj + b - 1) / b;
   const std::size_t width = image.pixels, height = image.height;
   const int workers = resolve_threads(threads);
   std::vector<double> shares(width * height);
@@ -150,11 +147,8 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
                      int threads, const ProgressCallback& progress) {
   if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
   check_rule(rule);
-  PlotImage image;
   const std::size_t n = space.size;
-  image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
-  image.pixels = (n + image.block - 1) / image.block;
-  image.height = image.pixels;
+  PlotImage image = detail::picture_layout(n, n, max_pixels);
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);

@@ -1,7 +1,9 @@
 #pragma once
 
-// Scaling a short plot's picture up by a whole factor, so that it stays sharp.
+// The layout of a plot's picture (square blocks of cells, one a pixel) and the scaling of a
+// short plot's picture up by a whole factor, so that it stays sharp.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -10,6 +12,17 @@
 #include "phase/plot_image.hpp"
 
 namespace rpcover::detail {
+
+// Returns an empty picture (no grey levels yet) of a plot of `columns` cells across and `rows`
+// up: blocks of ceil(max(columns, rows) / max_pixels) cells a side (at least 1; max_pixels >= 1),
+// ceil(columns / block) pixels wide and ceil(rows / block) high.
+inline PlotImage picture_layout(std::size_t columns, std::size_t rows, std::size_t max_pixels) {
+  PlotImage image;
+  image.block = std::max<std::size_t>(1, (std::max(columns, rows) + max_pixels - 1) / max_pixels);
+  image.pixels = (columns + image.block - 1) / image.block;
+  image.height = (rows + image.block - 1) / image.block;
+  return image;
+}
 
 // Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1; 0 and 1
 // leave it as it is); an oblong picture keeps its shape. Sets image.cell to the factor.
