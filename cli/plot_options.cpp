@@ -113,7 +113,7 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
 
 CLI::Option* add_corridor_option(CLI::App& app, PlotSettings& settings) {
   const CLI::Validator corridor =
-      thrown_message_check([](const std::string& text) { parse_corridor(text); }, "A:B");
+      thrown_message_check([](const std::string& text) { parse_corridor(text); }, "");
   return app
       .add_option("--corridor", settings.corridor,
                   "a corridor threshold: recurrent when A <= d < B (with --le, A < d <= B); "
