@@ -25,15 +25,16 @@ CorridorEdges corridor_edges(const RecurrenceRule& rule);
 TilePlan every_block();
 
 // Plans a corridor tile: the blocks empty at the outer edge and those full at the inner edge
-// are settled empty (neither can hold a corridor cell), every other block is to be computed
-// (plan.full stays clear: a block full at the outer edge may still hold inner cells). Returns
-// false when every block is settled empty. Conservative as plan_tile is.
+// are settled empty (neither can hold a corridor cell), those full at the outer edge and empty
+// at the inner one full, every other block is to be computed. Returns false when every block
+// is settled empty. Conservative as plan_tile is.
 bool plan_corridor_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
                         Norm norm, Comparison comparison, const CorridorEdges& edges,
                         TilePlan& plan);
 
 // Writes the 64 column words of the corridor tile as RecurrenceTileKernel does, computing the
-// distances of the blocks `plan` marks for computing only (the others are written clear).
+// distances of the blocks `plan` marks for computing only; its full blocks are set, the others
+// written clear.
 void corridor_tile_words(const TileSpan& tile, Norm norm, Comparison comparison,
                          const CorridorEdges& edges, const TilePlan& plan, std::uint64_t* words);
 
