@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "cli/run_settings.hpp"
 #include "phase/threshold.hpp"
@@ -31,8 +32,13 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = t
 // Adds the norm (under `norm_names`, e.g. "-n,--norm"), --le and -w/--theiler.
 void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names);
 
-// Adds the mutually exclusive -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --corridor.
+// Adds the mutually exclusive -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, the two
+// of add_neighbour_options and --corridor.
 void add_threshold_options(CLI::App& app, PlotSettings& settings);
+
+// Adds --neighbours K and --local-rate Q (a plot of fixed neighbours) and returns them, for the
+// caller to make exclusive of its other thresholds.
+std::vector<CLI::Option*> add_neighbour_options(CLI::App& app, PlotSettings& settings);
 
 // Adds --corridor A:B (recurrent when A <= d < B) and returns it, for the exclusions of the
 // threshold options. A value that is no corridor fails the parse with parse_corridor's message.

@@ -6,6 +6,8 @@
 
 #include "phase/corridor_threshold.hpp"  // parse_corridor, corridor_problem
 #include "phase/distance_image.hpp"      // distance_matrix, distance_image
+#include "phase/neighbour_plot.hpp"      // NeighbourPlot, neighbour_plot
+#include "phase/neighbour_request.hpp"   // neighbour_mode, request_neighbour_plot
 #include "phase/phase_space.hpp"         // PhaseSpace, EmbeddingOptions, embed
 #include "phase/plot_image.hpp"          // PlotImage, plot_image
 #include "phase/plot_request.hpp"        // PlotRequest, prepare_request, request_parameters

@@ -71,19 +71,22 @@ def corridor_edges(corridor):
     return inner, outer
 
 
-def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, corridor=None):
+def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, neighbours=None,
+              local_rate=None, corridor=None):
     """Returns (mode, value, inner) of the one threshold given: "eps", "eps_std", "rate",
-    "eps_max", "eps_mean" or "corridor" (value its outer edge, inner its inner edge; inner is 0
-    for the other modes)."""
+    "eps_max", "eps_mean", "neighbours", "local_rate" or "corridor" (value its outer edge,
+    inner its inner edge; inner is 0 for the other modes)."""
     mode = _core.only_threshold(eps is not None, eps_std is not None, rate is not None,
                                 eps_max is not None, eps_mean is not None,
-                                "eps, eps_std, rate, eps_max, eps_mean, corridor",
-                                corridor=corridor is not None)
+                                neighbours is not None, local_rate is not None,
+                                "eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate, "
+                                "corridor", corridor=corridor is not None)
     if mode == "corridor":
         inner, outer = corridor_edges(corridor)
         return mode, outer, inner
     given_value = {"eps": eps, "eps_std": eps_std, "rate": rate, "eps_max": eps_max,
-                   "eps_mean": eps_mean}[mode]
+                   "eps_mean": eps_mean, "neighbours": neighbours,
+                   "local_rate": local_rate}[mode]
     value = real(mode, given_value)
     problem = _core.threshold_value_problem(mode, value, f"{given_value}")
     if problem:
@@ -92,19 +95,25 @@ def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, corridor=None):
 
 
 def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads, eps_max=None,
-             eps_mean=None, normalize=False, corridor=None):
+             eps_mean=None, normalize=False, neighbours=None, local_rate=None, corridor=None):
     """Returns the library settings of the common keyword arguments."""
     result = _core.PhaseSettings()
     result.dimension = integer("dimension", dimension)
     result.delay = integer("delay", delay)
     result.norm = text("norm", norm)
     (result.threshold_mode, result.threshold_value,
-     result.threshold_inner) = threshold(eps, eps_std, rate, eps_max, eps_mean, corridor)
+     result.threshold_inner) = threshold(eps, eps_std, rate, eps_max, eps_mean, neighbours,
+                                         local_rate, corridor)
     result.normalize = flag("normalize", normalize)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)
     result.threads = integer("threads", threads, 0, _MAX_THREADS)
     return result
+
+
+def neighbour_mode(phase):
+    """Returns whether the settings ask for a plot of fixed neighbours."""
+    return phase.threshold_mode in ("neighbours", "local_rate")
 
 
 def parameters(phase, **extra):
