@@ -22,8 +22,10 @@ enum class Comparison { less, less_equal };
 // A corridor (eps_in set): the cell is recurrent when it is recurrent at eps and not recurrent
 // at eps_in, both under the rule's comparison, each edge in its own compared form: under <,
 // eps_in <= d < eps; under <=, eps_in < d <= eps. Distance 0 lies below every eps_in > 0, so in
-// such a corridor the main diagonal (and every pair of equal vectors) is not recurrent; a
-// corridor 0:eps equals the plain eps under < and leaves out distance 0 under <=.
+// such a corridor the main diagonal (and every pair of equal vectors) is not recurrent (the
+// Theiler window is left out of the measures as always; at w = 0 the main diagonal's cells are
+// counted, not recurrent); a corridor 0:eps equals the plain eps under < and leaves out
+// distance 0 under <=.
 struct RecurrenceRule {
   Norm norm = Norm::euclidean;
   Comparison comparison = Comparison::less;
