@@ -6,6 +6,8 @@
 
 #include "phase/corridor_threshold.hpp"  // parse_corridor, corridor_problem
 #include "phase/distance_image.hpp"      // distance_matrix, distance_image
+#include "phase/gapped_request.hpp"      // GappedSpace, embed_gapped_request
+#include "phase/missing_samples.hpp"     // missing_rows, excluded_vectors
 #include "phase/neighbour_plot.hpp"      // NeighbourPlot, neighbour_plot
 #include "phase/neighbour_request.hpp"   // neighbour_mode, request_neighbour_plot
 #include "phase/phase_space.hpp"         // PhaseSpace, EmbeddingOptions, embed
