@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/missing_values.hpp"
 #include "phase/distance_image.hpp"
 
 namespace rpcover::cli {
@@ -20,6 +21,8 @@ void add_distances_option(CLI::App& sub, PlotCommandSettings& settings) {
 
 PlotImage compute_distance_plot(const MpiContext& job, const PlotCommandSettings& settings,
                                 ProgressDisplay& display) {
+  refuse_missing(settings.input, "with --distances",
+                 "a distance of a vector that reads a missing sample is not known");
   // The threshold is never used: a fixed one keeps the preparation to the embedding.
   PlotSettings plot = settings.plot;
   plot.eps = 1.0;

@@ -15,7 +15,7 @@ void add_distances_option(CLI::App& sub, PlotCommandSettings& settings);
 
 // Returns the grey picture of the distances of the settings' plot (of one series, or the
 // cross plot with --cross): see distance_image. The threshold options are not given; --le and
-// -w do not shape it.
+// -w do not shape it. Throws UsageError for --missing exclude.
 PlotImage compute_distance_plot(const MpiContext& job, const PlotCommandSettings& settings,
                                 ProgressDisplay& display);
 

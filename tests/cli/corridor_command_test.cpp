@@ -76,6 +76,7 @@ TEST(CorridorCommand, BadCorridorsAreUsageErrors) {
       {"sweep", "--corridor", "0:1", "--eps", "0.1:1:3"},
       {"plot", "--distances", "-e", "1", "-o", "x.png"},
       {"plot", "--distances", "--joint", "b.txt", "-o", "x.png"},
+      {"plot", "--distances", "--missing", "exclude", "-o", "x.png"},
   };
   for (const auto& args : cases) {
     CliRun run;
