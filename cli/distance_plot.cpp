@@ -14,7 +14,7 @@ void add_distances_option(CLI::App& sub, PlotCommandSettings& settings) {
       "(one cell a pixel when the plot fits), linear from black for 0 to white for the "
       "largest block mean of the picture");
   for (const char* name : {"--eps", "--eps-std", "--rate", "--eps-max", "--eps-mean", "--corridor",
-                           "--neighbours", "--local-rate", "--joint"}) {
+                           "--neighbours", "--local-rate", "--joint", "--figure"}) {
     if (CLI::Option* other = sub.get_option_no_throw(name)) distances->excludes(other);
   }
 }

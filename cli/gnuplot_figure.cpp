@@ -178,6 +178,8 @@ std::string first_line(const std::string& path) {
 
 }  // namespace
 
+std::string gnuplot_string(const std::string& text) { return quoted(text); }
+
 std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
                           const std::string& data, const std::string& out) {
   if (rows.empty()) throw DataError("nothing to draw");

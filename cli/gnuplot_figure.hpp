@@ -40,6 +40,9 @@ struct Panel {
   Figure figure;
 };
 
+// Returns `text` as a gnuplot single-quoted string (a quote doubled).
+std::string gnuplot_string(const std::string& text);
+
 // Returns the gnuplot commands drawing the rows' data file `data` into `out`, as draw_figure
 // draws them: a curve a field of figure.y (with error bars where figure.bars names one), and on
 // a logarithmic x axis tick labels at 1, 2 and 5 times each power of ten within the rows' x

@@ -285,6 +285,17 @@ Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings)
   return document;
 }
 
+void add_line_file_options(CLI::App& app, std::string& histograms, std::string& diagonal_rates) {
+  app.add_option("--histograms", histograms,
+                 "also write the diagonal, vertical and white line histograms to FILE (in "
+                 "the --format)")
+      ->type_name("FILE");
+  app.add_option("--diagonal-rates", diagonal_rates,
+                 "also write the recurrence rate of each diagonal k = |j - i| = 0 .. N - 1 "
+                 "(both sides pooled) to FILE (in the --format)")
+      ->type_name("FILE");
+}
+
 Subcommand add_rqa_command(CLI::App& app) {
   auto settings = std::make_shared<RqaSettings>();
   CLI::App* sub = app.add_subcommand("rqa", "the recurrence quantification measures");
@@ -307,14 +318,7 @@ Subcommand add_rqa_command(CLI::App& app) {
                   "own eps")
       ->type_name("B")
       ->excludes(cross);
-  sub->add_option("--histograms", settings->histograms,
-                  "also write the diagonal, vertical and white line histograms to FILE (in "
-                  "the --format)")
-      ->type_name("FILE");
-  sub->add_option("--diagonal-rates", settings->diagonal_rates,
-                  "also write the recurrence rate of each diagonal k = |j - i| = 0 .. N - 1 "
-                  "(both sides pooled) to FILE (in the --format)")
-      ->type_name("FILE");
+  add_line_file_options(*sub, settings->histograms, settings->diagonal_rates);
   add_significance_options(*sub, settings->significance);
   add_output_options(*sub, settings->output);
   sub->footer(

@@ -71,6 +71,9 @@ Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings)
 // step).
 Record rqa_parameters(const PreparedPlot& plot, const RqaSettings& settings);
 
+// Adds --histograms FILE and --diagonal-rates FILE, the measures' extra outputs, to `app`.
+void add_line_file_options(CLI::App& app, std::string& histograms, std::string& diagonal_rates);
+
 // Adds the subcommand to `app`.
 Subcommand add_rqa_command(CLI::App& app);
 

@@ -83,7 +83,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-e", "1"},
        "1\n",
        2,
-       "rpcover plot: --output is required (see rpcover plot --help)\n"},
+       "rpcover plot: -o/--output or --figure: name the PNG file to write (see rpcover plot "
+       "--help)\n"},
       {{"generate", "logistic", "100", "--param", "r=5"},
        "",
        1,
@@ -256,7 +257,48 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate, embed, network, surrogate) (see rpcover --help)\n"},
+       "generate, embed, network, surrogate, rqa-plot) (see rpcover --help)\n"},
+      {{"plot", "-e", "0.5", "-o", png, "--figure", png},
+       "1\n2\n",
+       2,
+       "rpcover plot: -o/--output and --figure name the same file: give two files (see rpcover "
+       "plot --help)\n"},
+      {{"plot", "-e", "0.5", "--figure", (dir.path() / "p.jpg").string()}, "1\n2\n", 2, ""},
+      // A given plot: the matrix must be square, the file an .npy or PBM whose header and size
+      // agree; the options are those of the lines and the output only.
+      {{"rqa-plot", "-"},
+       "P1 3 2\n1 0 0\n0 1 1\n",
+       1,
+       "stdin: plot must be square for an auto plot, got 2 x 3\n"},
+      {{"rqa-plot", "-"}, "P1 0 0\n", 1, "stdin: plot must hold at least one cell\n"},
+      {{"rqa-plot", "-"}, "1\n2\n", 1, "stdin: not an .npy file or a PBM bitmap (P1 or P4)\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x42\x00{'descr': '|O', 'fortran_order': False, 'shape': (2, 2), }"s +
+           std::string(7, ' ') + "\n",
+       1,
+       "stdin: an object array (dtype '|O') is not read: save a bool array\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
+           std::string(6, ' ') + "\n\x01\x00\x00"s,
+       1,
+       "stdin: the shape 2 x 2 needs 4 bytes of data, the file holds 3 (truncated)\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (3000000000, "
+       "3000000000), }\n"s,
+       1,
+       "stdin: the shape 3000000000 x 3000000000 needs 9000000000000000000 bytes of data, the "
+       "file holds 0 (truncated)\n"},
+      {{"rqa-plot", "-"},
+       "P4 9 2\n\x01",
+       1,
+       "stdin: the 9 x 2 bitmap needs 4 bytes of pixels, the file holds 1 (truncated)\n"},
+      {{"rqa-plot", "/nonexistent/plot.npy"},
+       "",
+       1,
+       "/nonexistent/plot.npy: cannot open: No such file or directory\n"},
+      {{"rqa-plot", "-", "--lmin", "0"}, "P1 1 1 1\n", 2, ""},
+      {{"rqa-plot", "-", "-e", "0.5"}, "P1 1 1 1\n", 2, ""},
+      {{"rqa-plot"}, "P1 1 1 1\n", 2, ""},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };
