@@ -11,6 +11,7 @@
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/missing_values.hpp"
+#include "cli/plot_options.hpp"
 #include "cli/shared_input.hpp"
 #include "phase/neighbour_request.hpp"
 
@@ -22,8 +23,10 @@ PlotRequest request_of(const PlotSettings& settings) {
     request.threshold.mode = only_threshold(
         {settings.eps.has_value(), settings.eps_std.has_value(), settings.rate.has_value(),
          settings.eps_max.has_value(), settings.eps_mean.has_value(),
-         settings.neighbours.has_value(), settings.local_rate.has_value()},
-        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --neighbours, --local-rate");
+         settings.neighbours.has_value(), settings.local_rate.has_value(),
+         settings.corridor.has_value()},
+        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --neighbours, --local-rate, "
+        "--corridor");
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
@@ -32,6 +35,7 @@ PlotRequest request_of(const PlotSettings& settings) {
         settings.neighbours, settings.local_rate}) {
     if (given) request.threshold.value = *given;
   }
+  if (settings.corridor) request.threshold = corridor_of(*settings.corridor);
   request.normalize = settings.normalize;
   request.embedding = settings.embedding;
   request.norm = parse_norm(settings.norm);

@@ -37,7 +37,10 @@ SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   options.iaaft = {settings.iterations, settings.tolerance};
   refuse_neighbours(settings.twin, "give no eps for the twins' plot: give an eps threshold");
   PlotSettings twin = settings.twin;
-  if (!twin.eps && !twin.eps_std && !twin.rate) twin.rate = TwinOptions{}.threshold.value;
+  if (!twin.eps && !twin.eps_std && !twin.rate && !twin.eps_max && !twin.eps_mean &&
+      !twin.corridor) {
+    twin.rate = TwinOptions{}.threshold.value;
+  }
   options.twin = twin_options_of(request_of(twin));
   return options;
 }

@@ -523,6 +523,7 @@ Subcommand add_sweep_command(CLI::App& app) {
                   "threshold as a factor of the input's standard deviation")
       ->type_name("F")
       ->check(positive_finite());
+  add_corridor_option(*sub, s->plot);
   sub->add_flag("--log", s->log, "space the K values of --eps or --rate logarithmically");
   sub->add_option("-m,--dimension", s->dimension, "embedding dimension, or A:B[:S]")
       ->capture_default_str()

@@ -70,7 +70,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "1\n",
        2,
        "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, "
-       "--neighbours, --local-rate (see rpcover plot --help)\n"},
+       "--neighbours, --local-rate, --corridor (see rpcover plot --help)\n"},
       {{"plot", "-e", "1", "-c", "0", "-o", png},
        "1\n",
        2,
