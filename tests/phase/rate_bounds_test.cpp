@@ -5,41 +5,23 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "phase/detail/rate_search.hpp"
 #include "phase/threshold.hpp"
+#include "tests/support/plot_distances.hpp"
 
 namespace {
 
 using namespace rpcover;
 using detail::KeyRange;
 
-// The compared distances of the plot of `a` against `b` outside the window, sorted, the
-// brute-force way (b null: the recurrence plot of a, every cell and its mirror).
-std::vector<double> sorted_distances(const PhaseSpace& a, const PhaseSpace* b, Norm norm,
-                                     std::size_t w) {
-  const PhaseSpace& other = b ? *b : a;
-  std::vector<double> d;
-  for (std::size_t i = 0; i < a.size; ++i) {
-    for (std::size_t j = 0; j < other.size; ++j) {
-      if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(a, i, other, j, norm));
-    }
-  }
-  std::sort(d.begin(), d.end());
-  return d;
-}
+using test_support::counted_rate;
 
-// Returns the share of the sorted distances `d` that eps takes under the comparison.
-double counted_rate(const std::vector<double>& d, double eps, Norm norm, Comparison cmp) {
-  const double t = norm == Norm::euclidean ? eps * eps : eps;
-  return static_cast<double>(
-             std::count_if(d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-         static_cast<double>(d.size());
-}
-
+// The bit pattern of a compared distance, and k - a held at 0.
 std::uint64_t key(double d) { return std::bit_cast<std::uint64_t>(d); }
 std::uint64_t minus(std::uint64_t k, std::uint64_t a) { return k >= a ? k - a : 0; }
 
@@ -77,7 +59,9 @@ TEST(RateSearchBounds, BoundsMissingTheRankGiveTheExactEpsAndRate) {
       ThresholdOptions options;
       options.theiler = b ? 0 : 1;
       options.threads = 1 + trial % 3;
-      const std::vector<double> d = sorted_distances(plot.a, b, norm, options.theiler);
+      std::vector<double> d =
+          test_support::all_distances(plot.a, b ? *b : plot.a, norm, options.theiler);
+      std::sort(d.begin(), d.end());
       for (double q : {0.004, 0.05, 0.3, 1.0}) {
         const auto rank = std::max<std::size_t>(
             1, static_cast<std::size_t>(std::ceil(q * static_cast<double>(d.size()))));

@@ -11,31 +11,14 @@
 #include <vector>
 
 #include "rqa/rqa.hpp"
+#include "tests/support/plot_distances.hpp"
 
 namespace {
 
 using namespace rpcover;
 
-// The distances of every cell of the plot of `a` against `b` outside the window, the
-// brute-force way (a against itself: the recurrence plot).
-std::vector<double> all_distances(const PhaseSpace& a, const PhaseSpace& b, Norm norm,
-                                  std::size_t w) {
-  std::vector<double> d;
-  for (std::size_t i = 0; i < a.size; ++i) {
-    for (std::size_t j = 0; j < b.size; ++j) {
-      if ((i > j ? i - j : j - i) >= w) d.push_back(compared_distance(a, i, b, j, norm));
-    }
-  }
-  return d;
-}
-
-// Returns the share of the distances `d` that eps takes under the comparison.
-double counted_rate(const std::vector<double>& d, double eps, Norm norm, Comparison cmp) {
-  const double t = norm == Norm::euclidean ? eps * eps : eps;
-  return static_cast<double>(
-             std::count_if(d.begin(), d.end(), [&](double v) { return within(v, t, cmp); })) /
-         static_cast<double>(d.size());
-}
+using test_support::all_distances;
+using test_support::counted_rate;
 
 // No achievable rate is nearer q than `got` (achievable: the counts at the distinct distances
 // of the sorted `d`).
