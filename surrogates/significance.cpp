@@ -84,12 +84,18 @@ MeasureTest measure_test(std::string name, double data, std::vector<double> valu
 
 std::vector<SurrogateMeasures> measure_surrogates(const SurrogateGenerator& generator,
                                                   const MeasureFunction& measure, std::size_t begin,
-                                                  std::size_t end, int threads) {
+                                                  std::size_t end, int threads,
+                                                  const ProgressCallback& progress) {
   std::vector<SurrogateMeasures> out(end - begin);
-  parallel_for(end - begin, threads, [&](std::size_t i, int) {
-    const Surrogate s = generator.make(begin + i);
-    out[i] = {measure(s.values), s.iterations, s.spectral_error};
-  });
+  SharedProgress shared(progress, end - begin);
+  const ProgressCallback within = shared.within();
+  parallel_for(
+      end - begin, threads,
+      [&](std::size_t i, int) {
+        const Surrogate s = generator.make(begin + i, within);
+        out[i] = {measure(s.values), s.iterations, s.spectral_error};
+      },
+      shared.loop());
   return out;
 }
 
@@ -123,7 +129,8 @@ SignificanceResult test_significance(std::span<const double> series, const Measu
   const std::vector<NamedValue> data = measure(series);
   return significance_result(
       data,
-      measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads),
+      measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads,
+                         options.surrogate.progress),
       options);
 }
 

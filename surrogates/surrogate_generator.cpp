@@ -78,11 +78,12 @@ SurrogateGenerator::SurrogateGenerator(std::span<const double> series,
       const TwinOptions& twin = options.twin;
       const PhaseSpace space = embed(series, twin.embedding);
       const std::span<const double> column = series;
-      const ResolvedThreshold resolved =
-          resolve_threshold(twin.threshold, std::span(&column, 1), space, twin.norm,
-                            twin.comparison, {twin.theiler, options.threads, {}});
+      const ResolvedThreshold resolved = resolve_threshold(
+          twin.threshold, std::span(&column, 1), space, twin.norm, twin.comparison,
+          {twin.theiler, options.threads, stage_progress(options.progress, 0, 2)});
       twin_eps_ = resolved.eps;
-      twins_ = find_twins(space, {twin.norm, twin.comparison, twin_eps_}, options.threads);
+      twins_ = find_twins(space, {twin.norm, twin.comparison, twin_eps_}, options.threads,
+                          stage_progress(options.progress, 1, 2));
       break;
     }
     case SurrogateMethod::shuffle:
@@ -95,7 +96,7 @@ SurrogateGenerator::~SurrogateGenerator() = default;
 SurrogateGenerator::SurrogateGenerator(SurrogateGenerator&&) noexcept = default;
 SurrogateGenerator& SurrogateGenerator::operator=(SurrogateGenerator&&) noexcept = default;
 
-Surrogate SurrogateGenerator::make(std::size_t k) const {
+Surrogate SurrogateGenerator::make(std::size_t k, const ProgressCallback& progress) const {
   DrawEngine engine(stream_seed(options_.seed, k));
   Surrogate s;
   s.values.resize(series_.size());
@@ -115,7 +116,8 @@ Surrogate SurrogateGenerator::make(std::size_t k) const {
       s.spectral_error = spectral_->spectral_error(s.values);
       break;
     case SurrogateMethod::iaaft: {
-      const detail::IaaftOutcome outcome = spectral_->iaaft(engine, options_.iaaft, s.values);
+      const detail::IaaftOutcome outcome =
+          spectral_->iaaft(engine, options_.iaaft, s.values, progress);
       s.iterations = outcome.iterations;
       s.spectral_error = outcome.spectral_error;
       break;
@@ -133,7 +135,11 @@ std::vector<Surrogate> make_surrogates(std::span<const double> series,
   if (count < 1) throw std::invalid_argument("surrogates must be 1 or more");
   const SurrogateGenerator generator(series, options);
   std::vector<Surrogate> out(count);
-  parallel_for(count, options.threads, [&](std::size_t k, int) { out[k] = generator.make(k); });
+  SharedProgress shared(options.progress, count);
+  const ProgressCallback within = shared.within();
+  parallel_for(
+      count, options.threads, [&](std::size_t k, int) { out[k] = generator.make(k, within); },
+      shared.loop());
   return out;
 }
 
