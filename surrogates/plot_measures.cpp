@@ -16,15 +16,16 @@ TwinOptions twin_options_of(const PlotRequest& request) {
   return {request.embedding, request.threshold, request.norm, request.comparison, request.theiler};
 }
 
-MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
-                                     std::size_t vmin) {
-  return [request, lmin, vmin](std::span<const double> series) {
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin, std::size_t vmin,
+                                     const ProgressCallback& progress) {
+  return [request, lmin, vmin, progress](std::span<const double> series) {
     const RequestedPlot plot = plot_on_series(request, series);
     RqaOptions options;
     options.theiler = request.theiler;
     options.lmin = lmin;
     options.vmin = vmin;
     options.threads = 1;
+    options.progress = progress;
     std::vector<NamedValue> values;
     for (const auto& [name, value] : measure_fields(rqa(plot.space, plot.rule, options))) {
       values.push_back({std::string(name), value});
@@ -35,7 +36,6 @@ MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmi
 
 MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options) {
   options.threads = 1;
-  options.progress = {};
   options.details = false;
   return [request, options](std::span<const double> series) {
     const RequestedPlot plot = plot_on_series(request, series);

@@ -22,13 +22,15 @@ RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double>
 TwinOptions twin_options_of(const PlotRequest& request);
 
 // Returns the measure function of the 13 RQA measures (measure_fields order and names) of the
-// request's plot of a series, lines >= lmin and >= vmin, on one thread.
-MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
-                                     std::size_t vmin);
+// request's plot of a series, lines >= lmin and >= vmin, on one thread. `progress` is the
+// measures' own on each series (so a cancel stops one in flight); test_significance calls the
+// function from several workers at once, so give a serialised one.
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin, std::size_t vmin,
+                                     const ProgressCallback& progress = {});
 
 // Returns the measure function "mean_error_over_n": the cover error of the request's plot of a
 // series over `options`' trials (the same draws for every series, from options.seed), on one
-// thread; options.progress and options.details are not used.
+// thread; options.details is not used, options.progress is as `progress` above.
 MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options);
 
 }  // namespace rpcover

@@ -125,12 +125,15 @@ SignificanceResult test_significance(std::span<const double> series, const Measu
                                      const SignificanceOptions& options) {
   if (options.surrogates < 1) throw std::invalid_argument("surrogates must be 1 or more");
   if (!measure) throw std::invalid_argument("measure must be a function");
-  const SurrogateGenerator generator(series, options.surrogate);
+  // The set-up and the surrogates are the two halves of the progress.
+  SurrogateOptions setup = options.surrogate;
+  setup.progress = stage_progress(options.surrogate.progress, 0, 2);
+  const SurrogateGenerator generator(series, setup);
   const std::vector<NamedValue> data = measure(series);
   return significance_result(
       data,
       measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads,
-                         options.surrogate.progress),
+                         stage_progress(options.surrogate.progress, 1, 2)),
       options);
 }
 

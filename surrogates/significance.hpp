@@ -89,10 +89,10 @@ struct SignificanceResult {
 // Returns the test of every measure of `measure` on `series` against options.surrogates
 // surrogates (SurrogateGenerator with options.surrogate). The surrogates and their measures run
 // on options.surrogate.threads workers, each surrogate's measures written to its own slot, so
-// the result does not depend on the number of workers. options.surrogate.progress is asked by
-// the generator's set-up and counts the surrogates measured. Throws as SurrogateGenerator, and
-// std::invalid_argument naming "surrogates" for K < 1 and "measure" for a measure function
-// that is empty or names other measures on a surrogate than on the data.
+// the result does not depend on the number of workers. options.surrogate.progress reports the
+// generator's set-up, then the surrogates measured (each half of the run). Throws as
+// SurrogateGenerator, and std::invalid_argument naming "surrogates" for K < 1 and "measure" for a
+// measure function that is empty or names other measures on a surrogate than on the data.
 SignificanceResult test_significance(std::span<const double> series, const MeasureFunction& measure,
                                      const SignificanceOptions& options);
 

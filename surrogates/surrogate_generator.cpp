@@ -133,9 +133,12 @@ Surrogate SurrogateGenerator::make(std::size_t k, const ProgressCallback& progre
 std::vector<Surrogate> make_surrogates(std::span<const double> series,
                                        const SurrogateOptions& options, std::size_t count) {
   if (count < 1) throw std::invalid_argument("surrogates must be 1 or more");
-  const SurrogateGenerator generator(series, options);
+  // The set-up and the surrogates are the two halves of the progress.
+  SurrogateOptions setup = options;
+  setup.progress = stage_progress(options.progress, 0, 2);
+  const SurrogateGenerator generator(series, setup);
   std::vector<Surrogate> out(count);
-  SharedProgress shared(options.progress, count);
+  SharedProgress shared(stage_progress(options.progress, 1, 2), count);
   const ProgressCallback within = shared.within();
   parallel_for(
       count, options.threads, [&](std::size_t k, int) { out[k] = generator.make(k, within); },

@@ -74,7 +74,8 @@ class SurrogateGenerator {
 };
 
 // Returns surrogates 0 .. count - 1 of `series`, made on options.threads workers; the result
-// does not depend on the number of workers. options.progress counts the surrogates made. Throws as
+// does not depend on the number of workers. options.progress reports the set-up, then the
+// surrogates made (each half of the run). Throws as
 // SurrogateGenerator does, and std::invalid_argument naming "surrogates" for a count below 1.
 std::vector<Surrogate> make_surrogates(std::span<const double> series,
                                        const SurrogateOptions& options, std::size_t count);

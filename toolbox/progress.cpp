@@ -1,6 +1,7 @@
 #include "toolbox/progress.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace rpcover {
 
@@ -18,6 +19,15 @@ ProgressCallback stage_progress(const ProgressCallback& progress, std::uint64_t 
         total == 0 ? 1.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
     const auto share = static_cast<std::uint64_t>(part * static_cast<double>(kStage));
     return progress(index * kStage + share, count * kStage);
+  };
+}
+
+ProgressCallback serialised(ProgressCallback progress) {
+  if (!progress) return {};
+  auto lock = std::make_shared<std::mutex>();
+  return [progress = std::move(progress), lock](std::uint64_t done, std::uint64_t total) {
+    const std::lock_guard hold(*lock);
+    return progress(done, total);
   };
 }
 

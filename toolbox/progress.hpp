@@ -31,6 +31,10 @@ void report_progress(const ProgressCallback& progress, std::uint64_t done, std::
 ProgressCallback stage_progress(const ProgressCallback& progress, std::uint64_t index,
                                 std::uint64_t count);
 
+// Returns `progress` behind a lock of its own, for callers on several threads at once (empty
+// when progress is).
+ProgressCallback serialised(ProgressCallback progress);
+
 // One progress callback shared by a loop over `tasks` tasks and the work within each task, which
 // may run on several threads at once. loop() is the loop's callback: it records the tasks done and
 // passes them on. within() is the tasks' own: whatever a task reports, it passes on the tasks

@@ -110,10 +110,15 @@ py::dict significance_call(py::handle x_in, const PhaseSettings& phase, std::siz
     SignificanceOptions options;
     options.surrogates = count;
     options.surrogate = options_of(settings, phase);
-    options.surrogate.progress = progress;
+    // The surrogates and the measures of the series in flight share one lock.
+    const ProgressCallback shared = serialised(progress);
+    options.surrogate.progress = shared;
     options.threshold_policy = threshold_policy(request.threshold);
-    const MeasureFunction measure = cover.trials > 0 ? cover_measure_function(request, cover)
-                                                     : rqa_measure_function(request, lmin, vmin);
+    CoverOptions trials = cover;
+    trials.progress = shared;
+    const MeasureFunction measure = cover.trials > 0
+                                        ? cover_measure_function(request, trials)
+                                        : rqa_measure_function(request, lmin, vmin, shared);
     return test_significance(one_series(x), measure, options);
   });
   return result_dict(result);
