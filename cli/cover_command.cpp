@@ -8,6 +8,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_cover.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/output_writers.hpp"
 #include "cli/plot_options.hpp"
@@ -60,15 +61,18 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
   check_significance(settings.significance);
+  check_neighbour_significance(settings.plot, settings.significance);
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
       prepare_plot(job, settings.input, settings.plot, settings.output.threads, phases.threshold);
   run.result = library_call(run.plot.input, [&] {
     // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-    return distributed_cover(
-               job, run.plot.space, run.plot.rule,
-               cover_options(details_trials(settings), settings.output.threads, phases.work))
+    const CoverOptions options =
+        cover_options(details_trials(settings), settings.output.threads, phases.work);
+    return (asks_neighbours(settings.plot)
+                ? distributed_cover(job, run.plot.request, run.plot.space, options)
+                : distributed_cover(job, run.plot.space, run.plot.rule, options))
         .value_or(CoverResult{});
   });
   run.significance = run_significance(

@@ -9,6 +9,7 @@
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/distributed_map.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
@@ -103,6 +104,8 @@ Record network_parameters(const PreparedPlot& plot, const NetworkSettings& setti
 }  // namespace
 
 NetworkRun compute_network(const MpiContext& job, const NetworkSettings& settings) {
+  refuse_neighbours(settings.plot,
+                    "are not for a network, whose links are undirected: give an eps");
   check_settings(settings);
   ProgressDisplay display("rpcover network", settings.output.quiet || !job.is_root());
   NetworkRun run;

@@ -7,8 +7,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/neighbour_runs.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover::cli {
 
@@ -36,9 +38,18 @@ const CLI::Validator& png_name() {
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display) {
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
+  refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
+                         "for one series' plot", "--cross or --joint");
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+    if (asks_neighbours(settings.plot)) {
+      return library_call(plot.input, [&] {
+        return neighbour_plot_image(
+            request_neighbour_plot(plot.request, plot.space, settings.threads), settings.size,
+            settings.threads, phases.work);
+      });
+    }
     return plot_image(plot.space, plot.rule, settings.size, settings.threads, phases.work);
   }
   const bool cross = !settings.cross.empty();
@@ -88,7 +99,9 @@ Subcommand add_plot_command(CLI::App& app) {
       "blocks of ceil(N / size) cells a side, each pixel grey by the share of recurrent cells in "
       "its block: white for none, black for the densest block, on a square-root scale so that "
       "sparse blocks stay visible. The Theiler window does not apply to the "
-      "picture. A cross plot of two lengths is drawn oblong: FILE's vectors across, B's up, "
+      "picture, but for --neighbours and --local-rate, whose neighbours are searched outside it "
+      "(its cells are white). A cross plot of two lengths is drawn oblong: FILE's vectors across, "
+      "B's up, "
       "in blocks set by the longer series.\n"
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"

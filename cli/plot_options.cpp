@@ -102,10 +102,30 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
                      "threshold as a fraction of the mean distance outside the Theiler window")
           ->type_name("F")
           ->check(positive_finite());
-  const std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
+  std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
+  for (CLI::Option* option : add_neighbour_options(app, settings)) options.push_back(option);
   for (std::size_t a = 0; a < options.size(); ++a) {
     for (std::size_t b = a + 1; b < options.size(); ++b) options[a]->excludes(options[b]);
   }
+}
+
+std::vector<CLI::Option*> add_neighbour_options(CLI::App& app, PlotSettings& settings) {
+  static const CLI::Validator whole = threshold_validator(ThresholdMode::neighbours, "WHOLE");
+  static const CLI::Validator local = threshold_validator(ThresholdMode::local_rate, "LOCAL_RATE");
+  CLI::Option* neighbours =
+      app.add_option("--neighbours", settings.neighbours,
+                     "a fixed amount of neighbours: each column holds the K vectors nearest its "
+                     "own, outside the Theiler window (ties to the lower index); the plot is "
+                     "not symmetric")
+          ->type_name("K")
+          ->check(whole);
+  CLI::Option* local_rate =
+      app.add_option("--local-rate", settings.local_rate,
+                     "a fixed amount of neighbours as a local recurrence rate in (0, 1): "
+                     "K = round(Q N), halves away from zero")
+          ->type_name("Q")
+          ->check(local);
+  return {neighbours, local_rate};
 }
 
 void add_output_options(CLI::App& app, OutputSettings& settings) {

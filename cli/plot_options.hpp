@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "cli/run_settings.hpp"
 
 namespace CLI {
 class App;
+class Option;
 class Validator;
 }  // namespace CLI
 
@@ -29,8 +31,13 @@ void add_plot_options(CLI::App& app, PlotSettings& settings, bool thresholds = t
 // Adds the norm (under `norm_names`, e.g. "-n,--norm"), --le and -w/--theiler.
 void add_rule_options(CLI::App& app, PlotSettings& settings, const std::string& norm_names);
 
-// Adds the mutually exclusive -e/--eps, --eps-std, --rate.
+// Adds the mutually exclusive -e/--eps, --eps-std, --rate, --eps-max, --eps-mean and the two
+// of add_neighbour_options.
 void add_threshold_options(CLI::App& app, PlotSettings& settings);
+
+// Adds --neighbours K and --local-rate Q (a plot of fixed neighbours) and returns them, for the
+// caller to make exclusive of its other thresholds.
+std::vector<CLI::Option*> add_neighbour_options(CLI::App& app, PlotSettings& settings);
 
 // Adds -f/--format, -o/--output, -q/--quiet, --threads.
 void add_output_options(CLI::App& app, OutputSettings& settings);

@@ -11,6 +11,7 @@
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/shared_input.hpp"
+#include "phase/neighbour_request.hpp"
 
 namespace rpcover::cli {
 
@@ -19,13 +20,15 @@ PlotRequest request_of(const PlotSettings& settings) {
   try {
     request.threshold.mode = only_threshold(
         {settings.eps.has_value(), settings.eps_std.has_value(), settings.rate.has_value(),
-         settings.eps_max.has_value(), settings.eps_mean.has_value()},
-        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean");
+         settings.eps_max.has_value(), settings.eps_mean.has_value(),
+         settings.neighbours.has_value(), settings.local_rate.has_value()},
+        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --neighbours, --local-rate");
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
   for (const std::optional<double>& given :
-       {settings.eps, settings.eps_std, settings.rate, settings.eps_max, settings.eps_mean}) {
+       {settings.eps, settings.eps_std, settings.rate, settings.eps_max, settings.eps_mean,
+        settings.neighbours, settings.local_rate}) {
     if (given) request.threshold.value = *given;
   }
   request.normalize = settings.normalize;
@@ -164,6 +167,9 @@ Record plot_parameters(const PreparedPlot& plot) {
 
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold) {
+  if (neighbour_mode(threshold.mode)) {
+    return {{"n", std::uint64_t{n}}, {"neighbours", std::uint64_t{neighbours_of(threshold, n)}}};
+  }
   Record record = {{"n", std::uint64_t{n}}, {"eps", resolved.eps}};
   if (threshold.mode == ThresholdMode::rate) record.push_back({"rate", resolved.rate});
   return record;

@@ -104,7 +104,7 @@ PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& inp
 Record plot_parameters(const PreparedPlot& plot);
 
 // Returns "n", "eps" and, where a rate was asked, the achieved "rate": the first fields of
-// every result row.
+// every result row; for a fixed amount of neighbours "n" and the "neighbours" K instead.
 Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
                         const Threshold& threshold);
 

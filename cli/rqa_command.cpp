@@ -8,6 +8,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
@@ -136,6 +137,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
     throw UsageError(
         "--surrogates tests one series' plot, not with --cross, --joint or --window-rate");
   }
+  refuse_with_neighbours(settings.plot, settings.window != 0, "for the whole plot", "--window");
+  check_neighbour_significance(settings.plot, settings.significance);
+  refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
+                         "for one series' plot", "--cross or --joint");
   RqaRun run;
   if (settings.window_rate) {
     compute_window_rates(job, settings, display, run);
@@ -153,8 +158,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
       // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
-      run.measures =
-          distributed_rqa(job, run.plot.space, run.plot.rule, options).value_or(RqaMeasures{});
+      run.measures = (asks_neighbours(settings.plot)
+                          ? neighbour_measures(job, run.plot, options)
+                          : distributed_rqa(job, run.plot.space, run.plot.rule, options))
+                         .value_or(RqaMeasures{});
     } else {
       const std::size_t step = settings.step == 0 ? settings.window : settings.step;
       run.windows = distributed_windowed_rqa(job, run.plot.space, run.plot.rule, settings.window,

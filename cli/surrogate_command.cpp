@@ -12,6 +12,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
+#include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
@@ -34,6 +35,7 @@ SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
     throw UsageError("--iterations and --tolerance are for --method iaaft");
   }
   options.iaaft = {settings.iterations, settings.tolerance};
+  refuse_neighbours(settings.twin, "give no eps for the twins' plot: give an eps threshold");
   PlotSettings twin = settings.twin;
   if (!twin.eps && !twin.eps_std && !twin.rate) twin.rate = TwinOptions{}.threshold.value;
   options.twin = twin_options_of(request_of(twin));

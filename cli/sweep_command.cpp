@@ -15,6 +15,8 @@
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "cli/sweep_range.hpp"
+#include "phase/neighbour_request.hpp"
+#include "rqa/neighbour_rqa.hpp"
 #include "rqa/quantify.hpp"
 
 namespace rpcover::cli {
@@ -109,15 +111,24 @@ CoverResult cover_at(const SweepSettings& s, const PreparedPlot& plot, int input
   TrialSettings trials = s.trials;
   trials.inputs = inputs;
   return library_call(plot.input, [&] {
-    return cover_error(plot.space, plot.rule, cover_options(trials, s.output.threads, progress));
+    const CoverOptions options = cover_options(trials, s.output.threads, progress);
+    if (neighbour_mode(plot.request.threshold.mode)) {
+      return cover_error(request_neighbour_plot(plot.request, plot.space, s.output.threads),
+                         options);
+    }
+    return cover_error(plot.space, plot.rule, options);
   });
 }
 
 RqaMeasures rqa_at(const SweepSettings& s, const PreparedPlot& plot,
                    const ProgressCallback& progress) {
   return library_call(plot.input, [&] {
-    return rpcover::rqa(plot.space, plot.rule,
-                        rqa_options(s.lines, plot.request, s.output.threads, progress));
+    const RqaOptions options = rqa_options(s.lines, plot.request, s.output.threads, progress);
+    if (neighbour_mode(plot.request.threshold.mode)) {
+      return neighbour_rqa(request_neighbour_plot(plot.request, plot.space, s.output.threads),
+                           options);
+    }
+    return rpcover::rqa(plot.space, plot.rule, options);
   });
 }
 
@@ -350,6 +361,7 @@ Subcommand add_sweep_command(CLI::App& app) {
       ->capture_default_str()
       ->type_name("K|A:B");
   add_plot_options(*sub, s->plot, false, false);
+  add_neighbour_options(*sub, s->plot);
   add_line_options(*sub, s->lines);
   add_trial_options(*sub, s->trials, false);
   add_output_options(*sub, s->output);

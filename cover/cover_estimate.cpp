@@ -142,24 +142,17 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
   detail::count_trials(source, trials, options.threads, options.progress);
 }
 
-std::vector<std::uint32_t> count_cover_range(const PhaseSpace& space, const RecurrenceRule& rule,
-                                             const CoverOptions& options, std::size_t first,
-                                             std::size_t last, std::vector<CoverTrial>* kept) {
-  check_rule(rule);
-  check_draws(space.size, options);
-  const auto all = static_cast<std::size_t>(options.trials);
-  if (first > last || last > all) {
-    throw std::invalid_argument("trials " + std::to_string(first) + " .. " + std::to_string(last) +
-                                " are not a range of the " + std::to_string(all) + " trials");
-  }
+namespace {
+
+// Returns the counts of trials first .. last - 1 on the columns of `source`, a plot of `n`
+// vectors (see count_cover_range).
+std::vector<std::uint32_t> count_range(std::size_t n, const detail::TrialColumns& source,
+                                       const CoverOptions& options, std::size_t first,
+                                       std::size_t last, std::vector<CoverTrial>* kept) {
   const std::size_t per_trial = static_cast<std::size_t>(options.inputs) + 1;
-  const detail::TrialColumns source(space, rule,
-                                    (last - first) * per_trial >= kColumnsWorthSorting
-                                        ? detail::TrialMethod::runs
-                                        : detail::TrialMethod::dense);
   const std::size_t batch =
       std::max<std::size_t>(1, std::min(kBatchTrials, kBatchIndices / per_trial));
-  TrialDraws draws(space.size, options);
+  TrialDraws draws(n, options);
   std::vector<CoverTrial> trials;
   std::vector<std::uint32_t> counts;
   counts.reserve(last - first);
@@ -185,6 +178,39 @@ std::vector<std::uint32_t> count_cover_range(const PhaseSpace& space, const Recu
   return counts;
 }
 
+// Throws std::invalid_argument unless first .. last is a range of the options' trials.
+void check_range(const CoverOptions& options, std::size_t first, std::size_t last) {
+  const auto all = static_cast<std::size_t>(options.trials);
+  if (first > last || last > all) {
+    throw std::invalid_argument("trials " + std::to_string(first) + " .. " + std::to_string(last) +
+                                " are not a range of the " + std::to_string(all) + " trials");
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> count_cover_range(const PhaseSpace& space, const RecurrenceRule& rule,
+                                             const CoverOptions& options, std::size_t first,
+                                             std::size_t last, std::vector<CoverTrial>* kept) {
+  check_rule(rule);
+  check_draws(space.size, options);
+  check_range(options, first, last);
+  const std::size_t per_trial = static_cast<std::size_t>(options.inputs) + 1;
+  const detail::TrialColumns source(space, rule,
+                                    (last - first) * per_trial >= kColumnsWorthSorting
+                                        ? detail::TrialMethod::runs
+                                        : detail::TrialMethod::dense);
+  return count_range(space.size, source, options, first, last, kept);
+}
+
+std::vector<std::uint32_t> count_cover_range(const NeighbourPlot& plot, const CoverOptions& options,
+                                             std::size_t first, std::size_t last,
+                                             std::vector<CoverTrial>* kept) {
+  check_draws(plot.size, options);
+  check_range(options, first, last);
+  return count_range(plot.size, detail::TrialColumns(plot), options, first, last, kept);
+}
+
 CoverResult summarize_counts(std::size_t n, std::span<const std::uint32_t> counts,
                              const CoverOptions& options) {
   return summarize(
@@ -206,6 +232,16 @@ CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
       count_cover_range(space, rule, options, 0, static_cast<std::size_t>(options.trials),
                         options.details ? &kept : nullptr);
   CoverResult result = summarize_counts(space.size, counts, options);
+  result.details = std::move(kept);
+  return result;
+}
+
+CoverResult cover_error(const NeighbourPlot& plot, const CoverOptions& options) {
+  std::vector<CoverTrial> kept;
+  const std::vector<std::uint32_t> counts =
+      count_cover_range(plot, options, 0, static_cast<std::size_t>(options.trials),
+                        options.details ? &kept : nullptr);
+  CoverResult result = summarize_counts(plot.size, counts, options);
   result.details = std::move(kept);
   return result;
 }

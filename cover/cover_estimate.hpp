@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "recurrence/tokusin.hpp"
@@ -116,6 +117,16 @@ CoverResult summarize_cover(std::size_t n, std::span<const CoverTrial> trials,
 // then summarized; every trial is kept only with options.details. Throws as those do.
 CoverResult cover_error(const PhaseSpace& space, const RecurrenceRule& rule,
                         const CoverOptions& options = {});
+
+// Returns the counts of count_cover_range on the plot of fixed neighbours (n = plot.size): the
+// same draws, each column the plot's K neighbours of its vector (its window's cells not
+// recurrent, see NeighbourPlot). Throws as count_cover_range for the trials and the range.
+std::vector<std::uint32_t> count_cover_range(const NeighbourPlot& plot, const CoverOptions& options,
+                                             std::size_t first, std::size_t last,
+                                             std::vector<CoverTrial>* kept = nullptr);
+
+// Returns the estimate on the plot of fixed neighbours, as cover_error does on a plot of eps.
+CoverResult cover_error(const NeighbourPlot& plot, const CoverOptions& options = {});
 
 // Returns the full search record (terms as text) of one trial: search_ex on the k + 1 columns
 // of the trial, so every field equals search_ex on the full plot with the same inputs and

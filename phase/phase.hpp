@@ -3,8 +3,10 @@
 // Phase spaces and when their vectors recur: delay embedding, norms and comparisons, the
 // threshold modes, the plot request of a front end and the picture of a plot.
 
-#include "phase/phase_space.hpp"      // PhaseSpace, EmbeddingOptions, embed
-#include "phase/plot_image.hpp"       // PlotImage, plot_image
-#include "phase/plot_request.hpp"     // PlotRequest, prepare_request, request_parameters
-#include "phase/recurrence_rule.hpp"  // Norm, Comparison, RecurrenceRule, is_recurrent
-#include "phase/threshold.hpp"        // Threshold, ThresholdMode, resolve_threshold
+#include "phase/neighbour_plot.hpp"     // NeighbourPlot, neighbour_plot
+#include "phase/neighbour_request.hpp"  // neighbour_mode, request_neighbour_plot
+#include "phase/phase_space.hpp"        // PhaseSpace, EmbeddingOptions, embed
+#include "phase/plot_image.hpp"         // PlotImage, plot_image
+#include "phase/plot_request.hpp"       // PlotRequest, prepare_request, request_parameters
+#include "phase/recurrence_rule.hpp"    // Norm, Comparison, RecurrenceRule, is_recurrent
+#include "phase/threshold.hpp"          // Threshold, ThresholdMode, resolve_threshold

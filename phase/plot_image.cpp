@@ -167,12 +167,16 @@ PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, co
   return tiled_image({&a, &a, rule_a, &b, &b, rule_b}, max_pixels, threads, progress);
 }
 
-PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
-                     int threads, const ProgressCallback& progress) {
-  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
-  check_rule(rule);
+namespace {
+
+// Returns the square picture of a plot of n vectors, drawn as plot_image draws it: for block
+// row y a worker calls count_row(j0, j1, b, worker, count) to add the recurrent cells of the
+// row's columns [j0, j1) into count[x], x the block of their row (b cells a side; count holds
+// the picture's width and is cleared before the call).
+template <class CountRow>
+PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
+                       const ProgressCallback& progress, const CountRow& count_row) {
   PlotImage image;
-  const std::size_t n = space.size;
   image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
   image.pixels = (n + image.block - 1) / image.block;
   image.height = image.pixels;
@@ -180,28 +184,16 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);
   std::vector<double> shares(p * p);  // image row by image row from the top
-  // Per worker: one packed column (padded to whole 64-bit words) and the counts of one row of
-  // blocks.
-  std::vector<std::vector<unsigned char>> columns(
-      static_cast<std::size_t>(workers), std::vector<unsigned char>((n + 63) / 64 * 8 + 8, 0));
   std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
                                                  std::vector<std::uint64_t>(p));
-  // Task y computes the columns j of block row y, each packed over every row i, and counts
-  // the recurrent cells of every block (x, y) at once.
   parallel_for(
       p, workers,
       [&](std::size_t y, int worker) {
-        std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
         std::vector<std::uint64_t>& count = counts[static_cast<std::size_t>(worker)];
         std::fill(count.begin(), count.end(), 0);
         const std::size_t j0 = y * b;
         const std::size_t j1 = std::min(n, j0 + b);
-        for (std::size_t j = j0; j < j1; ++j) {
-          recurrence_column(space, j, rule, column);
-          for (std::size_t x = 0; x < p; ++x) {
-            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
-          }
-        }
+        count_row(j0, j1, b, worker, count);
         for (std::size_t x = 0; x < p; ++x) {
           const std::size_t i0 = x * b;
           const std::size_t i1 = std::min(n, i0 + b);
@@ -214,6 +206,45 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
   image.grey.resize(p * p);
   for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
   return scaled_up(std::move(image), max_pixels / p);
+}
+
+}  // namespace
+
+PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
+                     int threads, const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  check_rule(rule);
+  const std::size_t n = space.size;
+  // Per worker: one packed column, padded to whole 64-bit words.
+  std::vector<std::vector<unsigned char>> columns(
+      static_cast<std::size_t>(resolve_threads(threads)),
+      std::vector<unsigned char>((n + 63) / 64 * 8 + 8, 0));
+  // Each column j of the block row is computed packed over every row i, and the recurrent cells
+  // of every block (x, y) counted at once.
+  return square_image(n, max_pixels, threads, progress,
+                      [&](std::size_t j0, std::size_t j1, std::size_t b, int worker,
+                          std::vector<std::uint64_t>& count) {
+                        std::vector<unsigned char>& column =
+                            columns[static_cast<std::size_t>(worker)];
+                        for (std::size_t j = j0; j < j1; ++j) {
+                          recurrence_column(space, j, rule, column);
+                          for (std::size_t x = 0; x < count.size(); ++x) {
+                            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
+                          }
+                        }
+                      });
+}
+
+PlotImage neighbour_plot_image(const NeighbourPlot& plot, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  return square_image(
+      plot.size, max_pixels, threads, progress,
+      [&](std::size_t j0, std::size_t j1, std::size_t b, int, std::vector<std::uint64_t>& count) {
+        for (std::size_t j = j0; j < j1; ++j) {
+          for (std::uint32_t i : plot.column(j)) ++count[i / b];
+        }
+      });
 }
 
 }  // namespace rpcover

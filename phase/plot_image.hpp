@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "toolbox/progress.hpp"
@@ -51,5 +52,12 @@ PlotImage cross_plot_image(const PhaseSpace& a, const PhaseSpace& b, const Recur
 PlotImage joint_plot_image(const PhaseSpace& a, const RecurrenceRule& rule_a, const PhaseSpace& b,
                            const RecurrenceRule& rule_b, std::size_t max_pixels, int threads,
                            const ProgressCallback& progress = {});
+
+// Returns the picture of the plot of fixed neighbours, drawn as plot_image draws: cell (i, j)
+// black (or counted in its block) when i is among the neighbours of column j; the cells of the
+// Theiler window the neighbours were searched outside are white. Throws std::invalid_argument
+// naming "size" for max_pixels 0.
+PlotImage neighbour_plot_image(const NeighbourPlot& plot, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress = {});
 
 }  // namespace rpcover

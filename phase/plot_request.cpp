@@ -1,13 +1,19 @@
 #include "phase/plot_request.hpp"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "phase/neighbour_request.hpp"
+
 namespace rpcover {
 
 namespace {
+
+// The eps and rate of a plot of fixed neighbours, which has neither.
+constexpr double kNoEps = std::numeric_limits<double>::quiet_NaN();
 
 // Returns the rate search's settings of the request.
 ThresholdOptions threshold_options(const PlotRequest& request, int threads,
@@ -31,6 +37,10 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
       return "eps_max";
     case ThresholdMode::mean_fraction:
       return "eps_mean";
+    case ThresholdMode::neighbours:
+      return "neighbours";
+    case ThresholdMode::local_rate:
+      return "local_rate";
     case ThresholdMode::fixed:
       break;
   }
@@ -39,10 +49,12 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
 
 ThresholdMode threshold_mode_named(std::string_view name) {
   for (ThresholdMode mode : {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
-                             ThresholdMode::max_fraction, ThresholdMode::mean_fraction}) {
+                             ThresholdMode::max_fraction, ThresholdMode::mean_fraction,
+                             ThresholdMode::neighbours, ThresholdMode::local_rate}) {
     if (name == threshold_mode_name(mode)) return mode;
   }
-  throw std::invalid_argument("threshold mode must be eps, eps_std, rate, eps_max or eps_mean");
+  throw std::invalid_argument(
+      "threshold mode must be eps, eps_std, rate, eps_max, eps_mean, neighbours or local_rate");
 }
 
 ThresholdMode only_threshold(const GivenThresholds& given, std::string_view names) {
@@ -50,7 +62,9 @@ ThresholdMode only_threshold(const GivenThresholds& given, std::string_view name
                                                   {given.eps_std, ThresholdMode::std_factor},
                                                   {given.rate, ThresholdMode::rate},
                                                   {given.eps_max, ThresholdMode::max_fraction},
-                                                  {given.eps_mean, ThresholdMode::mean_fraction}};
+                                                  {given.eps_mean, ThresholdMode::mean_fraction},
+                                                  {given.neighbours, ThresholdMode::neighbours},
+                                                  {given.local_rate, ThresholdMode::local_rate}};
   int count = 0;
   ThresholdMode chosen = ThresholdMode::fixed;
   for (const auto& [set, mode] : modes) {
@@ -89,6 +103,9 @@ std::vector<std::vector<double>> normalized_columns(
 }
 
 std::string threshold_value_problem(ThresholdMode mode, double value, std::string_view written) {
+  if (mode == ThresholdMode::neighbours || mode == ThresholdMode::local_rate) {
+    return neighbour_value_problem(mode, value, written);
+  }
   if (mode == ThresholdMode::rate) {
     if (value > 0 && value <= 1) return {};
     return std::string(written) + " is not a rate in (0, 1]";
@@ -120,6 +137,10 @@ PhaseSpace embed_request(std::span<const std::span<const double>> columns,
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
                                   const PhaseSpace& space, const PlotRequest& request, int threads,
                                   const ProgressCallback& progress) {
+  if (neighbour_mode(request.threshold.mode)) {
+    requested_neighbours(request, space.size);  // refuses a K the plot cannot hold
+    return {kNoEps, kNoEps};
+  }
   const ThresholdOptions options = threshold_options(request, threads, progress);
   if (request.normalize && request.threshold.mode == ThresholdMode::std_factor) {
     const std::vector<std::vector<double>> z = normalized_columns(std_input);
@@ -145,6 +166,9 @@ ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>>
                                         const PhaseSpace& a, const PhaseSpace& b,
                                         const PlotRequest& request, int threads,
                                         const ProgressCallback& progress) {
+  if (neighbour_mode(request.threshold.mode)) {
+    throw std::invalid_argument("a fixed amount of neighbours is for the plot of one series");
+  }
   const ThresholdOptions options = threshold_options(request, threads, progress);
   if (request.normalize && request.threshold.mode == ThresholdMode::std_factor) {
     // Each column z-scored as the embedding is, then pooled.
@@ -189,6 +213,8 @@ std::vector<NamedParameter> request_parameters(const PlotRequest& request) {
   };
   if (request.threshold.mode == ThresholdMode::rate) {
     parameters.push_back({"target_rate", request.threshold.value});
+  } else if (request.threshold.mode == ThresholdMode::neighbours) {
+    parameters.push_back({"neighbours", static_cast<std::uint64_t>(request.threshold.value)});
   } else if (request.threshold.mode != ThresholdMode::fixed) {
     parameters.push_back(
         {std::string(threshold_mode_name(request.threshold.mode)), request.threshold.value});

@@ -38,7 +38,7 @@ struct RequestedPlot {
 };
 
 // Returns the name of a threshold mode as the results and the options spell it: "eps",
-// "eps_std", "rate", "eps_max" or "eps_mean".
+// "eps_std", "rate", "eps_max", "eps_mean", "neighbours" or "local_rate".
 std::string_view threshold_mode_name(ThresholdMode mode);
 
 // Returns the mode of that name (see threshold_mode_name); throws std::invalid_argument for
@@ -48,6 +48,7 @@ ThresholdMode threshold_mode_named(std::string_view name);
 // The threshold options a front end's user gave, one flag per mode.
 struct GivenThresholds {
   bool eps = false, eps_std = false, rate = false, eps_max = false, eps_mean = false;
+  bool neighbours = false, local_rate = false;
 };
 
 // Returns the mode of the one threshold given. Throws std::invalid_argument "give exactly one
@@ -60,8 +61,9 @@ ThresholdMode only_threshold(const GivenThresholds& given, std::string_view name
 bool resolved_on_plot(ThresholdMode mode);
 
 // Returns "" when `value` suits a threshold of `mode`, else why not, as "<written> is not a rate
-// in (0, 1]" or "<written> is not a finite number above 0", `written` being the value as the
-// user wrote it. The front ends put the option's name before it.
+// in (0, 1]", "<written> is not a local rate in (0, 1)", "<written> is not a whole number of
+// neighbours, 1 or more" or "<written> is not a finite number above 0", `written` being the
+// value as the user wrote it. The front ends put the option's name before it.
 std::string threshold_value_problem(ThresholdMode mode, double value, std::string_view written);
 
 // Returns the rule of the request with the given eps.
@@ -81,8 +83,10 @@ PhaseSpace embed_request(std::span<const std::span<const double>> columns,
 // Returns the request's threshold resolved on `space`, the space embedded from `std_input` (the
 // columns the standard-deviation mode reads: the request's own, or both series of a cross
 // plot; normalized as the request says). The rate search and the distance scales leave out the
-// request's Theiler window and report to `progress`.
-// Throws std::invalid_argument (from resolve_threshold) for a threshold the data rejects.
+// request's Theiler window and report to `progress`. A fixed amount of neighbours (see
+// phase/neighbour_request.hpp) has no eps: its K is checked against the space and NaN returned
+// for eps and rate. Throws std::invalid_argument (from resolve_threshold) for a threshold the
+// data rejects.
 ResolvedThreshold resolve_request(std::span<const std::span<const double>> std_input,
                                   const PhaseSpace& space, const PlotRequest& request, int threads,
                                   const ProgressCallback& progress = {});
@@ -105,7 +109,8 @@ struct RequestedCrossPlot {
 // Returns the request's threshold resolved on the cross plot of `a` against `b`; `std_input`
 // holds the columns of both series (the standard-deviation mode pools them). The rate counts
 // every cell outside the request's Theiler window once. Throws std::invalid_argument (from
-// resolve_cross_threshold) for a threshold the data rejects.
+// resolve_cross_threshold) for a threshold the data rejects, and for a fixed amount of
+// neighbours (a plot of one series).
 ResolvedThreshold resolve_cross_request(std::span<const std::span<const double>> std_input,
                                         const PhaseSpace& a, const PhaseSpace& b,
                                         const PlotRequest& request, int threads,
@@ -141,9 +146,10 @@ struct NamedParameter {
 
 // Returns the request as the parameters of a result, in the order of every result:
 // dimension, delay, norm, comparison ("<" or "<="), threshold (its mode's name), then eps_std,
-// eps_max or eps_mean (the factor, under the mode's name) or target_rate (the rate asked) for
-// those modes, then theiler, then normalize ("z-score") only when the columns were normalized. A
-// fixed eps is not among them: it is in every row of the result.
+// eps_max or eps_mean (the factor, under the mode's name), target_rate (the rate asked),
+// neighbours (K, a whole number) or local_rate (q) for those modes, then theiler, then normalize
+// ("z-score") only when the columns were normalized. A fixed eps is not among them: it is in every
+// row of the result.
 std::vector<NamedParameter> request_parameters(const PlotRequest& request);
 
 }  // namespace rpcover

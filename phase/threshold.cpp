@@ -571,6 +571,10 @@ ResolvedThreshold resolve_on_plot(const Threshold& threshold,
       }
       return {eps, kNaN};
     }
+    case ThresholdMode::neighbours:
+    case ThresholdMode::local_rate:
+      throw std::invalid_argument(
+          "a fixed amount of neighbours makes a plot of its own, with no eps to resolve");
   }
   throw std::invalid_argument("threshold mode is unknown");
 }

@@ -30,11 +30,22 @@ namespace rpcover {
 // plot's norm, not squared) over the plot's cells outside the Theiler window, every cell
 // counted (both triangles), in one distance pass; the mean is summed strip by strip with
 // compensation and the strips added in order, so it has the same bits for any thread count.
-enum class ThresholdMode { fixed, std_factor, rate, max_fraction, mean_fraction };
+// neighbours, local_rate: no eps, but a plot of its own with the K nearest vectors of each
+// column (K = value, or round(value * N) for a local rate; see phase/neighbour_plot.hpp and
+// phase/neighbour_request.hpp); resolve_threshold refuses them.
+enum class ThresholdMode {
+  fixed,
+  std_factor,
+  rate,
+  max_fraction,
+  mean_fraction,
+  neighbours,
+  local_rate
+};
 
 struct Threshold {
   ThresholdMode mode = ThresholdMode::fixed;
-  double value = 0;  // eps, the factor (of the deviation, largest or mean distance), or q
+  double value = 0;  // eps, the factor (of the deviation, largest or mean distance), q or K
 };
 
 // The eps a threshold gives, and for the rate mode the recurrence rate achieved, counted

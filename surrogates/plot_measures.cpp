@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "phase/neighbour_request.hpp"
+#include "rqa/neighbour_rqa.hpp"
 #include "rqa/quantify.hpp"
 
 namespace rpcover {
@@ -26,8 +28,12 @@ MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmi
     options.vmin = vmin;
     options.threads = 1;
     options.progress = progress;
+    const RqaMeasures measures =
+        neighbour_mode(request.threshold.mode)
+            ? neighbour_rqa(request_neighbour_plot(request, plot.space, 1), options)
+            : rqa(plot.space, plot.rule, options);
     std::vector<NamedValue> values;
-    for (const auto& [name, value] : measure_fields(rqa(plot.space, plot.rule, options))) {
+    for (const auto& [name, value] : measure_fields(measures)) {
       values.push_back({std::string(name), value});
     }
     return values;
@@ -39,8 +45,11 @@ MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions 
   options.details = false;
   return [request, options](std::span<const double> series) {
     const RequestedPlot plot = plot_on_series(request, series);
-    return std::vector<NamedValue>{
-        {"mean_error_over_n", cover_error(plot.space, plot.rule, options).mean_error_over_n}};
+    const CoverResult cover =
+        neighbour_mode(request.threshold.mode)
+            ? cover_error(request_neighbour_plot(request, plot.space, 1), options)
+            : cover_error(plot.space, plot.rule, options);
+    return std::vector<NamedValue>{{"mean_error_over_n", cover.mean_error_over_n}};
   };
 }
 

@@ -22,7 +22,8 @@ RequestedPlot plot_on_series(const PlotRequest& request, std::span<const double>
 TwinOptions twin_options_of(const PlotRequest& request);
 
 // Returns the measure function of the 13 RQA measures (measure_fields order and names) of the
-// request's plot of a series, lines >= lmin and >= vmin, on one thread. `progress` is the
+// request's plot of a series, lines >= lmin and >= vmin, on one thread (a plot of fixed
+// neighbours when the request asks for one, its K searched on each series). `progress` is the
 // measures' own on each series (so a cancel stops one in flight); test_significance calls the
 // function from several workers at once, so give a serialised one.
 MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin, std::size_t vmin,

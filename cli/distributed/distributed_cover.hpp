@@ -7,6 +7,7 @@
 #include "cli/distributed/mpi_context.hpp"
 #include "cover/cover_estimate.hpp"
 #include "phase/phase_space.hpp"
+#include "phase/plot_request.hpp"
 #include "phase/recurrence_rule.hpp"
 
 namespace rpcover::cli {
@@ -20,5 +21,11 @@ namespace rpcover::cli {
 std::optional<CoverResult> distributed_cover(const MpiContext& context, const PhaseSpace& space,
                                              const RecurrenceRule& rule,
                                              const CoverOptions& options);
+
+// Returns cover_error on the request's plot of fixed neighbours on `space` on rank 0 and nothing
+// elsewhere: every rank searches the neighbours itself (the search is exact, so every rank has
+// the same plot) and counts its share of the trials as above.
+std::optional<CoverResult> distributed_cover(const MpiContext& context, const PlotRequest& request,
+                                             const PhaseSpace& space, const CoverOptions& options);
 
 }  // namespace rpcover::cli

@@ -8,7 +8,7 @@
 namespace rpcover::detail {
 
 TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method)
-    : space_(space), rule_(rule) {
+    : space_(&space), size_(space.size), rule_(rule) {
   if (method == TrialMethod::dense) return;
   if (!SortedColumns::applies(space)) {
     if (TreeColumns::applies(space, rule)) tree_.emplace(space, rule);
@@ -20,10 +20,13 @@ TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, 
     tail_.push_back(sorted_->position(r));
 }
 
+TrialColumns::TrialColumns(const NeighbourPlot& plot) : neighbours_(&plot), size_(plot.size) {}
+
 void TrialColumns::column(int j, std::span<unsigned char> packed) const {
-  const std::size_t bytes = packed_column_bytes(space_.size);
+  if (neighbours_) return neighbour_column(*neighbours_, static_cast<std::size_t>(j), packed);
+  const std::size_t bytes = packed_column_bytes(size_);
   if (tree_) return tree_->column(static_cast<std::size_t>(j), packed);
-  if (!sorted_) return recurrence_column(space_, static_cast<std::size_t>(j), rule_, packed);
+  if (!sorted_) return recurrence_column(*space_, static_cast<std::size_t>(j), rule_, packed);
   std::fill(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
   for (std::uint32_t r : sorted_->rows(static_cast<std::size_t>(j), rule_)) {
     packed[r / 8] = static_cast<unsigned char>(packed[r / 8] | (1u << (r % 8)));
@@ -33,7 +36,7 @@ void TrialColumns::column(int j, std::span<unsigned char> packed) const {
 std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
                                  TrialWorkspace& workspace) const {
   if (runs_ && inputs.size() <= kRunCountInputs) {
-    return run_error_count(*sorted_, space_.size, rule_, inputs, target, tail_);
+    return run_error_count(*sorted_, size_, rule_, inputs, target, tail_);
   }
   return count_bits(inputs, target, workspace);
 }
@@ -41,11 +44,11 @@ std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
 std::int64_t TrialColumns::count_bits(std::span<const int> inputs, int target,
                                       TrialWorkspace& workspace) const {
   if (std::find(inputs.begin(), inputs.end(), target) != inputs.end()) return 0;
-  const std::size_t bytes = packed_column_bytes(space_.size);
+  const std::size_t bytes = packed_column_bytes(size_);
   workspace.target.resize(bytes);
   column(target, workspace.target);
   // Every column is written whole, in place.
-  workspace.inputs.reshape(inputs.size(), space_.size);
+  workspace.inputs.reshape(inputs.size(), size_);
   for (std::size_t k = 0; k < inputs.size(); ++k) column(inputs[k], workspace.inputs.column(k));
   return packed_error_count(workspace.inputs, workspace.target.data(), workspace.count);
 }

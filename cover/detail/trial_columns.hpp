@@ -12,6 +12,7 @@
 #include "cover/detail/run_count.hpp"
 #include "cover/detail/tree_columns.hpp"
 #include "phase/column_kernel.hpp"
+#include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "recurrence/error_count.hpp"
@@ -40,6 +41,10 @@ class TrialColumns {
   // sorted bits). The space must outlive this object.
   TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method);
 
+  // Takes the columns from a plot of fixed neighbours, as bits (the plot must outlive this
+  // object).
+  explicit TrialColumns(const NeighbourPlot& plot);
+
   // Returns the error count of the trial, equal to search_error_count on the full plot (0 for a
   // target among the inputs). Indices are not checked.
   std::int64_t count(std::span<const int> inputs, int target, TrialWorkspace& workspace) const;
@@ -50,7 +55,9 @@ class TrialColumns {
  private:
   std::int64_t count_bits(std::span<const int> inputs, int target, TrialWorkspace& workspace) const;
 
-  const PhaseSpace& space_;
+  const PhaseSpace* space_ = nullptr;
+  const NeighbourPlot* neighbours_ = nullptr;
+  std::size_t size_ = 0;  // the plot's rows
   RecurrenceRule rule_;
   bool runs_ = false;
   std::optional<SortedColumns> sorted_;

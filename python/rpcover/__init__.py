@@ -17,7 +17,9 @@ Conventions shared by every function:
   deviation), ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
   rate nearest to the rate asked; the rate achieved is reported), ``eps_max`` or ``eps_mean``
   (a fraction of the largest or mean distance outside the Theiler window; rqa, cover and
-  recurrence_plot). ``normalize=True`` z-scores each column first.
+  recurrence_plot), or ``neighbours`` / ``local_rate`` (a fixed amount of K nearest
+  neighbours a column, an asymmetric plot; rqa, cover and recurrence_plot).
+  ``normalize=True`` z-scores each column first.
 * The heavy calls run on the library's threads (``threads=0``: all cores) without holding the
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
@@ -120,9 +122,11 @@ def _rate_or_none(mode, rate):
     return rate if mode == "rate" else None
 
 
-def _threshold_fields(n, phase, eps, rate):
+def _threshold_fields(n, phase, eps, rate, raw=None):
     """The first fields of every result: n, eps and, where a rate was asked, the rate achieved
-    (the command's threshold_fields)."""
+    (the command's threshold_fields); n and the neighbours for a plot of fixed neighbours."""
+    if _args.neighbour_mode(phase):
+        return {"n": n, "neighbours": raw["neighbours"]}
     fields = {"n": n, "eps": eps}
     if phase.threshold_mode == "rate":
         fields["rate"] = rate
@@ -139,7 +143,7 @@ def _measures_result(fields, raw, parameters):
 
 
 def _rqa_result(raw, phase, parameters):
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"], raw)
     return _measures_result(fields, raw, parameters)
 
 
@@ -151,7 +155,7 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
         threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
         surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
-        surrogate_block=None):
+        surrogate_block=None, neighbours=None, local_rate=None):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -165,6 +169,12 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         floating point, so with ``rate`` on quantized data pairs at one true distance can fall
         on both sides of eps, and converting units (mV to uV) can change the achieved rate
         slightly.
+    neighbours, local_rate: or, instead of eps, a fixed amount of neighbours: every column j
+        of the plot holds the K vectors nearest v_j in the norm, among those outside the
+        Theiler window (v_j itself counts only at theiler=0), ties to the lower index; K is
+        neighbours (a whole number, 1 <= K < n) or round(local_rate * n), halves away from
+        zero, for local_rate in (0, 1). The plot is not symmetric: its lines are counted on
+        the whole plot, and the result gives "neighbours" (K) in place of eps. Not with window.
     normalize: z-score each column of x (less its mean, over its population standard
         deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).
@@ -218,8 +228,12 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
-                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
+                           neighbours=neighbours, local_rate=local_rate)
     lmin, vmin = _lines(lmin, vmin)
+    if window is not None and _args.neighbour_mode(phase):
+        raise ValueError("neighbours, local_rate: a fixed amount of neighbours is for the "
+                         "whole plot, not with window")
     if surrogates is not None:
         if window is not None:
             raise ValueError("surrogates: a test of significance is of the whole plot, "
@@ -383,7 +397,7 @@ def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
     betweenness = _args.flag("betweenness", betweenness)
     raw = _core.network(_args.series("x", x), None if y is None else _args.series("y", y), phase, betweenness)
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"], raw)
     fields.update((name, raw[name]) for name in NETWORK_MEASURES)
     extra = {"betweenness": betweenness}
     if y is not None:
@@ -395,7 +409,8 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
           details=False, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
           rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
           normalize=False, surrogates=None, surrogate_method="fourier",
-          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None):
+          surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None, neighbours=None,
+          local_rate=None):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -407,9 +422,10 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed, for any number of threads.
 
     inputs: k >= 0 input columns per trial (30); trials: T >= 1 (400); details: keep every
-    trial's inputs, target and error count. The embedding, norm, threshold, le and normalize
-    are as in rqa(); theiler only matters for a rate, eps_max or eps_mean (the cells it leaves
-    out of them).
+    trial's inputs, target and error count. The embedding, norm, threshold (neighbours and
+    local_rate too), le and normalize are as in rqa(); theiler only matters for a rate,
+    eps_max or eps_mean (the cells it leaves out of them) and for neighbours and local_rate
+    (the neighbours are searched outside it, so its cells are never recurrent).
 
     surrogates: K >= 1 returns, instead, a SignificanceResult of the measure
     "mean_error_over_n" against K surrogates, as in rqa() (the same trial draws on every
@@ -421,7 +437,8 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
-                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize)
+                           eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
+                           neighbours=neighbours, local_rate=local_rate)
     inputs = _args.integer("inputs", inputs)
     trials = _args.integer("trials", trials)
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
@@ -435,7 +452,7 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
                              surrogate_seed, surrogate_block,
                              _args.parameters(phase, exclude_target=exclude_target))
     raw = _core.cover(_args.series("x", x), phase, inputs, trials, seed, exclude_target, details)
-    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"])
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"], raw)
     for name in ("mean_error", "mean_error_over_n", "standard_error", "trials", "inputs",
                  "seed"):
         fields[name] = raw[name]
@@ -453,10 +470,14 @@ def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, thre
 
 def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
                     rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS,
-                    eps_max=None, eps_mean=None, normalize=False):
+                    eps_max=None, eps_mean=None, normalize=False, neighbours=None,
+                    local_rate=None):
     """Returns the recurrence plot of x as an n x n numpy bool array: cell [i, j] is True when
     vectors i and j are recurrent (the main diagonal included; no cell is left out here, the
-    Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``).
+    Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``). With
+    ``neighbours=`` or ``local_rate=`` (see rqa()) cell [i, j] is True when i is among the K
+    neighbours of column j, so every column holds K True cells and none inside the Theiler
+    window.
 
     The embedding, norm, threshold, le and normalize are as in rqa(). A plot of more than max_cells cells
     (default MAX_PLOT_CELLS, 20000 x 20000) raises ValueError; the measures (rqa, cover) store
@@ -464,13 +485,15 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells, eps_max=eps_max, eps_mean=eps_mean,
-                                      normalize=normalize)
+                                      normalize=normalize, neighbours=neighbours,
+                                      local_rate=local_rate)
     plot, _, _ = _core.recurrence_plot(_args.series("x", x), phase, max_cells)
     return plot
 
 
 def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-               rate=None, le=False, theiler=1, threads=0, size=1000):
+               rate=None, le=False, theiler=1, threads=0, size=1000, neighbours=None,
+               local_rate=None):
     """Returns the picture of the recurrence plot of x that ``rpcover plot --size`` draws, as a
     square numpy uint8 array of grey levels (0 black, 255 white), row 0 at the top.
 
@@ -481,10 +504,12 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     side, each pixel grey by its block's share s of recurrent cells: 255 * (1 - sqrt(s /
     s_max)) rounded, white for none, black for the densest block. The N x N plot is never
     stored. The embedding, norm, threshold and le are as in rqa(); the Theiler window only
-    shapes the rate of ``rate=``.
+    shapes the rate of ``rate=`` and the neighbours of ``neighbours=`` and ``local_rate=``
+    (searched outside it, so its cells are white).
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
-                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+                           eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
+                           neighbours=neighbours, local_rate=local_rate)
     return _core.plot_image(_args.series("x", x), phase, _args.count("size", size, 1))
 
 

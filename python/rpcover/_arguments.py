@@ -58,14 +58,17 @@ def text(name, value):
     return value
 
 
-def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None):
-    """Returns (mode, value) of the one threshold given: "eps", "eps_std", "rate", "eps_max"
-    or "eps_mean"."""
+def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, neighbours=None,
+              local_rate=None):
+    """Returns (mode, value) of the one threshold given: "eps", "eps_std", "rate", "eps_max",
+    "eps_mean", "neighbours" or "local_rate"."""
     mode = _core.only_threshold(eps is not None, eps_std is not None, rate is not None,
                                 eps_max is not None, eps_mean is not None,
-                                "eps, eps_std, rate, eps_max, eps_mean")
+                                neighbours is not None, local_rate is not None,
+                                "eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate")
     given_value = {"eps": eps, "eps_std": eps_std, "rate": rate, "eps_max": eps_max,
-                   "eps_mean": eps_mean}[mode]
+                   "eps_mean": eps_mean, "neighbours": neighbours,
+                   "local_rate": local_rate}[mode]
     value = real(mode, given_value)
     problem = _core.threshold_value_problem(mode, value, f"{given_value}")
     if problem:
@@ -74,19 +77,24 @@ def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None):
 
 
 def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads, eps_max=None,
-             eps_mean=None, normalize=False):
+             eps_mean=None, normalize=False, neighbours=None, local_rate=None):
     """Returns the library settings of the common keyword arguments."""
     result = _core.PhaseSettings()
     result.dimension = integer("dimension", dimension)
     result.delay = integer("delay", delay)
     result.norm = text("norm", norm)
     result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate, eps_max,
-                                                              eps_mean)
+                                                              eps_mean, neighbours, local_rate)
     result.normalize = flag("normalize", normalize)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)
     result.threads = integer("threads", threads, 0, _MAX_THREADS)
     return result
+
+
+def neighbour_mode(phase):
+    """Returns whether the settings ask for a plot of fixed neighbours."""
+    return phase.threshold_mode in ("neighbours", "local_rate")
 
 
 def parameters(phase, **extra):

@@ -25,10 +25,12 @@
 #include "estimates.hpp"
 #include "interruptible.hpp"
 #include "network/recurrence_network.hpp"
+#include "phase/neighbour_request.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
 #include "results.hpp"
 #include "rqa/given_plot.hpp"
+#include "rqa/neighbour_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
@@ -62,6 +64,20 @@ RequestedCrossPlot prepare_cross(const Columns& x, const Columns& y, const Phase
                                {"x", "y"}, progress);
 }
 
+// Returns the plot of fixed neighbours of the settings on the prepared space, when they ask
+// for one (nothing otherwise).
+std::optional<NeighbourPlot> neighbours_of(const PreparedSpace& p, const PhaseSettings& settings) {
+  const PlotRequest request = request_of(settings);
+  if (!neighbour_mode(request.threshold.mode)) return std::nullopt;
+  return request_neighbour_plot(request, p.space, settings.threads);
+}
+
+// Returns the result with the K of a plot of fixed neighbours (none for k = 0).
+py::dict with_neighbours(py::dict result, std::size_t k) {
+  if (k != 0) result["neighbours"] = k;
+  return result;
+}
+
 py::dict with_threshold(py::dict result, const ResolvedThreshold& resolved) {
   add_threshold(result, resolved);
   return result;
@@ -76,11 +92,15 @@ py::dict with_thresholds(py::dict result, const ResolvedThreshold& x, const Reso
 py::dict rqa_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
                   std::size_t vmin) {
   const Columns x = to_columns(x_in, "x");
-  auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+  auto [measures, resolved, k] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
-    return std::pair(rqa(p.space, p.rule, rqa_options(settings, lmin, vmin, progress)), p.resolved);
+    const RqaOptions options = rqa_options(settings, lmin, vmin, progress);
+    if (const auto plot = neighbours_of(p, settings)) {
+      return std::tuple(neighbour_rqa(*plot, options), p.resolved, plot->neighbours);
+    }
+    return std::tuple(rqa(p.space, p.rule, options), p.resolved, std::size_t{0});
   });
-  return with_threshold(measures_dict(measures), resolved);
+  return with_neighbours(with_threshold(measures_dict(measures), resolved), k);
 }
 
 py::dict windowed_call(py::handle x_in, const PhaseSettings& settings, std::size_t lmin,
@@ -198,7 +218,7 @@ py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& set
 py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, int trials,
                     std::uint64_t seed, bool exclude_target, bool details) {
   const Columns x = to_columns(x_in, "x");
-  auto [result, resolved] = call_interruptible([&](const ProgressCallback& progress) {
+  auto [result, resolved, k] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
     const CoverOptions options{.inputs = inputs,
                                .trials = trials,
@@ -207,9 +227,12 @@ py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, 
                                .details = details,
                                .threads = settings.threads,
                                .progress = progress};
-    return std::pair(cover_error(p.space, p.rule, options), p.resolved);
+    if (const auto plot = neighbours_of(p, settings)) {
+      return std::tuple(cover_error(*plot, options), p.resolved, plot->neighbours);
+    }
+    return std::tuple(cover_error(p.space, p.rule, options), p.resolved, std::size_t{0});
   });
-  return with_threshold(cover_dict(result), resolved);
+  return with_neighbours(with_threshold(cover_dict(result), resolved), k);
 }
 
 // Returns the measures of a given square 0/1 matrix (rows x cols uint8, C order), packed
@@ -266,6 +289,13 @@ py::tuple plot_call(py::handle x_in, const PhaseSettings& settings, std::size_t 
   const Columns x = to_columns(x_in, "x");
   auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    if (const auto neighbours = neighbours_of(p, settings)) {
+      check_plot_size(p.space.size, p.space.size, max_cells);
+      PlotBuffer dense{p.space.size, p.space.size, nullptr};
+      dense.cells = std::make_unique<std::uint8_t[]>(dense.rows * dense.columns);
+      fill_neighbour_plot(*neighbours, dense.cells.get());
+      return std::pair(std::move(dense), p.resolved);
+    }
     return std::pair(
         plot_of({&p.space, &p.space, p.rule}, nullptr, max_cells, settings.threads, progress),
         p.resolved);
@@ -309,6 +339,9 @@ py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& setti
   const Columns x = to_columns(x_in, "x");
   PlotImage image = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace p = prepare_space(x, settings, x.columns, progress);
+    if (const auto plot = neighbours_of(p, settings)) {
+      return neighbour_plot_image(*plot, size, settings.threads, progress);
+    }
     return plot_image(p.space, p.rule, size, settings.threads, progress);
   });
   py::array_t<std::uint8_t> array(
@@ -415,12 +448,13 @@ PYBIND11_MODULE(_core, m) {
   m.def("plot_parameters", &parameters_call, py::arg("settings"));
   m.def(
       "only_threshold",
-      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, const std::string& names) {
-        return std::string(rp::threshold_mode_name(
-            rp::only_threshold({eps, eps_std, rate, eps_max, eps_mean}, names)));
+      [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, bool neighbours,
+         bool local_rate, const std::string& names) {
+        return std::string(rp::threshold_mode_name(rp::only_threshold(
+            {eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate}, names)));
       },
       py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("eps_max"), py::arg("eps_mean"),
-      py::arg("names"));
+      py::arg("neighbours"), py::arg("local_rate"), py::arg("names"));
   m.def(
       "threshold_value_problem",
       [](const std::string& mode, double value, const std::string& written) {

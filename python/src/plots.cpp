@@ -101,4 +101,10 @@ void fill_plot(const PlotPair& first, const PlotPair* second, std::uint8_t* out,
       progress);
 }
 
+void fill_neighbour_plot(const NeighbourPlot& plot, std::uint8_t* out) {
+  for (std::size_t j = 0; j < plot.size; ++j) {
+    for (std::uint32_t i : plot.column(j)) out[std::size_t{i} * plot.size + j] = 1;
+  }
+}
+
 }  // namespace rpcover::python

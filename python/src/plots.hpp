@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "toolbox/progress.hpp"
@@ -29,5 +30,9 @@ struct PlotPair {
 // plot. Needs no GIL; throws Cancelled when progress asks it to stop.
 void fill_plot(const PlotPair& first, const PlotPair* second, std::uint8_t* out, int threads,
                const ProgressCallback& progress);
+
+// Writes the plot of fixed neighbours into out[i * plot.size + j] (1 where i is a neighbour of
+// column j), over cells already 0.
+void fill_neighbour_plot(const NeighbourPlot& plot, std::uint8_t* out);
 
 }  // namespace rpcover::python

@@ -69,8 +69,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-o", png},
        "1\n",
        2,
-       "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean (see "
-       "rpcover plot --help)\n"},
+       "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, "
+       "--neighbours, --local-rate (see rpcover plot --help)\n"},
       {{"plot", "-e", "1", "-c", "0", "-o", png},
        "1\n",
        2,

@@ -8,8 +8,11 @@
 #include <png++/png.hpp>
 #include <random>
 
+#include "phase/neighbour_plot.hpp"
 #include "phase/phase_space.hpp"
 #include "tests/cli/run_cli.hpp"
+#include "tests/embedding/brute_neighbours.hpp"
+#include "tests/phase/neighbour_reference.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace rpcover::cli {
@@ -94,6 +97,34 @@ TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
   EXPECT_THROW(
       plot_image(embed(std::vector<double>{1, 2}), {Norm::euclidean, Comparison::less, 1}, 0, 1),
       std::invalid_argument);
+}
+
+// The picture of fixed neighbours counts cell (i, j) where i is a neighbour of column j (so it
+// is not symmetric), in every block size, blocks straddling the tiles included.
+TEST(PlotImage, NeighbourPictureEqualsTheDenseReference) {
+  for (std::size_t length : {2u, 65u, 131u}) {
+    const PhaseSpace space = embed(brute::random_series(length + 1, 9, 5), {2, 1});
+    for (std::size_t w : {0u, 1u}) {
+      const std::size_t k = std::min<std::size_t>(4, space.size - 1);
+      const auto columns = brute::neighbour_columns(space, k, Norm::maximum, w);
+      const NeighbourPlot plot = neighbour_plot(space, k, Norm::maximum, w, 2);
+      for (std::size_t size : {std::size_t{1}, std::size_t{9}, std::size_t{1000}}) {
+        SCOPED_TRACE(testing::Message() << "n " << length << " w " << w << " size " << size);
+        const std::size_t block = std::max<std::size_t>(1, (space.size + size - 1) / size);
+        const std::size_t side = (space.size + block - 1) / block;
+        const std::size_t factor = std::max<std::size_t>(1, size / side);
+        const PlotImage image = neighbour_plot_image(plot, size, 3);
+        EXPECT_EQ(image.grey, blown_up(dense_picture(
+                                           space.size, space.size,
+                                           [&](std::size_t i, std::size_t j) {
+                                             return std::binary_search(columns[j].begin(),
+                                                                       columns[j].end(), i);
+                                           },
+                                           block),
+                                       side, side, factor));
+      }
+    }
+  }
 }
 
 // Cross pictures are oblong (a's vectors across, b's up) and joint ones AND two plots; blocks

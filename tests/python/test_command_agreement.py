@@ -21,6 +21,8 @@ RQA_SETTINGS = [
     dict(dimension=3, delay=2, norm="maximum", eps=0.4, le=True, theiler=2, lmin=3, vmin=1),
     dict(dimension=2, norm="manhattan", eps_std=0.3),
     dict(dimension=2, rate=0.05),
+    dict(dimension=2, neighbours=12, theiler=3),
+    dict(dimension=3, delay=2, norm="maximum", local_rate=0.02),
 ]
 
 
@@ -40,7 +42,7 @@ def test_rqa_equals_the_commands_json(command, henon, settings):
     path = command.write("henon.txt", henon)
     document = command.json("rqa", *option_args(settings), path)
     r = rpcover.rqa(henon, **settings)
-    for key in ("n", "eps", "rate") + rpcover.MEASURES:
+    for key in ("n", "eps", "rate", "neighbours") + rpcover.MEASURES:
         if key in document or key in r:
             same(r[key], document[key], key)
     for key, value in r.parameters.items():
@@ -60,15 +62,17 @@ def test_windowed_rqa_equals_the_commands_json(command, henon):
 
 @pytest.mark.parametrize("settings", [dict(eps=0.05),
                                       dict(eps=0.1, inputs=8, trials=50, seed=3,
-                                           exclude_target=True, dimension=2)])
+                                           exclude_target=True, dimension=2),
+                                      dict(neighbours=9, inputs=8, trials=50, dimension=2)])
 def test_cover_equals_the_commands_json(command, settings):
     x = rpcover.generate("logistic", 800)
     path = command.write("logistic.txt", x)
     document = command.json("cover", *option_args(settings), path)
     r = rpcover.cover(x, **settings)
-    for key in ("n", "eps", "mean_error", "mean_error_over_n", "standard_error", "trials",
-                "inputs", "seed"):
-        same(r[key], document[key], key)
+    for key in ("n", "eps", "neighbours", "mean_error", "mean_error_over_n", "standard_error",
+                "trials", "inputs", "seed"):
+        if key in document or key in r:
+            same(r[key], document[key], key)
 
 
 def test_several_columns_equal_the_commands(command, rng):
