@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/floor_ratio.hpp"
+#include "bench/rossler_series.hpp"
 #include "phase/detail/block_bounds.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "rqa/rqa.hpp"
@@ -27,14 +28,7 @@ namespace {
 
 using namespace rpcover;
 
-std::vector<double> rossler_x(std::size_t n) {
-  constexpr std::size_t kKeep = 10, kDrop = 1000;
-  const Series steps =
-      setchaos_rossler(static_cast<int>((n + kDrop) * kKeep), 0.25, 0.25, 4.0, 0.005, 1, 1, 0);
-  std::vector<double> x(n);
-  for (std::size_t k = 0; k < n; ++k) x[k] = steps[(k + kDrop) * kKeep];
-  return x;
-}
+using rpcover_bench::rossler_x;
 
 const RecurrenceRule kRule{Norm::euclidean, Comparison::less, 1.2};
 

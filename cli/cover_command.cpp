@@ -8,6 +8,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_cover.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/missing_values.hpp"
 #include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/output_writers.hpp"
@@ -61,6 +62,9 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
   check_significance(settings.significance);
+  refuse_missing(settings.input, "for the cover error",
+                 "its trials draw inputs from every vector; give a series without gaps, or "
+                 "quantify it with rpcover rqa or plot it with rpcover plot");
   check_neighbour_significance(settings.plot, settings.significance);
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
@@ -108,6 +112,7 @@ Subcommand add_cover_command(CLI::App& app) {
   auto settings = std::make_shared<CoverSettings>();
   CLI::App* sub = app.add_subcommand("cover", "the logic-cover error of the recurrence plot");
   add_input_options(*sub, settings->input);
+  add_missing_option(*sub, settings->input, /*available=*/false);
   add_plot_options(*sub, settings->plot);
   add_trial_options(*sub, settings->trials, true);
   sub->add_flag("--details", settings->trials.details,

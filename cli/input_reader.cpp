@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "cli/errors.hpp"
@@ -19,6 +20,8 @@
 namespace rpcover::cli {
 
 namespace {
+
+constexpr double kMissingSample = std::numeric_limits<double>::quiet_NaN();
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -77,6 +80,14 @@ Parsed parse_value(std::string_view field, double& value) {
   }
   if (result.ec != std::errc()) return Parsed::not_number;
   return std::isfinite(value) ? Parsed::number : Parsed::not_finite;
+}
+
+// Whether `field` stands for a missing sample: empty, NA or NaN in any case.
+bool is_missing(std::string_view field) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  std::string low;
+  for (char c : field.substr(0, 4)) low.push_back(lower(c));
+  return field.empty() || (field.size() <= 3 && (low == "na" || low == "nan"));
 }
 
 // A header field: not a number and not starting the way a number does, so that a typo such
@@ -188,6 +199,7 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
   std::size_t first_row = 0;  // line number of the first row
   bool started = false;
   std::size_t line_number = 0;
+  std::size_t blank_rows = 0;  // blank lines since the last row of data
   text = without_byte_order_mark(text, source);
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -203,6 +215,10 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
                                   source, line_number, static_cast<unsigned char>(*binary)));
     }
     const std::string_view line = trim(raw);
+    if (line.empty() && options.missing && started && !input.columns.front().empty()) {
+      ++blank_rows;  // missing samples once a row of data follows
+      continue;
+    }
     if (line.empty() || line.front() == '#') continue;
     if (delimiter == 0) delimiter = detect_delimiter(line);
     split(line, delimiter, fields);
@@ -211,7 +227,9 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
       width = fields.size();
       first_row = line_number;
       std::vector<std::string> header;
-      if (is_header(fields)) {
+      const bool all_missing =
+          options.missing && std::all_of(fields.begin(), fields.end(), is_missing);
+      if (!all_missing && is_header(fields)) {
         for (std::string_view f : fields) header.push_back(unquote(f));
       }
       kept = resolve_columns(options.columns, header, width, source);
@@ -222,6 +240,9 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
       }
       if (!header.empty()) continue;
     }
+    for (; blank_rows > 0; --blank_rows) {
+      for (std::vector<double>& column : input.columns) column.push_back(kMissingSample);
+    }
     if (fields.size() != width) {
       throw DataError(fmt::format("{}:{}:{}: row has {} value{}, line {} has {}", source,
                                   line_number, std::min(fields.size(), width) + 1, fields.size(),
@@ -230,6 +251,10 @@ InputColumns parse_columns(std::string_view text, std::string_view source,
     for (std::size_t c = 0; c < kept.size(); ++c) {
       const std::string_view field = fields[kept[c]];
       double value = 0;
+      if (options.missing && is_missing(field)) {
+        input.columns[c].push_back(kMissingSample);
+        continue;
+      }
       switch (parse_value(field, value)) {
         case Parsed::number:
           input.columns[c].push_back(value);

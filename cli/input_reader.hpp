@@ -18,6 +18,10 @@ struct ReaderOptions {
   char delimiter = 0;
   // The columns to keep, each a 1-based index or a header name; empty keeps column 1.
   std::vector<std::string> columns;
+  // Read missing samples as NaN rather than refuse them: an empty field, NA or NaN (any case),
+  // and a blank line between two rows of data (a row of missing samples; blank lines before the
+  // first row and after the last are skipped).
+  bool missing = false;
 };
 
 // The kept columns, in the order asked for, all of the same length.
@@ -34,7 +38,8 @@ char parse_delimiter(std::string_view name);
 // Returns the columns of `text`; `source` names it in messages. Throws DataError with a
 // one-line message "SOURCE:LINE:FIELD: ..." (line and field 1-based) for a value that is not a
 // number or not finite, an empty value between two delimiters, and a row with a different
-// number of values than the first; "SOURCE: ..." for an input without data and for a column
+// number of values than the first (with options.missing, a missing sample is NaN instead: see
+// ReaderOptions); "SOURCE: ..." for an input without data and for a column
 // that does not exist. Throws UsageError for a column index of 0.
 InputColumns parse_columns(std::string_view text, std::string_view source,
                            const ReaderOptions& options = {});

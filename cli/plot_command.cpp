@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/missing_values.hpp"
 #include "cli/neighbour_runs.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
@@ -40,9 +41,21 @@ PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& setting
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
   refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
                          "for one series' plot", "--cross or --joint");
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    refuse_missing(settings.input, "with --cross or --joint",
+                   "it leaves out the vectors of one series' plot");
+  }
+  if (asks_neighbours(settings.plot)) {
+    refuse_missing(settings.input, "with --neighbours or --local-rate",
+                   "the neighbours would be searched among the vectors it leaves out");
+  }
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+    if (plot.missing.excluding) {
+      return plot_image_excluding(plot.space, plot.missing.excluded, plot.rule, settings.size,
+                                  settings.threads, phases.work);
+    }
     if (asks_neighbours(settings.plot)) {
       return library_call(plot.input, [&] {
         return neighbour_plot_image(
@@ -70,6 +83,7 @@ Subcommand add_plot_command(CLI::App& app) {
   auto settings = std::make_shared<PlotCommandSettings>();
   CLI::App* sub = app.add_subcommand("plot", "draw the recurrence plot as a PNG picture");
   add_input_options(*sub, settings->input);
+  add_missing_option(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   sub->add_option("-o,--output", settings->output, "the PNG file to write")
       ->required()

@@ -10,6 +10,7 @@
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/missing_values.hpp"
 #include "cli/shared_input.hpp"
 #include "phase/neighbour_request.hpp"
 
@@ -49,6 +50,7 @@ InputColumns read_input(const MpiContext& job, const InputSettings& input) {
   ReaderOptions reader;
   reader.columns = input.columns;
   if (!input.delimiter.empty()) reader.delimiter = parse_delimiter(input.delimiter);
+  reader.missing = input.exclude_missing;
   return input_from_root(job, [&] { return read_columns(input.file, reader); });
 }
 
@@ -81,6 +83,9 @@ PreparedPlot plot_of(const MpiContext& job, InputColumns input, const PlotReques
 PreparedPlot prepare_plot(const MpiContext& job, const InputSettings& input,
                           const PlotSettings& plot, int threads, const ProgressCallback& progress) {
   const PlotRequest request = request_of(plot);  // a usage error comes before the input is read
+  if (input.exclude_missing) {
+    return gapped_plot_of(job, read_input(job, input), request, threads, progress);
+  }
   return plot_of(job, read_input(job, input), request, threads, progress);
 }
 
@@ -162,6 +167,7 @@ Record plot_parameters(const PreparedPlot& plot) {
         {std::move(parameter.name),
          std::visit([](auto&& v) { return Value{std::move(v)}; }, std::move(parameter.value))});
   }
+  add_missing_parameters(plot, record);
   return record;
 }
 

@@ -5,6 +5,7 @@
 // results; the document written once for the job.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -38,6 +39,13 @@ struct SecondSeries {
   ResolvedThreshold resolved;  // likewise
 };
 
+// The missing samples of a plot's input under --missing exclude.
+struct MissingValues {
+  bool excluding = false;              // --missing exclude was given
+  std::size_t samples = 0;             // missing samples over the columns read
+  std::vector<std::uint8_t> excluded;  // per vector: it reads a missing sample
+};
+
 // The input read and embedded, and the rule with its threshold resolved.
 struct PreparedPlot {
   InputColumns input;
@@ -47,6 +55,7 @@ struct PreparedPlot {
   ResolvedThreshold resolved;  // the eps used and, for a rate, the rate achieved
   PlotKind kind = PlotKind::recurrence;
   SecondSeries second;  // for a cross or joint plot
+  MissingValues missing;
 };
 
 // Returns the plot request of the settings; throws UsageError unless exactly one of --eps,

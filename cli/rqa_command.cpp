@@ -8,11 +8,13 @@
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_rqa.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "cli/missing_values.hpp"
 #include "cli/neighbour_runs.hpp"
 #include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
 #include "cli/significance_records.hpp"
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "surrogates/plot_measures.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -31,6 +33,37 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
 }
 
 namespace {
+
+// Returns the exclusion flags of vectors [first, first + length) of the plot (empty when it
+// excludes nothing).
+std::span<const std::uint8_t> flags_of(const PreparedPlot& plot, std::size_t first,
+                                       std::size_t length) {
+  const std::span<const std::uint8_t> all = plot.missing.excluded;
+  return all.empty() ? all : all.subspan(first, length);
+}
+
+// Fills `run` with the measures of the plot, or of its windows, with the vectors that read a
+// missing sample left out: the whole plot on rank 0 alone, windows dealt out over the ranks.
+void compute_gapped_rqa(const MpiContext& job, const RqaSettings& settings,
+                        const RqaOptions& options, RqaRun& run) {
+  const PhaseSpace& space = run.plot.space;
+  const RecurrenceRule& rule = run.plot.rule;
+  if (settings.window == 0) {
+    run.measures = measures_on_root(job, [&] {
+                     return rqa_excluding(space, flags_of(run.plot, 0, space.size), rule, options);
+                   }).value_or(RqaMeasures{});
+    return;
+  }
+  const std::size_t step = settings.step == 0 ? settings.window : settings.step;
+  run.windows =
+      distributed_windows(job, space.size, settings.window, step, options,
+                          [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
+                            return windowed_rqa_excluding(vector_range(space, first, length),
+                                                          flags_of(run.plot, first, length), rule,
+                                                          settings.window, step, mine);
+                          })
+          .value_or(std::vector<WindowMeasures>{});
+}
 
 // Fills `run` with the measures of the cross or joint plot of the settings: the whole plot on
 // rank 0 alone, windows dealt out over the ranks.
@@ -91,7 +124,10 @@ void compute_window_rates(const MpiContext& job, const RqaSettings& settings,
   const PlotRequest request = request_of(settings.plot);
   PlotRequest unresolved = request;
   unresolved.threshold = {ThresholdMode::fixed, 1};
-  run.plot = plot_of(job, read_input(job, settings.input), unresolved, settings.output.threads, {});
+  InputColumns input = read_input(job, settings.input);
+  run.plot = settings.input.exclude_missing
+                 ? gapped_plot_of(job, std::move(input), unresolved, settings.output.threads, {})
+                 : plot_of(job, std::move(input), unresolved, settings.output.threads, {});
   run.plot.request = request;
   run.plot.resolved = {kNaN, kNaN};
   const RqaOptions options = rqa_options(settings.lines, request, settings.output.threads, work);
@@ -101,9 +137,10 @@ void compute_window_rates(const MpiContext& job, const RqaSettings& settings,
     run.windows = distributed_windows(
                       job, space.size, settings.window, step, options,
                       [&](std::size_t first, std::size_t length, const RqaOptions& mine) {
-                        return windowed_rate_rqa(vector_range(space, first, length), request.norm,
-                                                 request.comparison, request.threshold.value,
-                                                 settings.window, step, mine);
+                        return windowed_rate_rqa_excluding(
+                            vector_range(space, first, length), flags_of(run.plot, first, length),
+                            request.norm, request.comparison, request.threshold.value,
+                            settings.window, step, mine);
                       })
                       .value_or(std::vector<WindowMeasures>{});
   });
@@ -141,6 +178,18 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   check_neighbour_significance(settings.plot, settings.significance);
   refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
                          "for one series' plot", "--cross or --joint");
+  if (!settings.cross.empty() || !settings.joint.empty()) {
+    refuse_missing(settings.input, "with --cross or --joint",
+                   "it leaves out the vectors of one series' plot");
+  }
+  if (settings.significance.surrogates != 0) {
+    refuse_missing(settings.input, "with --surrogates",
+                   "surrogates of a series with gaps are not defined");
+  }
+  if (asks_neighbours(settings.plot)) {
+    refuse_missing(settings.input, "with --neighbours or --local-rate",
+                   "the neighbours would be searched among the vectors it leaves out");
+  }
   RqaRun run;
   if (settings.window_rate) {
     compute_window_rates(job, settings, display, run);
@@ -156,7 +205,9 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   const RqaOptions options =
       rqa_options(settings.lines, run.plot.request, settings.output.threads, phases.work);
   library_call(run.plot.input, [&] {
-    if (settings.window == 0) {
+    if (run.plot.missing.excluding) {
+      compute_gapped_rqa(job, settings, options, run);
+    } else if (settings.window == 0) {
       // Spread over the ranks of an MPI job; rank 0 gets the result, the others write nothing.
       run.measures = (asks_neighbours(settings.plot)
                           ? neighbour_measures(job, run.plot, options)
@@ -194,20 +245,24 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   const PreparedPlot& plot = run.plot;
   if (settings.window == 0) {
     document.tables.push_back(
-        {"", {result_row(plot, run.measures.n, measures_record(run.measures))}});
+        {"",
+         {with_excluded_vectors(plot, run.measures,
+                                result_row(plot, run.measures.n, measures_record(run.measures)))}});
   } else {
     Table windows{"windows", {}};
     for (const WindowMeasures& w : run.windows) {
       if (!settings.window_rate) {
-        windows.rows.push_back(
-            result_row(plot, w.measures.n, measures_record(w.measures), w.start));
+        windows.rows.push_back(with_excluded_vectors(
+            plot, w.measures,
+            result_row(plot, w.measures.n, measures_record(w.measures), w.start)));
         continue;
       }
       // Each window's own threshold.
-      windows.rows.push_back(
+      windows.rows.push_back(with_excluded_vectors(
+          plot, w.measures,
           joined(joined({{"start", std::uint64_t{w.start}}},
                         threshold_fields(w.measures.n, w.threshold, plot.request.threshold)),
-                 measures_record(w.measures)));
+                 measures_record(w.measures))));
     }
     document.tables.push_back(std::move(windows));
   }
@@ -234,6 +289,7 @@ Subcommand add_rqa_command(CLI::App& app) {
   auto settings = std::make_shared<RqaSettings>();
   CLI::App* sub = app.add_subcommand("rqa", "the recurrence quantification measures");
   add_input_options(*sub, settings->input);
+  add_missing_option(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   add_line_options(*sub, settings->lines);
   add_window_options(*sub, settings->window, settings->step,

@@ -19,6 +19,7 @@ struct InputSettings {
   std::string file = "-";            // "-": standard input
   std::vector<std::string> columns;  // -c/--column, 1-based indices or header names
   std::string delimiter;             // "" detects it
+  bool exclude_missing = false;  // --missing exclude: missing samples read, their vectors left out
 };
 
 // How the recurrence plot is made, as parsed: at most one of eps, eps_std, rate, eps_max,

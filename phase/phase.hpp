@@ -3,6 +3,8 @@
 // Phase spaces and when their vectors recur: delay embedding, norms and comparisons, the
 // threshold modes, the plot request of a front end and the picture of a plot.
 
+#include "phase/gapped_request.hpp"     // GappedSpace, embed_gapped_request
+#include "phase/missing_samples.hpp"    // missing_rows, excluded_vectors
 #include "phase/neighbour_plot.hpp"     // NeighbourPlot, neighbour_plot
 #include "phase/neighbour_request.hpp"  // neighbour_mode, request_neighbour_plot
 #include "phase/phase_space.hpp"        // PhaseSpace, EmbeddingOptions, embed

@@ -172,10 +172,14 @@ namespace {
 // Returns the square picture of a plot of n vectors, drawn as plot_image draws it: for block
 // row y a worker calls count_row(j0, j1, b, worker, count) to add the recurrent cells of the
 // row's columns [j0, j1) into count[x], x the block of their row (b cells a side; count holds
-// the picture's width and is cleared before the call).
+// the picture's width and is cleared before the call). With `kept` (one flag per vector,
+// packed as a column is), a block's share is over the cells of two kept vectors (count_row
+// counts no other), and a pixel without one is kExcludedGrey at one cell a pixel, white in a
+// picture of blocks.
 template <class CountRow>
 PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
-                       const ProgressCallback& progress, const CountRow& count_row) {
+                       const ProgressCallback& progress, const CountRow& count_row,
+                       const std::vector<unsigned char>* kept = nullptr) {
   PlotImage image;
   image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
   image.pixels = (n + image.block - 1) / image.block;
@@ -183,7 +187,13 @@ PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);
-  std::vector<double> shares(p * p);  // image row by image row from the top
+  // The kept vectors of each block (all of them without `kept`).
+  std::vector<std::uint64_t> kept_in(p);
+  for (std::size_t x = 0; x < p; ++x) {
+    const std::size_t i1 = std::min(n, (x + 1) * b);
+    kept_in[x] = kept ? bits_in_range(*kept, x * b, i1) : i1 - x * b;
+  }
+  std::vector<double> shares(p * p);  // image row by image row from the top; < 0: no kept cell
   std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
                                                  std::vector<std::uint64_t>(p));
   parallel_for(
@@ -195,16 +205,17 @@ PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
         const std::size_t j1 = std::min(n, j0 + b);
         count_row(j0, j1, b, worker, count);
         for (std::size_t x = 0; x < p; ++x) {
-          const std::size_t i0 = x * b;
-          const std::size_t i1 = std::min(n, i0 + b);
+          const std::uint64_t cells = kept_in[x] * kept_in[y];
           shares[(p - 1 - y) * p + x] =
-              static_cast<double>(count[x]) / static_cast<double>((i1 - i0) * (j1 - j0));
+              cells == 0 ? -1 : static_cast<double>(count[x]) / static_cast<double>(cells);
         }
       },
       progress);
-  const double densest = *std::max_element(shares.begin(), shares.end());
+  const double densest = std::max(0.0, *std::max_element(shares.begin(), shares.end()));
   image.grey.resize(p * p);
-  for (std::size_t k = 0; k < p * p; ++k) image.grey[k] = shade(shares[k], densest);
+  for (std::size_t k = 0; k < p * p; ++k) {
+    image.grey[k] = shares[k] >= 0 ? shade(shares[k], densest) : b == 1 ? kExcludedGrey : 255;
+  }
   return scaled_up(std::move(image), max_pixels / p);
 }
 
@@ -233,6 +244,40 @@ PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::s
                           }
                         }
                       });
+}
+
+PlotImage plot_image_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
+                               const RecurrenceRule& rule, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress) {
+  if (max_pixels == 0) throw std::invalid_argument("size must be 1 or more");
+  check_rule(rule);
+  const std::size_t n = space.size;
+  if (excluded.size() != n) {
+    throw std::invalid_argument("excluded must hold one flag per vector (" + std::to_string(n) +
+                                "), not " + std::to_string(excluded.size()));
+  }
+  std::vector<unsigned char> kept((n + 63) / 64 * 8 + 8, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!excluded[i]) kept[i / 8] = static_cast<unsigned char>(kept[i / 8] | (1u << (i % 8)));
+  }
+  std::vector<std::vector<unsigned char>> columns(
+      static_cast<std::size_t>(resolve_threads(threads)), std::vector<unsigned char>(kept.size()));
+  // As plot_image, the excluded columns skipped and the excluded rows masked out.
+  return square_image(
+      n, max_pixels, threads, progress,
+      [&](std::size_t j0, std::size_t j1, std::size_t b, int worker,
+          std::vector<std::uint64_t>& count) {
+        std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
+        for (std::size_t j = j0; j < j1; ++j) {
+          if (excluded[j]) continue;
+          recurrence_column(space, j, rule, column);
+          for (std::size_t k = 0; k < column.size(); ++k) column[k] &= kept[k];
+          for (std::size_t x = 0; x < count.size(); ++x) {
+            count[x] += bits_in_range(column, x * b, std::min(n, (x + 1) * b));
+          }
+        }
+      },
+      &kept);
 }
 
 PlotImage neighbour_plot_image(const NeighbourPlot& plot, std::size_t max_pixels, int threads,

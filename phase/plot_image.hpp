@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "phase/neighbour_plot.hpp"
@@ -35,6 +36,19 @@ struct PlotImage {
 // "size" for max_pixels 0.
 PlotImage plot_image(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t max_pixels,
                      int threads, const ProgressCallback& progress = {});
+
+// The grey of a cell left out with its vector, where each cell has its own pixels.
+inline constexpr std::uint8_t kExcludedGrey = 192;
+
+// Returns the picture of the recurrence plot of `space` with every cell (i, j) of an excluded
+// vector (excluded[i] or excluded[j] set) left out, drawn as plot_image draws but for those
+// cells: at one pixel a cell they are light grey (kExcludedGrey), between the black recurrent
+// and the white cells; in a picture of blocks each block's share counts its kept cells alone,
+// and a block without a kept cell is white. Throws as plot_image, and naming "excluded" when it
+// holds another number of flags than vectors.
+PlotImage plot_image_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
+                               const RecurrenceRule& rule, std::size_t max_pixels, int threads,
+                               const ProgressCallback& progress = {});
 
 // Returns the picture of the cross plot of `a` (image columns, cell i) against `b` (image
 // rows, cell j) under `rule`, drawn as plot_image draws: the block is ceil(max(a.size,

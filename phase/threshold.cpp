@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "phase/detail/block_bounds.hpp"
+#include "phase/detail/excluded_cells.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
 #include "toolbox/numeric_constants.hpp"
@@ -69,12 +70,24 @@ double pooled_deviation(std::span<const std::span<const double>> input) {
 
 // The plot a rate is searched in: the recurrence plot of one space (symmetric: only its upper
 // triangle is visited, each cell off the main diagonal standing for its mirror too), or the
-// cross plot of `rows` against `cols` (every cell, each standing for itself).
+// cross plot of `rows` against `cols` (every cell, each standing for itself). A recurrence
+// plot may leave out the cells of some vectors: `excluded` flags them, one per vector (empty:
+// none), and `excluded_words` holds the same flags 64 to a word.
 struct RatePlot {
   const PhaseSpace* rows = nullptr;
   const PhaseSpace* cols = nullptr;
   bool symmetric = true;
+  std::span<const std::uint8_t> excluded;
+  const std::vector<std::uint64_t>* excluded_words = nullptr;
 };
+
+// Returns the excluded vectors among [first, first + count) (count <= 64, first a multiple of
+// 64), bit b for vector first + b.
+std::uint64_t excluded_bits(const RatePlot& plot, std::size_t first, std::size_t count) {
+  if (plot.excluded_words == nullptr) return 0;
+  const std::uint64_t word = (*plot.excluded_words)[first / detail::kTileSide];
+  return count >= 64 ? word : word & ((std::uint64_t{1} << count) - 1);
+}
 
 // The block bounds of a plot's rows and, for a cross plot, of its columns.
 struct PlotBounds {
@@ -95,6 +108,7 @@ std::size_t first_column(const RatePlot& plot, std::size_t i0, std::size_t w) {
 // True when cell (i, j) is visited: outside the window (j - i >= w in the triangle, |i - j| >= w
 // in a cross plot).
 bool visited(const RatePlot& plot, std::size_t i, std::size_t j, std::size_t w) {
+  if (!plot.excluded.empty() && (plot.excluded[i] || plot.excluded[j])) return false;
   if (plot.symmetric) return j >= i + w;
   return (i > j ? i - j : j - i) >= w;
 }
@@ -123,8 +137,10 @@ std::uint64_t rows_outside(const RatePlot& plot, std::size_t i0, std::size_t nr,
   return bits;
 }
 
-// Returns the cells of the plot outside the window, each counted once.
+// Returns the cells of the plot outside the window, each counted once (those of excluded
+// vectors left out).
 std::uint64_t plot_cells(const RatePlot& plot, std::size_t w) {
+  if (!plot.excluded.empty()) return detail::included_cells(plot.excluded, w);
   return detail::window_cells(plot.rows->size, plot.cols->size, w);
 }
 
@@ -206,8 +222,9 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
           }
           kernel(span, norm, tile.data());
           // A tile wholly beyond the window and the main diagonal needs no test per cell.
-          const bool whole = plot.symmetric ? j0 >= i0 + nr + w && j0 > i0 + nr
-                                            : w == 0 || j0 >= i0 + nr + w || i0 >= j0 + nc + w;
+          const bool whole = (plot.symmetric ? j0 >= i0 + nr + w && j0 > i0 + nr
+                                             : w == 0 || j0 >= i0 + nr + w || i0 >= j0 + nc + w) &&
+                             excluded_bits(plot, i0, nr) == 0 && excluded_bits(plot, j0, nc) == 0;
           const unsigned off_diagonal = plot.symmetric ? 2u : 1u;
           for (std::size_t p = 0; p < nc; ++p) {
             const double* column = tile.data() + p * side;
@@ -244,8 +261,10 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
         std::uint64_t words[side];
         std::uint64_t sum = 0;
         const std::size_t i0 = side * s, nr = std::min(side, n - i0);
+        const std::uint64_t kept_rows = ~excluded_bits(plot, i0, nr);
         for (std::size_t j0 = first_column(plot, i0, w); j0 < cols; j0 += side) {
           const std::size_t nc = std::min(side, cols - j0);
+          const std::uint64_t excluded_cols = excluded_bits(plot, j0, nc);
           // Blocks the bounds settle are not computed, tiles settled empty not visited.
           const detail::TileSpan span{plot.rows, plot.cols, i0, nr, j0, nc};
           detail::TilePlan plan;
@@ -256,7 +275,8 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
           kernel(span, norm, comparison, threshold, plan, words);
           for (std::size_t p = 0; p < nc; ++p) {
             const std::size_t j = j0 + p;
-            const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w);
+            if ((excluded_cols >> p) & 1) continue;
+            const std::uint64_t bits = words[p] & rows_outside(plot, i0, nr, j, w) & kept_rows;
             const auto count = static_cast<std::uint64_t>(std::popcount(bits));
             if (!plot.symmetric) {
               sum += count;
@@ -581,11 +601,30 @@ ResolvedThreshold resolve_on_plot(const Threshold& threshold,
 
 }  // namespace
 
+ResolvedThreshold resolve_threshold_excluding(const Threshold& threshold,
+                                              std::span<const std::span<const double>> input,
+                                              const PhaseSpace& space,
+                                              std::span<const std::uint8_t> excluded, Norm norm,
+                                              Comparison comparison,
+                                              const ThresholdOptions& options) {
+  if (excluded.empty())
+    return resolve_threshold(threshold, input, space, norm, comparison, options);
+  if (excluded.size() != space.size) {
+    throw std::invalid_argument("excluded must hold one flag per vector (" +
+                                std::to_string(space.size) + "), not " +
+                                std::to_string(excluded.size()));
+  }
+  const std::vector<std::uint64_t> words = detail::packed_flags(excluded);
+  return resolve_on_plot(threshold, input, {&space, &space, true, excluded, &words}, norm,
+                         comparison, options);
+}
+
 ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     std::span<const std::span<const double>> input,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,
                                     const ThresholdOptions& options) {
-  return resolve_on_plot(threshold, input, {&space, &space, true}, norm, comparison, options);
+  return resolve_on_plot(threshold, input, {&space, &space, true, {}, nullptr}, norm, comparison,
+                         options);
 }
 
 ResolvedThreshold resolve_cross_threshold(const Threshold& threshold,
@@ -596,7 +635,7 @@ ResolvedThreshold resolve_cross_threshold(const Threshold& threshold,
     throw std::invalid_argument("b has dimension " + std::to_string(b.dimension) +
                                 ", a has dimension " + std::to_string(a.dimension));
   }
-  return resolve_on_plot(threshold, input, {&a, &b, false}, norm, comparison, options);
+  return resolve_on_plot(threshold, input, {&a, &b, false, {}, nullptr}, norm, comparison, options);
 }
 
 }  // namespace rpcover

@@ -4,6 +4,7 @@
 // deviation, or so that the plot has a given recurrence rate.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "phase/phase_space.hpp"
@@ -72,6 +73,21 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     std::span<const std::span<const double>> input,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,
                                     const ThresholdOptions& options = {});
+
+// Returns the eps of `threshold` for the recurrence plot of `space` with the vectors flagged in
+// `excluded` (one flag per vector, 1: left out) out of every cell: the rate is the recurrent
+// share of the cells outside the Theiler window whose two vectors are both kept, and the
+// largest and mean distances are taken over those cells alone; the standard-deviation mode
+// reads `input`, which should hold only the samples present. No flag set gives what
+// resolve_threshold gives. Throws as resolve_threshold (a rate or fraction of a plot whose
+// kept cells are none names the Theiler window), and naming "excluded" when it holds another
+// number of flags than vectors.
+ResolvedThreshold resolve_threshold_excluding(const Threshold& threshold,
+                                              std::span<const std::span<const double>> input,
+                                              const PhaseSpace& space,
+                                              std::span<const std::uint8_t> excluded, Norm norm,
+                                              Comparison comparison,
+                                              const ThresholdOptions& options = {});
 
 // Returns the eps of `threshold` for the cross plot of `a` (rows) against `b` (columns), as
 // resolve_threshold does for one space; `input` holds the columns of both series. The rate

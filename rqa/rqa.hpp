@@ -5,6 +5,7 @@
 // The measures follow the textbook conventions; see rqa/rqa_measures.hpp for each one.
 
 #include "phase/phase.hpp"        // the phase space, the recurrence rule and the thresholds
+#include "rqa/excluded_rqa.hpp"   // rqa_excluding
 #include "rqa/given_plot.hpp"     // BitMatrix, rqa_of_plot
 #include "rqa/neighbour_rqa.hpp"  // neighbour_rqa
 #include "rqa/partition.hpp"  // rqa_work_units, rqa_work_cost, rqa_partial, merge_partials, finish_partial

@@ -40,6 +40,7 @@ struct DiagonalCounts {
 // denominator is 0 is NaN.
 struct RqaMeasures {
   std::size_t n = 0;            // vectors (rows and columns of the plot)
+  std::size_t excluded = 0;     // vectors left out of every cell (see rqa_excluding)
   std::uint64_t recurrent = 0;  // recurrent cells outside the Theiler window
   std::uint64_t cells = 0;      // cells outside the Theiler window
   double RR = 0;                // recurrent / cells

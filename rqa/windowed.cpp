@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -55,6 +56,15 @@ std::vector<WindowMeasures> each_window(std::size_t size, std::size_t window, st
   return out;
 }
 
+// Throws std::invalid_argument naming "excluded" unless it is empty or holds one flag per
+// vector of the `size`.
+void check_flags(std::size_t size, std::span<const std::uint8_t> excluded) {
+  if (!excluded.empty() && excluded.size() != size) {
+    throw std::invalid_argument("excluded must hold one flag per vector (" + std::to_string(size) +
+                                "), not " + std::to_string(excluded.size()));
+  }
+}
+
 }  // namespace
 
 std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
@@ -72,20 +82,33 @@ std::vector<WindowMeasures> windowed_rate_rqa(const PhaseSpace& space, Norm norm
                                               Comparison comparison, double rate,
                                               std::size_t window, std::size_t step,
                                               const RqaOptions& options) {
+  return windowed_rate_rqa_excluding(space, {}, norm, comparison, rate, window, step, options);
+}
+
+std::vector<WindowMeasures> windowed_rate_rqa_excluding(const PhaseSpace& space,
+                                                        std::span<const std::uint8_t> excluded,
+                                                        Norm norm, Comparison comparison,
+                                                        double rate, std::size_t window,
+                                                        std::size_t step,
+                                                        const RqaOptions& options) {
   check_windows(space.size, window, step);
   if (!(rate > 0 && rate <= 1)) throw std::invalid_argument("rate must lie in (0, 1]");
+  check_flags(space.size, excluded);
   std::vector<ResolvedThreshold> thresholds((space.size - window) / step + 1);
   std::vector<WindowMeasures> out = each_window(
       space.size, window, step, options, [&](std::size_t start, const RqaOptions& inner) {
         const PhaseSpace part = vector_range(space, start, window);
+        const std::span<const std::uint8_t> flags =
+            excluded.empty() ? excluded : excluded.subspan(start, window);
         ThresholdOptions search;
         search.theiler = inner.theiler;
         search.threads = inner.threads;
         search.progress = inner.progress;
-        const ResolvedThreshold t =
-            resolve_threshold({ThresholdMode::rate, rate}, {}, part, norm, comparison, search);
+        const ResolvedThreshold t = resolve_threshold_excluding(
+            {ThresholdMode::rate, rate}, {}, part, flags, norm, comparison, search);
         thresholds[start / step] = t;
-        return rqa(part, {norm, comparison, t.eps}, inner);
+        const RecurrenceRule rule{norm, comparison, t.eps};
+        return flags.empty() ? rqa(part, rule, inner) : rqa_excluding(part, flags, rule, inner);
       });
   for (std::size_t k = 0; k < out.size(); ++k) out[k].threshold = thresholds[k];
   return out;
@@ -118,6 +141,21 @@ std::vector<WindowMeasures> windowed_joint_rqa(const PhaseSpace& a, const Recurr
                      [&](std::size_t start, const RqaOptions& inner) {
                        return joint_rqa(vector_range(a, start, window), rule_a,
                                         vector_range(b, start, window), rule_b, inner);
+                     });
+}
+
+std::vector<WindowMeasures> windowed_rqa_excluding(const PhaseSpace& space,
+                                                   std::span<const std::uint8_t> excluded,
+                                                   const RecurrenceRule& rule, std::size_t window,
+                                                   std::size_t step, const RqaOptions& options) {
+  check_windows(space.size, window, step);
+  check_rule(rule);
+  check_flags(space.size, excluded);
+  if (excluded.empty()) return windowed_rqa(space, rule, window, step, options);
+  return each_window(space.size, window, step, options,
+                     [&](std::size_t start, const RqaOptions& inner) {
+                       return rqa_excluding(vector_range(space, start, window),
+                                            excluded.subspan(start, window), rule, inner);
                      });
 }
 

@@ -3,6 +3,8 @@
 // Measures of sliding windows over a long plot.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "phase/phase_space.hpp"
@@ -54,5 +56,25 @@ std::vector<WindowMeasures> windowed_joint_rqa(const PhaseSpace& a, const Recurr
                                                const PhaseSpace& b, const RecurrenceRule& rule_b,
                                                std::size_t window, std::size_t step,
                                                const RqaOptions& options = {});
+
+// Returns the measures of every window (as windowed_rqa) with the vectors flagged in `excluded`
+// (one flag per vector of the space) left out of every cell, as rqa_excluding does within each
+// window's plot: each window's denominators count its own kept cells, and its excluded count
+// its own flags. Throws as windowed_rqa and rqa_excluding.
+std::vector<WindowMeasures> windowed_rqa_excluding(const PhaseSpace& space,
+                                                   std::span<const std::uint8_t> excluded,
+                                                   const RecurrenceRule& rule, std::size_t window,
+                                                   std::size_t step,
+                                                   const RqaOptions& options = {});
+
+// Returns windowed_rate_rqa's table with the flagged vectors left out: each window's eps gives
+// the rate nearest `rate` among the window's kept cells (see resolve_threshold_excluding).
+// Throws as windowed_rate_rqa and rqa_excluding.
+std::vector<WindowMeasures> windowed_rate_rqa_excluding(const PhaseSpace& space,
+                                                        std::span<const std::uint8_t> excluded,
+                                                        Norm norm, Comparison comparison,
+                                                        double rate, std::size_t window,
+                                                        std::size_t step,
+                                                        const RqaOptions& options = {});
 
 }  // namespace rpcover

@@ -15,6 +15,7 @@ std::int64_t as_signed(std::uint64_t word) { return static_cast<std::int64_t>(wo
 // distributed runs' end-to-end tests compare whole result files and would miss it).
 void put_measures(WordWriter& writer, const RqaMeasures& m) {
   writer.put(std::uint64_t{m.n});
+  writer.put(std::uint64_t{m.excluded});
   writer.put(m.recurrent);
   writer.put(m.cells);
   for (const double value : {m.RR, m.DET, m.L}) writer.put(value);
@@ -37,6 +38,7 @@ void put_measures(WordWriter& writer, const RqaMeasures& m) {
 RqaMeasures get_measures(WordReader& reader) {
   RqaMeasures m;
   m.n = reader.word();
+  m.excluded = reader.word();
   m.recurrent = reader.word();
   m.cells = reader.word();
   m.RR = reader.number();

@@ -144,6 +144,8 @@ def _measures_result(fields, raw, parameters):
 
 def _rqa_result(raw, phase, parameters):
     fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"], raw)
+    if "excluded_vectors" in raw:
+        fields["excluded_vectors"] = raw["excluded_vectors"]
     return _measures_result(fields, raw, parameters)
 
 
@@ -155,7 +157,7 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
         threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
         surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
-        surrogate_block=None, neighbours=None, local_rate=None):
+        surrogate_block=None, neighbours=None, local_rate=None, missing="reject"):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -188,6 +190,16 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         window_rate=True (with rate and window): the rate is then resolved in each window's own
         plot, and ``eps`` and ``rate`` are columns of the table, one entry a window.
     threads: worker threads (0: all cores); the result is the same for any number.
+    missing: "reject" (default: a NaN in x raises ValueError) or "exclude": a NaN sample is
+        missing, and every vector that reads one (vector j reads x[j + k * delay], k <
+        dimension, in every column) is left out of every cell: never recurrent and in no
+        denominator (RR, the diagonal rates and TREND count the cells of two kept vectors).
+        Diagonal and vertical lines break at its cells; in a kept column its rows bound white
+        lines as the Theiler window's cells do. A rate is searched over the kept cells, eps_std
+        is a factor of the deviation of the present samples (normalize z-scores over them too),
+        eps_max and eps_mean scale the kept cells' distances. The result adds excluded_vectors
+        (a column with window) and its parameters missing and missing_samples. Not with
+        surrogates; infinite samples are still refused.
 
     Returns an RqaResult, a mapping (and attributes) of the measures under the names of the
     command's JSON:
@@ -234,7 +246,14 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     if window is not None and _args.neighbour_mode(phase):
         raise ValueError("neighbours, local_rate: a fixed amount of neighbours is for the "
                          "whole plot, not with window")
+    excluding = _missing_mode(missing)
+    if excluding and _args.neighbour_mode(phase):
+        raise ValueError('missing: "exclude" is not available with neighbours or local_rate (the '
+                         'neighbours would be searched among the vectors it leaves out)')
     if surrogates is not None:
+        if excluding:
+            raise ValueError('missing: "exclude" is not available with surrogates (surrogates '
+                             'of a series with gaps are not defined)')
         if window is not None:
             raise ValueError("surrogates: a test of significance is of the whole plot, "
                              "not with window")
@@ -248,19 +267,41 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
             raise ValueError("step needs window")
         if window_rate is not False:
             raise ValueError("window_rate needs window")
+        if excluding:
+            raw = _core.rqa_excluding(_args.series("x", x), phase, lmin, vmin)
+            return _rqa_result(raw, phase, _gap_parameters(raw, phase, lmin=lmin, vmin=vmin))
         raw = _core.rqa(_args.series("x", x), phase, lmin, vmin)
         return _rqa_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin))
     window, step = _window_step(window, step)
+    suffix = "_excluding" if excluding else ""
     if _args.flag("window_rate", window_rate):
         if rate is None:
             raise ValueError("window_rate needs rate")
-        raw = _core.windowed_rate_rqa(_args.series("x", x), phase, lmin, vmin, window, step)
-        return _windowed_result(raw, phase, _args.parameters(phase, lmin=lmin, vmin=vmin,
-                                                             window=window, step=step,
-                                                             window_rate=True))
-    return _windowed_result(_core.windowed_rqa(_args.series("x", x), phase, lmin, vmin, window, step), phase,
-                            _args.parameters(phase, lmin=lmin, vmin=vmin, window=window,
-                                             step=step))
+        raw = getattr(_core, "windowed_rate_rqa" + suffix)(_args.series("x", x), phase, lmin,
+                                                           vmin, window, step)
+        return _windowed_result(raw, phase, _gap_parameters(raw, phase, lmin=lmin, vmin=vmin,
+                                                            window=window, step=step,
+                                                            window_rate=True))
+    raw = getattr(_core, "windowed_rqa" + suffix)(_args.series("x", x), phase, lmin, vmin,
+                                                  window, step)
+    return _windowed_result(raw, phase, _gap_parameters(raw, phase, lmin=lmin, vmin=vmin,
+                                                        window=window, step=step))
+
+
+def _missing_mode(missing):
+    """Returns whether missing samples are to be excluded ("exclude") rather than refused."""
+    if missing not in ("reject", "exclude"):
+        raise ValueError(f'missing: {missing!r} is not "reject" or "exclude"')
+    return missing == "exclude"
+
+
+def _gap_parameters(raw, phase, **extra):
+    """The parameters of a call, with missing and missing_samples where gaps were excluded."""
+    described = _args.parameters(phase, **extra)
+    if "missing_samples" in raw:
+        described["missing"] = "exclude"
+        described["missing_samples"] = raw["missing_samples"]
+    return described
 
 
 def _window_step(window, step):
@@ -275,6 +316,8 @@ def _windowed_result(raw, phase, parameters):
     fields = {"start": raw["start"], "n": raw["n"]}
     if hasattr(eps_used, "shape"):
         fields["eps"], fields["rate"] = eps_used, rate_achieved
+    if "excluded_vectors" in raw:
+        fields["excluded_vectors"] = raw["excluded_vectors"]
     fields.update((name, raw[name]) for name in MEASURES)
     fields["recurrent"] = raw["recurrent"]
     fields["cells"] = raw["cells"]

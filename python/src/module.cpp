@@ -24,6 +24,7 @@
 #include "cover/cover_estimate.hpp"
 #include "estimates.hpp"
 #include "interruptible.hpp"
+#include "missing.hpp"
 #include "network/recurrence_network.hpp"
 #include "phase/neighbour_request.hpp"
 #include "phase/plot_image.hpp"
@@ -41,15 +42,6 @@ namespace py = pybind11;
 
 namespace rpcover::python {
 namespace {
-
-RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
-                       const ProgressCallback& progress) {
-  return {.theiler = settings.theiler,
-          .lmin = lmin,
-          .vmin = vmin,
-          .threads = settings.threads,
-          .progress = progress};
-}
 
 // Returns the cross plot of x and y: both embedded alike, one eps from both.
 RequestedCrossPlot prepare_cross(const Columns& x, const Columns& y, const PhaseSettings& settings,
@@ -462,6 +454,7 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("mode"), py::arg("value"), py::arg("written"));
   add_surrogate_functions(m);
+  add_missing_functions(m);
   py::class_<rp::DimensionOptions>(m, "DimensionOptions", "Options of the dimension estimates.")
       .def(py::init<>())
       .def_readwrite("delay", &rp::DimensionOptions::delay)

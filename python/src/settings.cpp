@@ -14,6 +14,15 @@ PlotRequest request_of(const PhaseSettings& settings) {
   return request;
 }
 
+RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
+                       const ProgressCallback& progress) {
+  return {.theiler = settings.theiler,
+          .lmin = lmin,
+          .vmin = vmin,
+          .threads = settings.threads,
+          .progress = progress};
+}
+
 PreparedSpace prepare_space(const Columns& columns, const PhaseSettings& settings,
                             std::span<const std::span<const double>> std_input,
                             const ProgressCallback& progress) {

@@ -9,6 +9,7 @@
 
 #include "arrays.hpp"
 #include "phase/plot_request.hpp"
+#include "rqa/rqa_options.hpp"
 #include "toolbox/progress.hpp"
 
 namespace rpcover::python {
@@ -25,6 +26,11 @@ struct PhaseSettings {
   int threads = 0;
   bool normalize = false;  // z-score each column before embedding
 };
+
+// Returns the quantification's options: the settings' Theiler window and threads, the line
+// minima and the progress.
+RqaOptions rqa_options(const PhaseSettings& settings, std::size_t lmin, std::size_t vmin,
+                       const ProgressCallback& progress);
 
 // A phase space with its rule, the eps resolved from the threshold.
 using PreparedSpace = RequestedPlot;

@@ -99,23 +99,26 @@ LineSums line_sums(const std::vector<std::uint64_t>& histogram, std::size_t mini
 }
 
 // The least-squares slope of the rates against the distance over the distances outside the
-// window, less the farthest tenth (see RqaMeasures::TREND).
+// window, less the farthest tenth (see RqaMeasures::TREND). A distance without cells (all of
+// them left out with their vectors) has no rate and no place in the fit.
 double trend(const std::vector<double>& rates) {
   std::size_t first = 0;
   while (first < rates.size() && std::isnan(rates[first])) ++first;
   const std::size_t outside = rates.size() - first;
   const std::size_t end = first + (outside - outside / 10);
-  if (end < first + 2) return kNaN;
-  double mean_k = 0, mean_rate = 0;
+  double mean_k = 0, mean_rate = 0, count = 0;
   for (std::size_t k = first; k < end; ++k) {
+    if (std::isnan(rates[k])) continue;
     mean_k += static_cast<double>(k);
     mean_rate += rates[k];
+    count += 1;
   }
-  const double count = static_cast<double>(end - first);
+  if (count < 2) return kNaN;
   mean_k /= count;
   mean_rate /= count;
   double products = 0, squares = 0;
   for (std::size_t k = first; k < end; ++k) {
+    if (std::isnan(rates[k])) continue;
     const double dk = static_cast<double>(k) - mean_k;
     products += dk * (rates[k] - mean_rate);
     squares += dk * dk;

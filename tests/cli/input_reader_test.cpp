@@ -151,6 +151,70 @@ TEST(InputReader, NamesFileLineAndFieldOfEveryFault) {
   EXPECT_THROW(parse_columns("1\n", "data.txt", zero), UsageError);
 }
 
+// With missing samples asked for, each missing token or interior blank line is one NaN sample
+// in its place; everything else reads as without the option.
+TEST(InputReader, ReadsMissingSamplesInTheirPlace) {
+  const double N = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<GoodCase> cases = {
+      {"NA, NaN in any case",
+       "1\nNA\nnan\nNaN\nna\nNAN\n2\n",
+       {},
+       0,
+       {"1"},
+       {{1, N, N, N, N, N, 2}}},
+      {"empty fields of a csv",
+       ",co2\n1958-03-29,316.1\n1958-04-05,\n1958-04-12, \n1958-04-19,317.6\n",
+       {"co2"},
+       0,
+       {"co2"},
+       {{316.1, N, N, 317.6}}},
+      {"empty first field", ",4\n1,2\n", {"1", "2"}, 0, {"1", "2"}, {{N, 1}, {4, 2}}},
+      {"interior blank lines", "1\n\n  \n2\r\n\r\n3\n", {}, 0, {"1"}, {{1, N, N, 2, N, 3}}},
+      {"blank lines around the data", "\n# c\n\n1\n2\n\n\n", {}, 0, {"1"}, {{1, 2}}},
+      {"blank line after the header", "x\n\n1\n\n2\n", {}, 0, {"x"}, {{1, N, 2}}},
+      {"blank row of several columns",
+       "1 2\n\n3 4\n",
+       {"2", "1"},
+       0,
+       {"2", "1"},
+       {{2, N, 4}, {1, N, 3}}},
+      {"a first row all missing is data", "NA\n1\n", {}, 0, {"1"}, {{N, 1}}},
+      {"comments are no samples", "1\n# gap\n2\n", {}, 0, {"1"}, {{1, 2}}},
+  };
+  // NaN compares unequal: compare the columns with their NaNs written out.
+  const auto text_of = [](const std::vector<std::vector<double>>& columns) {
+    std::string text;
+    for (const auto& column : columns) {
+      for (double v : column) text += std::isnan(v) ? "NaN " : fmt::format("{} ", v);
+      text += "| ";
+    }
+    return text;
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderOptions options;
+    options.columns = c.columns;
+    options.missing = true;
+    const InputColumns input = parse_columns(c.text, "data.txt", options);
+    EXPECT_EQ(input.names, c.names);
+    EXPECT_EQ(text_of(input.columns), text_of(c.expected));
+  }
+  ReaderOptions options;
+  options.missing = true;
+  for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+           {"1\ninf\n", R"(data.txt:2:1: "inf" is not finite)"},
+           {"1\n-nan\n", R"(data.txt:2:1: "-nan" is not finite)"},
+           {"1\nNA x\n", "data.txt:2:2: row has 2 values, line 1 has 1"},
+           {"1,2\n3,,\n", "data.txt:2:3: row has 3 values, line 1 has 2"}}) {
+    try {
+      parse_columns(text, "data.txt", options);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
+
 TEST(InputReader, DelimiterNames) {
   EXPECT_EQ(parse_delimiter("tab"), '\t');
   EXPECT_EQ(parse_delimiter("space"), ' ');

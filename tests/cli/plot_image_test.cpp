@@ -19,10 +19,13 @@ namespace rpcover::cli {
 namespace {
 
 // The plain reference: the full ni x nj matrix of cell(i, j), then every block's share of
-// recurrent cells.
+// recurrent cells. `excluded` (empty or one flag per vector of a square plot) leaves the cells
+// of the flagged vectors out of the shares: a pixel without a kept cell is kExcludedGrey at one
+// cell a pixel, white in blocks.
 template <typename Cell>
 std::vector<std::uint8_t> dense_picture(std::size_t ni, std::size_t nj, const Cell& cell,
-                                        std::size_t block) {
+                                        std::size_t block,
+                                        const std::vector<std::uint8_t>& excluded = {}) {
   const std::size_t width = (ni + block - 1) / block, height = (nj + block - 1) / block;
   std::vector<double> share(width * height);
   for (std::size_t x = 0; x < width; ++x) {
@@ -30,16 +33,21 @@ std::vector<std::uint8_t> dense_picture(std::size_t ni, std::size_t nj, const Ce
       double hits = 0, cells = 0;
       for (std::size_t i = x * block; i < std::min(ni, (x + 1) * block); ++i) {
         for (std::size_t j = y * block; j < std::min(nj, (y + 1) * block); ++j) {
+          if (!excluded.empty() && (excluded[i] || excluded[j])) continue;
           hits += cell(i, j) ? 1 : 0;
           cells += 1;
         }
       }
-      share[(height - 1 - y) * width + x] = hits / cells;
+      share[(height - 1 - y) * width + x] = cells == 0 ? -1 : hits / cells;
     }
   }
-  const double densest = *std::max_element(share.begin(), share.end());
+  const double densest = std::max(0.0, *std::max_element(share.begin(), share.end()));
   std::vector<std::uint8_t> grey;
   for (double s : share) {
+    if (s < 0) {
+      grey.push_back(block == 1 ? kExcludedGrey : 255);
+      continue;
+    }
     grey.push_back(
         s == 0 ? 255 : static_cast<std::uint8_t>(std::lround(255 * (1 - std::sqrt(s / densest)))));
   }
@@ -59,10 +67,12 @@ std::vector<std::uint8_t> blown_up(const std::vector<std::uint8_t>& grey, std::s
 }
 
 std::vector<std::uint8_t> dense_picture(const PhaseSpace& space, const RecurrenceRule& rule,
-                                        std::size_t block) {
+                                        std::size_t block,
+                                        const std::vector<std::uint8_t>& excluded = {}) {
   return dense_picture(
       space.size, space.size,
-      [&](std::size_t i, std::size_t j) { return is_recurrent(space, i, space, j, rule); }, block);
+      [&](std::size_t i, std::size_t j) { return is_recurrent(space, i, space, j, rule); }, block,
+      excluded);
 }
 
 TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
@@ -97,6 +107,39 @@ TEST(PlotImage, EqualsTheDenseReferenceInEveryBlockSize) {
   EXPECT_THROW(
       plot_image(embed(std::vector<double>{1, 2}), {Norm::euclidean, Comparison::less, 1}, 0, 1),
       std::invalid_argument);
+}
+
+// The cells of excluded vectors are left out of every block's share; alone in a pixel they are
+// light grey. Flags at the tile edges, at the ends, in runs, and everywhere.
+TEST(PlotImage, ExcludedCellsAreLeftOutOfEveryBlock) {
+  std::mt19937 engine(8);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  std::bernoulli_distribution flag(0.15);
+  for (std::size_t length : {1u, 7u, 65u, 130u}) {
+    std::vector<double> x(length);
+    for (double& v : x) v = std::round(uniform(engine) * 8) / 8;
+    const PhaseSpace space = embed(x);
+    std::vector<std::vector<std::uint8_t>> masks(3, std::vector<std::uint8_t>(length, 0));
+    for (auto& f : masks[0]) f = flag(engine) ? 1 : 0;
+    masks[0][0] = masks[0][length - 1] = 1;
+    for (std::size_t i = length / 3; i < length / 2; ++i) masks[1][i] = 1;
+    masks[2].assign(length, 1);
+    const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.25};
+    for (const auto& mask : masks) {
+      for (std::size_t size : {std::size_t{3}, std::size_t{10}, length, 2 * length + 1}) {
+        SCOPED_TRACE(testing::Message() << "n " << length << " size " << size);
+        const std::size_t block = (space.size + size - 1) / size;
+        const std::size_t cells = (space.size + block - 1) / block;
+        const std::size_t cell = block == 1 ? size / space.size : 1;
+        const PlotImage image = plot_image_excluding(space, mask, rule, size, 2);
+        EXPECT_EQ(image.grey,
+                  blown_up(dense_picture(space, rule, block, mask), cells, cells, cell));
+      }
+    }
+  }
+  EXPECT_THROW(plot_image_excluding(embed(std::vector<double>{1, 2}), std::vector<std::uint8_t>(1),
+                                    {Norm::euclidean, Comparison::less, 1}, 4, 1),
+               std::invalid_argument);
 }
 
 // The picture of fixed neighbours counts cell (i, j) where i is a neighbour of column j (so it

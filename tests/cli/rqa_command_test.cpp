@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -14,9 +15,11 @@
 
 #include "cli/generate_command.hpp"
 #include "cli/input_reader.hpp"
+#include "phase/gapped_request.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/plot_request.hpp"
 #include "phase/threshold.hpp"
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "surrogates/plot_measures.hpp"
@@ -480,6 +483,91 @@ TEST(RqaCommand, ScaledThresholdsAndNormalizedColumns) {
   EXPECT_NE(flat.err.find("no deviation"), std::string::npos) << flat.err;
 }
 
+// A recording with gaps (empty fields, NA, a blank line): with --missing exclude the command
+// gives the library's measures of the plot without the gaps' vectors, bit for bit, and reports
+// what it left out; without the option the gap is refused as before.
+TEST(RqaCommand, MissingSamplesAreLeftOutOnRequest) {
+  std::vector<double> series = generate_series({"henon", 400, {}, 1, ""});
+  std::string text = "time,x\n";
+  for (std::size_t t = 0; t < series.size(); ++t) {
+    const bool gap = t % 97 == 5 || t == 200 || t == 201;
+    if (gap) series[t] = std::numeric_limits<double>::quiet_NaN();
+    text += t == 150 ? "\n"
+                     : fmt::format("{},{}\n", t,
+                                   gap ? (t % 2 ? "NA" : "") : fmt::format("{}", series[t]));
+  }
+  series[150] = std::numeric_limits<double>::quiet_NaN();
+  test_support::TempDir dir;
+  const std::string file = (dir.path() / "gaps.csv").string();
+  std::ofstream(file) << text;
+
+  PlotRequest request;
+  request.embedding = {2, 3};
+  request.threshold = {ThresholdMode::rate, 0.05};
+  const std::span<const double> columns[] = {series};
+  const GappedSpace gapped = embed_gapped_request(columns, request);
+  const ResolvedThreshold resolved = resolve_gapped_request(columns, gapped, request, 1);
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, resolved.eps};
+  EXPECT_EQ(gapped.missing_samples, 8u);
+  EXPECT_EQ(gapped.excluded_vectors, 16u);
+
+  const std::vector<std::string> base = {"rqa", file,   "-c",        "x",      "-m",
+                                         "2",   "-t",   "3",         "--rate", "0.05",
+                                         "-f",  "json", "--missing", "exclude"};
+  const cli_test::CliResult whole = cli_test::run_cli(base);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const nlohmann::json j = nlohmann::json::parse(whole.out);
+  expect_measures(j, rqa_excluding(gapped.space, gapped.excluded, rule));
+  EXPECT_EQ(j["eps"].get<double>(), resolved.eps);
+  EXPECT_EQ(j["rate"].get<double>(), resolved.rate);
+  EXPECT_EQ(j["excluded_vectors"], 16);
+  EXPECT_EQ(j["parameters"]["missing"], "exclude");
+  EXPECT_EQ(j["parameters"]["missing_samples"], 8);
+
+  std::vector<std::string> windowed = base;
+  windowed.insert(windowed.end(), {"--window", "150", "--step", "100"});
+  const cli_test::CliResult w = cli_test::run_cli(windowed);
+  ASSERT_EQ(w.status, 0) << w.err;
+  const nlohmann::json table = nlohmann::json::parse(w.out)["windows"];
+  const auto expected = windowed_rqa_excluding(gapped.space, gapped.excluded, rule, 150, 100);
+  ASSERT_EQ(table.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    expect_measures(table[k], expected[k].measures);
+    EXPECT_EQ(table[k]["excluded_vectors"], expected[k].measures.excluded);
+  }
+
+  const cli_test::CliResult refused =
+      cli_test::run_cli({"rqa", file, "-c", "x", "-m", "2", "-t", "3", "--rate", "0.05"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, file + ":7:2: \"NA\" is not a number\n");
+
+  // No gap: the classic result, and the fields only where the option was given.
+  const std::string plain = series_text(generate_series({"henon", 300, {}, 1, ""}));
+  const cli_test::CliResult classic = cli_test::run_cli({"rqa", "-e", "0.3", "-f", "json"}, plain);
+  const cli_test::CliResult asked =
+      cli_test::run_cli({"rqa", "-e", "0.3", "-f", "json", "--missing", "exclude"}, plain);
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  nlohmann::json with = nlohmann::json::parse(asked.out),
+                 without = nlohmann::json::parse(classic.out);
+  EXPECT_FALSE(without.contains("excluded_vectors"));
+  EXPECT_FALSE(without["parameters"].contains("missing_samples"));
+  EXPECT_EQ(with["excluded_vectors"], 0);
+  with.erase("excluded_vectors");
+  with["parameters"].erase("missing");
+  with["parameters"].erase("missing_samples");
+  EXPECT_EQ(with, without);
+
+  const cli_test::CliResult none =
+      cli_test::run_cli({"rqa", "-e", "1", "--missing", "exclude"}, "1\nNA\n3\n");
+  EXPECT_EQ(none.status, 0) << none.err;
+  const cli_test::CliResult all =
+      cli_test::run_cli({"rqa", "-e", "1", "-m", "2", "--missing", "exclude"}, "1\nNA\n3\n");
+  EXPECT_EQ(all.status, 1);
+  EXPECT_EQ(all.err,
+            "stdin: every one of the 2 vectors reads a missing sample (1 of the "
+            "samples are missing): nothing is left to quantify\n");
+}
+
 TEST(RqaCommand, BadRequests) {
   struct Bad {
     std::vector<std::string> args;
@@ -505,6 +593,16 @@ TEST(RqaCommand, BadRequests) {
       {{"rqa", "--eps-mean", "0.1", "--eps-max", "0.1"}, 2},
       {{"rqa", "--eps-std", "0.1", "--eps-mean", "0.1"}, 2},
       {{"rqa", "--eps-mean", "0.1", "-w", "9"}, 1},  // no cell outside the window
+      {{"rqa", "-e", "1", "--missing", "drop"}, 2},
+      {{"rqa", "-e", "1", "--missing", "exclude", "--cross", "b.txt"}, 2},
+      {{"rqa", "-e", "1", "--missing", "exclude", "--joint", "b.txt"}, 2},
+      {{"rqa", "-e", "1", "--missing", "exclude", "--surrogates", "9"}, 2},
+      {{"rqa", "--rate", "0.1", "--missing", "exclude", "-w", "9"}, 1},
+      {{"cover", "-e", "1", "--missing", "exclude"}, 2},
+      {{"rqa", "--neighbours", "2", "--missing", "exclude"}, 2},
+      {{"plot", "--neighbours", "2", "--missing", "exclude", "-o", "p.png"}, 2},
+      {{"plot", "-e", "1", "--missing", "exclude", "--cross", "b.txt", "-o", "p.png"}, 2},
+      {{"sweep", "-e", "0.1:1:4", "--missing", "exclude"}, 2},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));

@@ -1,5 +1,6 @@
 // Fuzz target of the input reader: any bytes give columns of one length holding finite
-// values, or one DataError or UsageError line; nothing else may escape.
+// values (or NaN for a missing sample, when asked to read them), or one DataError or
+// UsageError line; nothing else may escape.
 
 #include <cmath>
 #include <cstddef>
@@ -28,7 +29,8 @@ void check_message(std::string_view message) {
 
 }  // namespace
 
-// The first byte chooses the delimiter and the columns; the rest is the file.
+// The first byte chooses the delimiter, the columns and whether missing samples are read; the
+// rest is the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   rpcover::cli::ReaderOptions options;
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] >> 3) % 4 == 1) options.columns = {"2"};
   if ((data[0] >> 3) % 4 == 2) options.columns = {"x", "1"};
   if ((data[0] >> 3) % 4 == 3) options.columns = {"3", "3"};
+  options.missing = ((data[0] >> 5) & 1) != 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
     const rpcover::cli::InputColumns input = parse_columns(text, "fuzz", options);
@@ -44,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& column : input.columns) {
       if (column.size() != input.columns.front().size() || column.empty()) fail("lengths");
       for (const double v : column) {
-        if (!std::isfinite(v)) fail("a value that is not finite");
+        if (!std::isfinite(v) && !(options.missing && std::isnan(v))) {
+          fail("a value that is not finite");
+        }
       }
     }
   } catch (const rpcover::cli::DataError& e) {

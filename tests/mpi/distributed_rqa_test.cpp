@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,28 @@ TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
        "-f", "json"},
       {"rqa", "lorenz.txt", "-m", "2", "--rate", "0.05", "--window", "300", "--step", "130",
        "--window-rate", "-f", "json"},
+  };
+  for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
+}
+
+// A series with gaps under --missing exclude: the whole plot on rank 0, windows and their own
+// rates dealt out over the ranks, each window's excluded vectors carried with its row.
+TEST(DistributedRqa, MissingSamplesExcludedGiveTheSingleProcessJson) {
+  Scratch scratch;
+  const auto series = run(0, {rpcover_command(), "generate", "lorenz", "700"}, scratch.path());
+  ASSERT_EQ(series.status, 0) << series.err;
+  std::string text, line;
+  std::istringstream lines(series.out);
+  for (std::size_t t = 0; std::getline(lines, line); ++t)
+    text += (t % 61 == 7 ? "NA" : line) + "\n";
+  write_file(scratch.path() / "gaps.txt", text);
+  const std::vector<std::vector<std::string>> cases = {
+      {"rqa", "gaps.txt", "--missing", "exclude", "-m", "2", "-t", "4", "--rate", "0.05", "-f",
+       "json"},
+      {"rqa", "gaps.txt", "--missing", "exclude", "-e", "2", "-w", "3", "--window", "250", "--step",
+       "90", "-f", "json"},
+      {"rqa", "gaps.txt", "--missing", "exclude", "--rate", "0.05", "--window", "300", "--step",
+       "130", "--window-rate", "-f", "json"},
   };
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
 }

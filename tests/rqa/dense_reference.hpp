@@ -95,21 +95,29 @@ inline double ratio(double a, double b) { return b == 0 ? nan() : a / b; }
 
 // The measures of the matrix with Theiler window w: lines along every diagonal |j - i| >= w,
 // vertical lines in each column split by the window, white lines in each column whose window
-// cells count as recurrent.
+// cells count as recurrent. `excluded` (empty, or one flag per vector of a square matrix)
+// leaves the cells of the flagged rows and columns out: never recurrent, in no count of cells,
+// recurrent for the white lines of a kept column (as the window's cells are).
 inline rpcover::RqaMeasures measures(const Matrix& m, std::size_t w, std::size_t lmin,
-                                     std::size_t vmin) {
+                                     std::size_t vmin, const std::vector<char>& excluded = {}) {
   rpcover::RqaMeasures r;
   r.n = m.rows;
   auto& hd = r.histograms.diagonal;
   auto& hv = r.histograms.vertical;
   auto& hw = r.histograms.white;
   hd = hv = hw = {0};
+  const auto gone = [&](std::size_t i, std::size_t j) {
+    return !excluded.empty() && (excluded[i] || excluded[j]);
+  };
   const auto far = [&](std::size_t i, std::size_t j) { return (i > j ? i - j : j - i) >= w; };
+  const auto at = [&](std::size_t i, std::size_t j) -> char {
+    return static_cast<char>(!gone(i, j) && m.at(i, j));
+  };
   for (std::size_t i = 0; i < m.rows; ++i) {
     for (std::size_t j = 0; j < m.cols; ++j) {
-      if (!far(i, j)) continue;
+      if (!far(i, j) || gone(i, j)) continue;
       ++r.cells;
-      r.recurrent += m.at(i, j);
+      r.recurrent += static_cast<std::uint64_t>(at(i, j));
     }
   }
   const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(m.rows);
@@ -119,16 +127,16 @@ inline rpcover::RqaMeasures measures(const Matrix& m, std::size_t w, std::size_t
     std::vector<char> seq;
     for (std::ptrdiff_t i = 0; i < rows; ++i) {
       if (i + k >= 0 && i + k < cols)
-        seq.push_back(m.at(static_cast<std::size_t>(i), static_cast<std::size_t>(i + k)));
+        seq.push_back(at(static_cast<std::size_t>(i), static_cast<std::size_t>(i + k)));
     }
     count_runs(seq, 1, false, hd);
   }
   for (std::size_t j = 0; j < m.cols; ++j) {
     std::vector<char> seq, whole;
     for (std::size_t i = 0; i < m.rows; ++i) {
-      whole.push_back(far(i, j) ? m.at(i, j) : 1);
+      whole.push_back(far(i, j) && !gone(i, j) ? m.at(i, j) : 1);
       if (far(i, j)) {
-        seq.push_back(m.at(i, j));
+        seq.push_back(at(i, j));
       } else {
         count_runs(seq, 1, false, hv);
         seq.clear();
@@ -163,16 +171,20 @@ inline rpcover::RqaMeasures measures(const Matrix& m, std::size_t w, std::size_t
   r.diagonals.cells.assign(distances, 0);
   for (std::size_t i = 0; i < m.rows; ++i) {
     for (std::size_t j = 0; j < m.cols; ++j) {
-      if (!far(i, j)) continue;
+      if (!far(i, j) || gone(i, j)) continue;
       const std::size_t k = i > j ? i - j : j - i;
       ++r.diagonals.cells[k];
-      r.diagonals.recurrent[k] += m.at(i, j);
+      r.diagonals.recurrent[k] += static_cast<std::uint64_t>(at(i, j));
     }
   }
-  // The slope over k = w .. K - 1 less the farthest tenth, by the textbook formula.
+  // The slope over k = w .. K - 1 less the farthest tenth, by the textbook formula; the range
+  // starts at the first distance with cells, and a distance without any has no rate.
   std::vector<double> ks, rates;
-  const std::size_t outside = distances > w ? distances - w : 0;
-  for (std::size_t k = w; k < w + outside - outside / 10; ++k) {
+  std::size_t first = w;
+  while (first < distances && r.diagonals.cells[first] == 0) ++first;
+  const std::size_t outside = distances > first ? distances - first : 0;
+  for (std::size_t k = first; k < first + outside - outside / 10; ++k) {
+    if (r.diagonals.cells[k] == 0) continue;
     ks.push_back(static_cast<double>(k));
     rates.push_back(static_cast<double>(r.diagonals.recurrent[k]) /
                     static_cast<double>(r.diagonals.cells[k]));

@@ -1,0 +1,84 @@
+"""Missing samples (NaN) with missing="exclude": the vectors that read one are left out of every
+cell, as the command does with --missing exclude; without it a NaN is refused as before."""
+
+import math
+
+import numpy as np
+import pytest
+
+import rpcover
+
+
+def gapped(henon, every=37):
+    x = np.array(henon, dtype=float)
+    x[5::every] = np.nan
+    return x
+
+
+def kept_pairs(x, dimension, delay, theiler):
+    """The cells outside the Theiler window whose two vectors read no NaN."""
+    n = len(x) - (dimension - 1) * delay
+    kept = np.array([not np.isnan(x[j:j + dimension * delay:delay]).any() for j in range(n)])
+    i, j = np.meshgrid(np.arange(n), np.arange(n), indexing="ij")
+    return int((kept[i] & kept[j] & (np.abs(i - j) >= theiler)).sum()), int((~kept).sum())
+
+
+@pytest.mark.parametrize("settings", [dict(eps=0.3), dict(dimension=2, delay=3, rate=0.05),
+                                      dict(dimension=2, eps_mean=0.2, theiler=3),
+                                      dict(eps_std=0.3, normalize=True)])
+def test_exclude_equals_the_commands_json(command, henon, settings):
+    x = gapped(henon)
+    path = command.write("gaps.txt", x)  # NaN written "nan", a missing sample there
+    options = []
+    for key, value in settings.items():
+        options += ["--" + key.replace("_", "-")] + ([] if value is True else [value])
+    document = command.json("rqa", *options, "--missing", "exclude", path)
+    r = rpcover.rqa(x, missing="exclude", **settings)
+    for key in ("n", "eps", "excluded_vectors") + rpcover.MEASURES:
+        assert (math.isnan(r[key]) if document[key] is None else r[key] == document[key]), key
+    assert r.parameters == {k: document["parameters"][k] for k in r.parameters}
+    assert r.parameters["missing_samples"] == int(np.isnan(x).sum())
+    cells, excluded = kept_pairs(x, settings.get("dimension", 1), settings.get("delay", 1),
+                                 settings.get("theiler", 1))
+    assert (r.cells, r.excluded_vectors) == (cells, excluded)
+    assert r.RR == r.recurrent / cells
+
+
+def test_windows_report_their_own_excluded_vectors(command, henon):
+    x = gapped(henon, 23)
+    path = command.write("gaps.txt", x)
+    for extra in ([], ["--window-rate"]):
+        rows = command.json("rqa", "--rate", 0.1, "--window", 80, "--step", 50, *extra,
+                            "--missing", "exclude", path)["windows"]
+        w = rpcover.rqa(x, rate=0.1, window=80, step=50, window_rate=bool(extra),
+                        missing="exclude")
+        assert [row["excluded_vectors"] for row in rows] == list(w["excluded_vectors"])
+        for row, mine in zip(rows, w.rows()):
+            for key in ("start", "n", "eps") + rpcover.MEASURES:
+                if key in mine:
+                    assert (math.isnan(mine[key]) if row[key] is None
+                            else mine[key] == row[key]), key
+
+
+def test_without_gaps_exclude_is_the_classic_result(henon):
+    plain = rpcover.rqa(henon, dimension=2, rate=0.05)
+    asked = rpcover.rqa(henon, dimension=2, rate=0.05, missing="exclude")
+    assert asked.excluded_vectors == 0 and "excluded_vectors" not in plain
+    for key in ("eps", "rate", "recurrent", "cells") + rpcover.MEASURES:
+        assert (math.isnan(plain[key]) and math.isnan(asked[key])) or plain[key] == asked[key], key
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda x: rpcover.rqa(x, eps=0.3), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.rqa(x, eps=0.3, missing="reject"), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.rqa(x, eps=0.3, missing="drop"), "missing: 'drop' is not"),
+    (lambda x: rpcover.rqa(x, eps=0.3, missing="exclude", surrogates=9),
+     "not available with surrogates"),
+    (lambda x: rpcover.rqa(x, neighbours=3, missing="exclude"),
+     "not available with neighbours"),
+    (lambda x: rpcover.rqa(np.where(np.isnan(x), np.inf, x), eps=0.3, missing="exclude"),
+     "column 1, index 5 is not finite"),
+])
+def test_refusals(henon, call, message):
+    with pytest.raises(ValueError, match=message):
+        call(gapped(henon))
