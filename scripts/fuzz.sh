@@ -56,7 +56,8 @@ for t in "${targets[@]}"; do
     status=1
     tail -40 "$logs"/*.log
   fi
-  cat "$logs"/*.log | awk -v t="$t" -v s=$((SECONDS - start)) '
+  # main.log repeats the processes' final lines: count each process's own log once.
+  cat "$logs"/fuzz-*.log | awk -v t="$t" -v s=$((SECONDS - start)) '
     /^stat::number_of_executed_units/ { runs += $2 }
     /^stat::new_units_added/ { added += $2 }
     END { printf "%s: %d executions in %d s, %d new inputs\n", t, runs, s, added }'
