@@ -1,7 +1,9 @@
 // The cover estimate on the logistic map (r = 3.8, x0 = 0.1) at eps = 0.03, 30 inputs, 400
 // trials, beside its floors: error_rate on a matrix built beforehand (N = 10^4) and the 31
-// columns of one trial (N = 10^6). peak_MB is the process's peak resident set during the case
-// alone (the peak is reset before it), the phase spaces the cases share included.
+// columns of one trial (N = 10^6; 400 times it is the cost of computing every column). peak_MB
+// is the process's peak resident set during the case alone (the peak is reset before it), the
+// phase spaces the cases share included. On several coordinates, computed_share is the share of
+// the trials' N * 31 * 400 distances the k-d tree computed.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "cover/cover_estimate.hpp"
+#include "cover/detail/tree_columns.hpp"
 #include "cover/detail/trial_columns.hpp"
 #include "phase/column_kernel.hpp"
 #include "recurrence/embedding.hpp"
@@ -57,9 +60,26 @@ rpcover::CoverOptions bench_options(int threads) {
   return options;
 }
 
-// The whole estimate, as a caller makes it. Arguments: N, threads.
+// Returns the share of the distances of `trials`' columns that the k-d tree computes.
+double computed_share(const rpcover::PhaseSpace& space,
+                      const std::vector<rpcover::CoverTrial>& trials) {
+  const rpcover::detail::TreeColumns tree(space, kRule);
+  std::vector<rpcover::detail::TreeRun> runs;
+  double computed = 0, all = 0;
+  for (const rpcover::CoverTrial& trial : trials) {
+    for (int j : trial.inputs)
+      computed += static_cast<double>(tree.runs(static_cast<std::size_t>(j), runs));
+    computed += static_cast<double>(tree.runs(static_cast<std::size_t>(trial.target), runs));
+    all += static_cast<double>((trial.inputs.size() + 1) * space.size);
+  }
+  return computed / all;
+}
+
+// The whole estimate, as a caller makes it (the k-d tree built too). Arguments: N, threads,
+// dimension.
 void BM_CoverError(benchmark::State& state) {
-  const rpcover::PhaseSpace& space = logistic_space(static_cast<int>(state.range(0)));
+  const rpcover::PhaseSpace& space =
+      logistic_space(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
   const rpcover::CoverOptions options = bench_options(static_cast<int>(state.range(1)));
   reset_peak();
   double rate = 0;
@@ -93,6 +113,7 @@ void BM_CoverTrials(benchmark::State& state) {
     benchmark::DoNotOptimize(trials.data());
   }
   state.counters["peak_MB"] = peak_megabytes();
+  if (space.dimension > 1) state.counters["computed_share"] = computed_share(space, trials);
 }
 
 // The draws of 400 trials alone (k steps of a fresh shuffle each).
@@ -121,7 +142,7 @@ void BM_ColumnsOfOneTrial(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CoverError)->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverError)->Args({10000, 1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErrorRateOnBuiltMatrix)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverTrials)
     ->ArgNames({"n", "method", "threads", "m"})
@@ -139,11 +160,13 @@ BENCHMARK(BM_ColumnsOfOneTrial)
     ->Args({1000000, 0, 3})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverError)
-    ->Args({1000000, 1})
-    ->Args({1000000, 2})
-    ->Args({1000000, 4})
-    ->Args({1000000, 8})
-    ->Args({1000000, 15})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 2, 1})
+    ->Args({1000000, 4, 1})
+    ->Args({1000000, 8, 1})
+    ->Args({1000000, 15, 1})
+    ->Args({1000000, 1, 3})
+    ->Args({1000000, 15, 3})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverTrials)

@@ -16,6 +16,7 @@
 #include "cli/embed_command.hpp"
 #include "cli/errors.hpp"
 #include "cli/generate_command.hpp"
+#include "cli/given_plot_command.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/network_command.hpp"
 #include "cli/plot_command.hpp"
@@ -62,7 +63,7 @@ int run_command(MpiContext& job, int argc, char** argv) {
   std::vector<Subcommand> subcommands = {
       add_rqa_command(app),     add_cover_command(app),     add_plot_command(app),
       add_sweep_command(app),   add_generate_command(app),  add_embed_command(app),
-      add_network_command(app), add_surrogate_command(app),
+      add_network_command(app), add_surrogate_command(app), add_given_plot_command(app),
   };
   for (Subcommand& s : subcommands) {
     if (s.app->get_footer().find("Exit status") == std::string::npos) {

@@ -7,8 +7,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/errors.hpp"
 #include "cli/missing_values.hpp"
 #include "cli/neighbour_runs.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/progress_display.hpp"
 #include "phase/neighbour_request.hpp"
@@ -34,10 +36,20 @@ const CLI::Validator& png_name() {
   return validator;
 }
 
+// Throws UsageError unless -o or --figure names a file, and not both the same one.
+void check_plot_outputs(const PlotCommandSettings& settings) {
+  if (settings.output.empty() && settings.figure.empty()) {
+    throw UsageError("-o/--output or --figure: name the PNG file to write");
+  }
+  if (!settings.output.empty() && same_output(settings.output, settings.figure)) {
+    throw UsageError("-o/--output and --figure name the same file: give two files");
+  }
+}
+
 }  // namespace
 
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
-                       ProgressDisplay& display) {
+                       ProgressDisplay& display, PlotFigure* figure) {
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
   refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
                          "for one series' plot", "--cross or --joint");
@@ -52,6 +64,7 @@ PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& setting
   if (settings.cross.empty() && settings.joint.empty()) {
     const PreparedPlot plot =
         prepare_plot(job, settings.input, settings.plot, settings.threads, phases.threshold);
+    if (figure != nullptr) *figure = plot_figure_of(plot);
     if (plot.missing.excluding) {
       return plot_image_excluding(plot.space, plot.missing.excluded, plot.rule, settings.size,
                                   settings.threads, phases.work);
@@ -71,6 +84,7 @@ PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& setting
   const PreparedPlot plot = prepare_paired_plot(
       job, settings.input, cross ? settings.cross : settings.joint,
       cross ? PlotKind::cross : PlotKind::joint, request, settings.threads, phases.threshold);
+  if (figure != nullptr) *figure = plot_figure_of(plot);
   return library_call(plot.input, [&] {
     return cross ? cross_plot_image(plot.space, plot.second.space, plot.rule, settings.size,
                                     settings.threads, phases.work)
@@ -86,7 +100,11 @@ Subcommand add_plot_command(CLI::App& app) {
   add_missing_option(*sub, settings->input);
   add_plot_options(*sub, settings->plot);
   sub->add_option("-o,--output", settings->output, "the PNG file to write")
-      ->required()
+      ->type_name("FILE.png")
+      ->check(png_name());
+  sub->add_option("--figure", settings->figure,
+                  "also (or instead) draw the picture with time axes, their labels and a title "
+                  "into this PNG file (gnuplot)")
       ->type_name("FILE.png")
       ->check(png_name());
   sub->add_option("--size", settings->size,
@@ -117,14 +135,22 @@ Subcommand add_plot_command(CLI::App& app) {
       "(its cells are white). A cross plot of two lengths is drawn oblong: FILE's vectors across, "
       "B's up, "
       "in blocks set by the longer series.\n"
+      "--figure FILE.png draws the same picture through gnuplot with axes of the vectors' times "
+      "i (across) and j (up) in samples, their labels and a title naming the input, m, tau, the "
+      "norm and eps; a picture drawn in blocks is drawn as its blocks.\n"
       "Examples:\n"
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"
+      "  rpcover plot data.txt -m 3 -t 8 --rate 0.05 --figure plot-axes.png\n"
       "  rpcover plot a.txt --cross b.txt -m 2 --rate 0.05 -o cross.png\n"
       "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
   return {sub, [settings, sub](const MpiContext& job) {
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
+            check_plot_outputs(*settings);
             ProgressDisplay display("rpcover plot", settings->quiet);
-            write_png(compute_plot(job, *settings, display), settings->output);
+            PlotFigure figure;
+            const PlotImage image = compute_plot(job, *settings, display, &figure);
+            if (!settings->output.empty()) write_png(image, settings->output);
+            if (!settings->figure.empty()) draw_plot_figure(image, figure, settings->figure);
           }};
 }
 

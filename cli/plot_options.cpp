@@ -175,7 +175,7 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
                "draw the target from the columns that are not inputs");
 }
 
-void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
+void add_significance_options(CLI::App& app, SignificanceSettings& settings, bool histograms) {
   app.add_option("--surrogates", settings.surrogates,
                  "test every measure against K surrogates (a \"significance\" table)")
       ->type_name("K")
@@ -189,6 +189,11 @@ void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
   app.add_option("--surrogate-block", settings.block, "block method: values per block")
       ->type_name("L")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--significance-file", settings.file,
+                 "write the significance table to FILE (in the --format) rather than into the "
+                 "output; needed with -f csv or tsv, which hold one table a file")
+      ->type_name("FILE");
+  if (!histograms) return;
   app.add_option("--plot", settings.plot,
                  "draw each measure's surrogate histogram, the data's value marked, into this "
                  "PNG file (gnuplot)")

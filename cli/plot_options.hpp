@@ -53,8 +53,9 @@ void add_line_options(CLI::App& app, LineSettings& settings);
 // takes -k as a range of its own). --details is the cover subcommand's own.
 void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_inputs);
 
-// Adds --surrogates, --surrogate-method, --surrogate-seed, --surrogate-block and
-// --plot (the histograms of the test).
-void add_significance_options(CLI::App& app, SignificanceSettings& settings);
+// Adds --surrogates, --surrogate-method, --surrogate-seed, --surrogate-block,
+// --significance-file and, when `histograms`, --plot (the histograms of the test).
+void add_significance_options(CLI::App& app, SignificanceSettings& settings,
+                              bool histograms = true);
 
 }  // namespace rpcover::cli

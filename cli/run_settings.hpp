@@ -68,6 +68,7 @@ struct SignificanceSettings {
   std::uint64_t seed = kDefaultSurrogateSeed;
   std::size_t block = 0;  // the block method's block length
   std::string plot;       // PNG of the surrogates' histograms, "" for none
+  std::string file;       // --significance-file: the table's own file, "" for the output
 };
 
 }  // namespace rpcover::cli

@@ -138,7 +138,8 @@ void count_cover_trials(const PhaseSpace& space, const RecurrenceRule& rule,
   }
   const detail::TrialColumns source(
       space, rule,
-      columns >= kColumnsWorthSorting ? detail::TrialMethod::runs : detail::TrialMethod::dense);
+      columns >= kColumnsWorthSorting ? detail::TrialMethod::runs : detail::TrialMethod::dense,
+      options.threads);
   detail::count_trials(source, trials, options.threads, options.progress);
 }
 
@@ -199,7 +200,8 @@ std::vector<std::uint32_t> count_cover_range(const PhaseSpace& space, const Recu
   const detail::TrialColumns source(space, rule,
                                     (last - first) * per_trial >= kColumnsWorthSorting
                                         ? detail::TrialMethod::runs
-                                        : detail::TrialMethod::dense);
+                                        : detail::TrialMethod::dense,
+                                    options.threads);
   return count_range(space.size, source, options, first, last, kept);
 }
 

@@ -205,14 +205,21 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
             const std::array<std::uint8_t, 8> blocks = range_blocks(*bounds, span, norm, range);
             if (std::any_of(blocks.begin(), blocks.end(),
                             [](std::uint8_t b) { return b != 0xFF; })) {
-              // Few blocks left: their cells one at a time.
+              // The column blocks with blocks left, whole, by the tile's kernel: its vector
+              // path needs the tile's full height.
+              for (std::size_t c = 0; 8 * c < nc; ++c) {
+                if (blocks[c] == 0) continue;
+                const detail::TileSpan part{
+                    plot.rows, plot.cols, i0, nr, j0 + 8 * c, std::min<std::size_t>(8, nc - 8 * c)};
+                kernel(part, norm, tile.data() + 8 * c * side);
+              }
               for (std::size_t p = 0; p < nc; ++p) {
                 for (unsigned left = blocks[p / 8]; left; left &= left - 1) {
                   const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(left));
                   for (std::size_t b = first; b < std::min(first + 8, nr); ++b) {
                     const std::size_t i = i0 + b, j = j0 + p;
                     if (!visited(plot, i, j, w)) continue;
-                    const double d = compared_distance(*plot.rows, i, *plot.cols, j, norm);
+                    const double d = tile[p * side + b];
                     visit(std::bit_cast<std::uint64_t>(d), cell_weight(plot, i, j));
                   }
                 }
@@ -296,10 +303,16 @@ std::uint64_t recurrent_weight(const RatePlot& plot, Norm norm, Comparison compa
 }
 
 // The distance at rank `rank` (1-based, by weight) of the cells outside the window, with the
-// weight of the cells below it and of those at most it.
+// weight of the cells below it and of those at most it, and the distances next to it where one
+// lies in the range searched: the greatest below it (beneath_known: the range started at 0, or
+// held one) and the smallest above it (above_known: the range held every distance above, or
+// this one; infinity where none). Since the range's top is a cell's distance above 0 (see
+// sampled_range), a value of 0 always has its distance above.
 struct RankedDistance {
   double value = 0;
   std::uint64_t below = 0, at_most = 0;
+  double beneath = 0, above = std::numeric_limits<double>::infinity();
+  bool beneath_known = false, above_known = false;
 };
 
 // One bucket of a counting pass.
@@ -314,13 +327,30 @@ struct Bucket {
 // one true distance differ in their last bits only, and a range that narrow ends in the next
 // pass). A bucket holding one distance ends the search without looking at its cells again (on
 // quantized data one distance can hold most of the plot); once few enough cells lie in the
-// range they are gathered and sorted. Memory stays O(N) whatever the ties.
+// range they are gathered and sorted. Memory stays O(N) whatever the ties. The least key of the
+// first bucket above the chosen one is the smallest distance above the range a pass narrows to,
+// so the distance above the one at the rank comes without a pass of its own.
+// The search starts in `start`, below which `below_start` cells lie, and in every key where the
+// first pass finds the rank above start.hi.
 RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
-                                std::uint64_t rank) {
+                                std::uint64_t rank, KeyRange start, std::uint64_t below_start) {
   constexpr std::size_t kBuckets = 1 << 16;
   constexpr std::uint64_t kGather = 1 << 18;
+  constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
   const int workers = resolve_threads(options.threads);
-  std::uint64_t lo = 0, hi = std::numeric_limits<std::uint64_t>::max(), below = 0;
+  std::uint64_t lo = start.lo, hi = start.hi, below = below_start;
+  // Keys past the pattern of infinity are NaN, never a distance above.
+  std::uint64_t above = std::bit_cast<std::uint64_t>(kInfinity), beneath = 0;
+  bool found_beneath = false, first = true;
+  const auto ranked = [&](std::uint64_t value, std::uint64_t below_it, std::uint64_t at_most) {
+    return RankedDistance{std::bit_cast<double>(value),
+                          below_it,
+                          at_most,
+                          std::bit_cast<double>(beneath),
+                          std::bit_cast<double>(above),
+                          found_beneath || start.lo == 0,
+                          start.hi == kAll || above != std::bit_cast<std::uint64_t>(kInfinity)};
+  };
   const auto matches = [&](std::uint64_t key) { return key >= lo && key <= hi; };
   while (true) {
     unsigned shift = 0;
@@ -345,12 +375,33 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
         total[k].greatest = std::max(total[k].greatest, h[k].greatest);
       }
     }
+    if (first && (start.lo > 0 || start.hi < kAll)) {
+      std::uint64_t held = below;
+      for (const Bucket& b : total) held += b.weight;
+      if (held < rank) {
+        // The bounds missed the rank: search every distance.
+        start = {0, kAll};
+        lo = below = 0;
+        hi = kAll;
+        continue;
+      }
+    }
+    first = false;
     std::size_t bucket = 0;
     while (below + total[bucket].weight < rank) below += total[bucket++].weight;
-    const Bucket& chosen = total[bucket];
-    if (chosen.least == chosen.greatest) {
-      return {std::bit_cast<double>(chosen.least), below, below + chosen.weight};
+    for (std::size_t k = bucket + 1; k < kBuckets; ++k) {
+      if (total[k].weight == 0) continue;
+      above = std::min(above, total[k].least);
+      break;
     }
+    for (std::size_t k = bucket; k-- > 0;) {
+      if (total[k].weight == 0) continue;
+      beneath = std::max(beneath, total[k].greatest);
+      found_beneath = true;
+      break;
+    }
+    const Bucket& chosen = total[bucket];
+    if (chosen.least == chosen.greatest) return ranked(chosen.least, below, below + chosen.weight);
     lo = chosen.least;
     hi = chosen.greatest;
     if (chosen.weight <= kGather) break;
@@ -375,29 +426,78 @@ RankedDistance distance_at_rank(const RatePlot& plot, Norm norm, const Threshold
     std::size_t e = k;
     std::uint64_t weight = 0;
     while (e < all.size() && all[e].first == all[k].first) weight += all[e++].second;
-    if (cum + weight >= rank) return {std::bit_cast<double>(all[k].first), cum, cum + weight};
+    if (cum + weight >= rank) {
+      if (e < all.size()) above = std::min(above, all[e].first);
+      if (k > 0) {
+        beneath = std::max(beneath, all[k - 1].first);
+        found_beneath = true;
+      }
+      return ranked(all[k].first, cum, cum + weight);
+    }
     cum += weight;
     k = e;
   }
   throw std::logic_error("rank beyond the cells of the plot");
 }
 
-// Returns the smallest compared distance above `value` among the cells outside the window, or
-// infinity when there is none.
-double distance_above(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
-                      double value) {
-  const int workers = resolve_threads(options.threads);
-  const std::uint64_t floor = std::bit_cast<std::uint64_t>(value);
-  std::vector<std::uint64_t> least(static_cast<std::size_t>(workers),
-                                   std::bit_cast<std::uint64_t>(kInfinity));
-  each_cell(plot, norm, options, workers, {floor + 1, std::numeric_limits<std::uint64_t>::max()},
-            [&](int worker, std::size_t) {
-              std::uint64_t* l = &least[static_cast<std::size_t>(worker)];
-              return [l, floor](std::uint64_t key, unsigned) {
-                if (key > floor && key < *l) *l = key;
-              };
-            });
-  return std::bit_cast<double>(*std::min_element(least.begin(), least.end()));
+// The most cells a sample for the search's first bounds holds, and the least plot it is drawn
+// from; a sample takes one cell in 64 of the plot up to the most.
+constexpr std::uint64_t kSampleCells = 1 << 18;
+constexpr std::uint64_t kSampledPlot = std::uint64_t{64} << 16;
+
+// Returns keys of visited cells' distances that likely lie either side of the distance at rank
+// q * cells: quantiles (q less and plus four standard errors) of a fixed sample of up to
+// kSampleCells cells (one in 64 of the plot's), the upper one raised to the sample's least key
+// above 0 where it is 0 (so that the smallest positive distance lies at or below it too), the lower
+// one 0 where that quantile is not above 0. Returns every key where the plot is small, the upper
+// quantile reaches half the sample, or no finite key above 0 serves. Only a guess: the caller
+// counts the cells below and within it.
+KeyRange sampled_range(const RatePlot& plot, Norm norm, double q, std::size_t w) {
+  constexpr std::uint64_t kAllKeys = std::numeric_limits<std::uint64_t>::max();
+  const KeyRange all;
+  if (plot_cells(plot, w) < kSampledPlot) return all;
+  const std::size_t n = plot.rows->size, cols = plot.cols->size;
+  const std::uint64_t samples = std::min(kSampleCells, plot_cells(plot, w) / 64);
+  std::vector<std::uint64_t> keys;
+  keys.reserve(samples);
+  std::uint64_t state = 0;
+  const auto next = [&state] {
+    // SplitMix64: a fixed, well-spread sequence of cells.
+    std::uint64_t z = (state += kGoldenGamma);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  for (std::uint64_t s = 0; s < samples; ++s) {
+    std::size_t i = static_cast<std::size_t>(next() % n);
+    std::size_t j = static_cast<std::size_t>(next() % cols);
+    if (plot.symmetric && j < i) std::swap(i, j);
+    if (!visited(plot, i, j, w)) continue;
+    keys.push_back(
+        std::bit_cast<std::uint64_t>(compared_distance(*plot.rows, i, *plot.cols, j, norm)));
+  }
+  if (keys.empty()) return all;
+  const double size = static_cast<double>(keys.size());
+  const double margin = 4 * std::sqrt(q / size) + 8 / size;
+  if (q + margin >= 0.5) return all;
+  // Two selections rather than a sort: the upper quantile, then the lower among the keys below.
+  const auto at_high =
+      std::min(keys.size() - 1, static_cast<std::size_t>(std::ceil((q + margin) * size)));
+  const auto high = keys.begin() + static_cast<std::ptrdiff_t>(at_high);
+  std::nth_element(keys.begin(), high, keys.end());
+  std::uint64_t top = *high;
+  if (top == 0) {
+    top = kAllKeys;
+    for (std::uint64_t key : keys) {
+      if (key > 0) top = std::min(top, key);
+    }
+  }
+  if (top == kAllKeys || !std::isfinite(std::bit_cast<double>(top))) return all;
+  const double low_share = q - margin;
+  if (!(low_share > 0)) return {0, top};
+  const auto low = keys.begin() + static_cast<std::ptrdiff_t>(low_share * size);
+  std::nth_element(keys.begin(), low, high);
+  return {std::min(*low, top), top};
 }
 
 // The threshold the rule compares with for this eps.
@@ -443,12 +543,11 @@ double eps_next_to(double value, Norm norm, Comparison comparison, bool above) {
 }
 
 // The eps of a rate whose rank falls on the cells at distance 0, which every eps > 0 takes:
-// the eps just under the smallest positive distance (that distance itself for the strict
-// comparison), so that it is a distance of the data rather than a value whose square
-// underflows; when every distance is 0, the least eps whose threshold is a normal double.
-double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparison,
-                            const ThresholdOptions& options) {
-  const double next = distance_above(plot, norm, options, 0);
+// the eps just under the smallest positive distance `next` (that distance itself for the
+// strict comparison), so that it is a distance of the data rather than a value whose square
+// underflows; when every distance is 0 (`next` infinite), the least eps whose threshold is a
+// normal double.
+double eps_of_zero_distance(double next, Norm norm, Comparison comparison) {
   if (next == kInfinity) {
     return eps_next_to(std::numeric_limits<double>::min(), norm, comparison, true);
   }
@@ -456,10 +555,10 @@ double eps_of_zero_distance(const RatePlot& plot, Norm norm, Comparison comparis
   return eps > 0 ? eps : std::numeric_limits<double>::denorm_min();
 }
 
-// The rate search makes at most this many passes over the cells: up to four counting passes
-// (16 bits of the 64-bit key each), the gathering pass and the count of the rate achieved; the
-// eps of a zero distance adds one instead of the gathering.
-constexpr std::uint64_t kMostRatePasses = 6;
+// The rate search makes at most this many passes over the cells: the count below a sampled
+// bound, a counting pass between sampled bounds that missed, up to four counting passes (16 bits
+// of the 64-bit key each), the gathering pass and the count of the rate achieved.
+constexpr std::uint64_t kMostRatePasses = 8;
 
 // Returns `outer` seeing the passes made one after the other, each a parallel_for reporting
 // (1 .. tasks, tasks) in order, as one run of kMostRatePasses passes: pass k's (done, tasks)
@@ -487,16 +586,38 @@ ResolvedThreshold resolve_rate(double q, const RatePlot& plot, Norm norm, Compar
   const long double target = static_cast<long double>(q) * static_cast<long double>(cells);
   const std::uint64_t rank =
       std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(target)), 1, cells);
-  const RankedDistance r = distance_at_rank(plot, norm, options, rank);
+  // Sampled bounds, where the cells below the lower one stay short of the rank, let the first
+  // counting pass skip the blocks beyond them.
+  KeyRange start = sampled_range(plot, norm, q, options.theiler);
+  std::uint64_t below_start = 0;
+  if (start.lo > 0) {
+    below_start =
+        recurrent_weight(plot, norm, Comparison::less, std::bit_cast<double>(start.lo), options);
+    if (below_start >= rank) {
+      start.lo = 0;
+      below_start = 0;
+    }
+  }
+  const RankedDistance r = distance_at_rank(plot, norm, options, rank, start, below_start);
   const double lower = eps_next_to(r.value, norm, comparison, false);
   const double upper = eps_next_to(r.value, norm, comparison, true);
   const bool lower_nearer =
       target - static_cast<long double>(r.below) <= static_cast<long double>(r.at_most) - target;
   double eps = lower > 0 && lower_nearer ? lower : upper;
-  if (r.value == 0) eps = eps_of_zero_distance(plot, norm, comparison, options);
-  // The rate this eps gives, counted exactly.
-  const std::uint64_t recurrent =
-      recurrent_weight(plot, norm, comparison, square(eps, norm, comparison), options);
+  if (r.value == 0) eps = eps_of_zero_distance(r.above, norm, comparison);
+  // The rate this eps gives, counted exactly: known from the search where the threshold takes
+  // the distance at the rank and not the one above, or neither it nor the one below.
+  const double threshold = square(eps, norm, comparison);
+  std::uint64_t recurrent = 0;
+  if (within(r.value, threshold, comparison) && r.above_known &&
+      !within(r.above, threshold, comparison)) {
+    recurrent = r.at_most;
+  } else if (!within(r.value, threshold, comparison) &&
+             (r.below == 0 || (r.beneath_known && within(r.beneath, threshold, comparison)))) {
+    recurrent = r.below;
+  } else {
+    recurrent = recurrent_weight(plot, norm, comparison, threshold, options);
+  }
   return {eps, static_cast<double>(recurrent) / static_cast<double>(cells)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,27 @@ class MatrixTiles : public detail::TileSource {
 };
 
 }  // namespace
+
+BitMatrix bit_matrix_from_bytes(std::size_t rows, std::size_t cols, const std::uint8_t* bytes) {
+  BitMatrix plot{rows, cols, {}};
+  const std::size_t stride = plot.stride();
+  const std::size_t row_bytes = (cols + 7) / 8;
+  plot.words.assign(rows * stride, 0);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::uint8_t* row = bytes + i * row_bytes;
+    std::uint64_t* words = plot.words.data() + i * stride;
+    if constexpr (std::endian::native == std::endian::little) {
+      // A word's bytes are its cells in order, as the packed row holds them.
+      std::memcpy(words, row, row_bytes);
+    } else {
+      for (std::size_t b = 0; b < row_bytes; ++b) {
+        words[b / 8] |= std::uint64_t{row[b]} << (8 * (b % 8));
+      }
+    }
+    if (cols % 64 != 0) words[stride - 1] &= (std::uint64_t{1} << (cols % 64)) - 1;
+  }
+  return plot;
+}
 
 RqaMeasures rqa_of_plot(const BitMatrix& plot, const RqaOptions& options) {
   if (plot.rows == 0 || plot.cols == 0) {

@@ -24,6 +24,11 @@ struct BitMatrix {
   }
 };
 
+// Returns the rows x cols matrix whose rows are packed 8 cells a byte in `bytes`: cell (i, j)
+// is bit j % 8 of byte i * ceil(cols / 8) + j / 8 (numpy's packbits(..., bitorder="little")
+// along the rows). The bits past `cols` in a row's last byte are ignored.
+BitMatrix bit_matrix_from_bytes(std::size_t rows, std::size_t cols, const std::uint8_t* bytes);
+
 // Returns the measures of the given auto plot `plot` (square, at least 1 x 1) with the Theiler
 // window, lmin and vmin of `options`, as rqa() counts them for its own plot. The plot is swept
 // whole, both triangles, whether or not it is symmetric: a symmetric plot gives rqa()'s

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "rqa/detail/plot_sweep.hpp"
 #include "rqa/detail/plot_tiles.hpp"
@@ -28,7 +29,7 @@ void check_space(const PhaseSpace& space, const char* name) {
 RqaMeasures quantify(const PlotShape& shape, const TileSource& source, const RqaOptions& options) {
   std::vector<SweepCounts> counts =
       sweep(shape, source, 0, strip_count(shape), options.threads, options.progress);
-  return measures_from_counts(finish(counts[0], shape), shape.rows, window_cells(shape),
+  return measures_from_counts(finish(std::move(counts[0]), shape), shape.rows, window_cells(shape),
                               options.lmin, options.vmin);
 }
 
@@ -88,8 +89,8 @@ std::vector<RqaMeasures> rqa_thresholds(const PhaseSpace& space, const Recurrenc
   std::vector<detail::SweepCounts> counts =
       detail::sweep(shape, tiles, 0, detail::strip_count(shape), options.threads, options.progress);
   std::vector<RqaMeasures> out;
-  for (const detail::SweepCounts& c : counts) {
-    out.push_back(detail::measures_from_counts(detail::finish(c, shape), space.size,
+  for (detail::SweepCounts& c : counts) {
+    out.push_back(detail::measures_from_counts(detail::finish(std::move(c), shape), space.size,
                                                detail::window_cells(shape), options.lmin,
                                                options.vmin));
   }

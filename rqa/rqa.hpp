@@ -9,6 +9,7 @@
 #include "rqa/given_plot.hpp"     // BitMatrix, rqa_of_plot
 #include "rqa/neighbour_rqa.hpp"  // neighbour_rqa
 #include "rqa/partition.hpp"  // rqa_work_units, rqa_work_cost, rqa_partial, merge_partials, finish_partial
+#include "rqa/plot_files.hpp"    // read_plot_file, read_npy_plot, read_pbm_plot
 #include "rqa/quantify.hpp"      // rqa, cross_rqa, joint_rqa, rqa_thresholds
 #include "rqa/rqa_measures.hpp"  // RqaMeasures, LineHistograms, measure_fields
 #include "rqa/rqa_options.hpp"   // RqaOptions

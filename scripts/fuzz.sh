@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer on) in build/fuzz and runs each from its seed corpus.
 #   scripts/fuzz.sh [SECONDS | -runs=N] [TARGET...]
 # SECONDS (default 60) is the time per target; -runs=N runs N executions each instead.
-# Targets: reader, measures, command (default all). New inputs go to build/fuzz/corpus/;
+# Targets: reader, plot_file, measures, command (default all). New inputs go to build/fuzz/corpus/;
 # a finding is written to build/fuzz/findings/ and ends the script with status 1.
 # FUZZ_JOBS=K (1 to 4, default 1) runs K processes per target on a shared corpus, each with
 # the whole budget; the executions printed are their sum. Allocation stacks are not recorded
@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 limit=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(reader measures command)
+[ ${#targets[@]} -eq 0 ] && targets=(reader plot_file measures command)
 
 if ! command -v clang++ >/dev/null; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo

@@ -7,18 +7,60 @@ namespace rpcover::detail {
 
 namespace {
 
-// A run end: at `position` the bits of `inputs` and, with `target`, the target flip.
-struct RunEnd {
-  std::size_t position;
-  std::uint64_t inputs;
-  bool target;
-};
-
-// A stretch of sorted positions with one pattern and one target value.
+// A stretch of positions with one pattern and one target value.
 struct Stretch {
   std::uint64_t pattern;
   std::size_t rows;  // packed rows in it
 };
+
+bool earlier(const RunEnd& a, const RunEnd& b) { return a.position < b.position; }
+
+// Returns the error count of the stretches that the run ends `ends` (ascending by position)
+// cut positions 0 .. n - 1 into, the packed rows of a stretch being its positions less those in
+// `tail`. `true_patterns` and `false_stretches` hold ends.size() + 1 entries each.
+std::int64_t count_stretches(std::span<const RunEnd> ends, std::size_t n,
+                             std::span<const std::size_t> tail,
+                             std::span<std::uint64_t> true_patterns,
+                             std::span<Stretch> false_stretches) {
+  auto packed_below = [&](std::size_t position) {
+    std::size_t rows = position;
+    for (std::size_t p : tail) rows -= p < position;
+    return rows;
+  };
+  std::size_t trues = 0;
+  std::size_t falses = 0;
+  std::uint64_t pattern = 0;
+  bool truth = false;
+  std::size_t start = 0;
+  auto close = [&](std::size_t end) {
+    const std::size_t rows = packed_below(end) - packed_below(start);
+    if (rows == 0) return;
+    if (truth) {
+      true_patterns[trues++] = pattern;
+    } else {
+      false_stretches[falses++] = {pattern, rows};
+    }
+  };
+  for (const RunEnd& end : ends) {
+    if (end.position > start) {
+      close(end.position);
+      start = end.position;
+    }
+    pattern ^= end.inputs;
+    truth ^= end.target;
+  }
+  close(n);
+
+  const auto true_end = true_patterns.begin() + static_cast<std::ptrdiff_t>(trues);
+  std::sort(true_patterns.begin(), true_end);
+  std::int64_t errors = 0;
+  for (std::size_t s = 0; s < falses; ++s) {
+    if (std::binary_search(true_patterns.begin(), true_end, false_stretches[s].pattern)) {
+      errors += static_cast<std::int64_t>(false_stretches[s].rows);
+    }
+  }
+  return errors;
+}
 
 }  // namespace
 
@@ -36,49 +78,18 @@ std::int64_t run_error_count(const SortedColumns& sorted, std::size_t n, const R
   const SortedColumns::Run run = sorted.run(static_cast<std::size_t>(target), rule);
   ends[count++] = {run.first, 0, true};
   ends[count++] = {run.last, 0, true};
-  std::sort(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count),
-            [](const RunEnd& a, const RunEnd& b) { return a.position < b.position; });
-
-  auto packed_below = [&](std::size_t position) {
-    std::size_t rows = position;
-    for (std::size_t p : tail) rows -= p < position;
-    return rows;
-  };
+  std::sort(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(count), earlier);
   std::array<std::uint64_t, 2 * kRunCountInputs + 3> true_patterns;
   std::array<Stretch, 2 * kRunCountInputs + 3> false_stretches;
-  std::size_t trues = 0;
-  std::size_t falses = 0;
-  std::uint64_t pattern = 0;
-  bool truth = false;
-  std::size_t start = 0;
-  auto close = [&](std::size_t end) {
-    const std::size_t rows = packed_below(end) - packed_below(start);
-    if (rows == 0) return;
-    if (truth) {
-      true_patterns[trues++] = pattern;
-    } else {
-      false_stretches[falses++] = {pattern, rows};
-    }
-  };
-  for (std::size_t e = 0; e < count; ++e) {
-    if (ends[e].position > start) {
-      close(ends[e].position);
-      start = ends[e].position;
-    }
-    pattern ^= ends[e].inputs;
-    truth ^= ends[e].target;
-  }
-  close(n);
+  return count_stretches(std::span(ends).first(count), n, tail, true_patterns, false_stretches);
+}
 
-  const auto true_end = true_patterns.begin() + static_cast<std::ptrdiff_t>(trues);
-  std::sort(true_patterns.begin(), true_end);
-  std::int64_t errors = 0;
-  for (std::size_t s = 0; s < falses; ++s) {
-    if (std::binary_search(true_patterns.begin(), true_end, false_stretches[s].pattern)) {
-      errors += static_cast<std::int64_t>(false_stretches[s].rows);
-    }
-  }
-  return errors;
+std::int64_t ends_error_count(std::vector<RunEnd>& ends, std::size_t n,
+                              std::span<const std::size_t> tail) {
+  std::sort(ends.begin(), ends.end(), earlier);
+  std::vector<std::uint64_t> true_patterns(ends.size() + 1);
+  std::vector<Stretch> false_stretches(ends.size() + 1);
+  return count_stretches(ends, n, tail, true_patterns, false_stretches);
 }
 
 }  // namespace rpcover::detail

@@ -1,11 +1,13 @@
 #pragma once
 
-// The error count of a trial on a one-dimensional phase space, from the runs its columns take in
-// the sorted order, without setting a bit.
+// The error count of a trial from the runs its columns take in an order of the rows (the sorted
+// order of a one-dimensional phase space, the k-d tree's of several coordinates), without
+// setting a bit.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "phase/column_kernel.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -14,6 +16,13 @@ namespace rpcover::detail {
 
 // The most inputs run_error_count takes: a row's pattern is one word.
 inline constexpr std::size_t kRunCountInputs = 64;
+
+// A run end: at `position` the bits of `inputs` and, with `target`, the target flip.
+struct RunEnd {
+  std::size_t position;
+  std::uint64_t inputs;
+  bool target;
+};
 
 // Returns the error count of search_error_count on the plot of the space `sorted` was built on
 // (N = n vectors) for the given inputs and target: the packed rows (those below 8 * (n / 8))
@@ -27,5 +36,14 @@ inline constexpr std::size_t kRunCountInputs = 64;
 std::int64_t run_error_count(const SortedColumns& sorted, std::size_t n, const RecurrenceRule& rule,
                              std::span<const int> inputs, int target,
                              std::span<const std::size_t> tail);
+
+// Returns the error count of a trial whose columns are given as runs of some order of the N = n
+// rows: `ends` holds both ends of every run (input q's with bit q of `inputs` set, the target's
+// with `target`), in any order (it is sorted here), runs of one column neither overlapping nor
+// touching, and `tail` the positions of rows 8 * (n / 8) .. n - 1 in that order. The count is
+// run_error_count's, stretch by stretch: O(E log E) for E ends. At most kRunCountInputs inputs;
+// the caller handles a target among the inputs (count 0).
+std::int64_t ends_error_count(std::vector<RunEnd>& ends, std::size_t n,
+                              std::span<const std::size_t> tail);
 
 }  // namespace rpcover::detail

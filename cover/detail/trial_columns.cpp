@@ -7,11 +7,16 @@
 
 namespace rpcover::detail {
 
-TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method)
+TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method,
+                           int threads)
     : space_(&space), size_(space.size), rule_(rule) {
   if (method == TrialMethod::dense) return;
   if (!SortedColumns::applies(space)) {
-    if (TreeColumns::applies(space, rule)) tree_.emplace(space, rule);
+    if (!TreeColumns::applies(space, rule)) return;
+    tree_.emplace(space, rule, threads);
+    runs_ = method == TrialMethod::runs;
+    for (std::size_t r = space.size / 8 * 8; r < space.size; ++r)
+      tail_.push_back(tree_->position(r));
     return;
   }
   sorted_.emplace(space);
@@ -36,6 +41,7 @@ void TrialColumns::column(int j, std::span<unsigned char> packed) const {
 std::int64_t TrialColumns::count(std::span<const int> inputs, int target,
                                  TrialWorkspace& workspace) const {
   if (runs_ && inputs.size() <= kRunCountInputs) {
+    if (tree_) return count_tree_runs(inputs, target, workspace);
     return run_error_count(*sorted_, size_, rule_, inputs, target, tail_);
   }
   return count_bits(inputs, target, workspace);
@@ -51,6 +57,22 @@ std::int64_t TrialColumns::count_bits(std::span<const int> inputs, int target,
   workspace.inputs.reshape(inputs.size(), size_);
   for (std::size_t k = 0; k < inputs.size(); ++k) column(inputs[k], workspace.inputs.column(k));
   return packed_error_count(workspace.inputs, workspace.target.data(), workspace.count);
+}
+
+std::int64_t TrialColumns::count_tree_runs(std::span<const int> inputs, int target,
+                                           TrialWorkspace& workspace) const {
+  if (std::find(inputs.begin(), inputs.end(), target) != inputs.end()) return 0;
+  workspace.ends.clear();
+  const auto add = [&](int column, std::uint64_t bit, bool is_target) {
+    tree_->runs(static_cast<std::size_t>(column), workspace.runs);
+    for (const TreeRun& run : workspace.runs) {
+      workspace.ends.push_back({run.first, bit, is_target});
+      workspace.ends.push_back({run.last, bit, is_target});
+    }
+  };
+  for (std::size_t q = 0; q < inputs.size(); ++q) add(inputs[q], std::uint64_t{1} << q, false);
+  add(target, 0, true);
+  return ends_error_count(workspace.ends, size_, tail_);
 }
 
 void count_trials(const TrialColumns& source, std::span<CoverTrial> trials, int threads,

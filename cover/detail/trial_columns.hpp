@@ -25,10 +25,14 @@ struct TrialWorkspace {
   PackedInputs inputs;
   std::vector<unsigned char> target;  // packed
   ErrorCountWorkspace count;
+  std::vector<TreeRun> runs;  // one column's, in the tree's order
+  std::vector<RunEnd> ends;   // of all the trial's columns
 };
 
 // How a trial's columns are found: cell by cell (dense kernel), as bits set from the runs of the
 // sorted order, or as the runs alone (run_error_count, no bits; up to kRunCountInputs inputs).
+// On several coordinates both sorted methods take the columns from the k-d tree, runs as the
+// tree's runs alone (ends_error_count).
 enum class TrialMethod { dense, sorted_bits, runs };
 
 // Computes and counts trials on one phase space and rule. Read-only once built, so workers with
@@ -38,8 +42,10 @@ class TrialColumns {
   // Uses `method` where the space allows it: the sorted methods need a space SortedColumns
   // applies to (otherwise they take the columns from a k-d tree where TreeColumns applies, and
   // dense otherwise), runs also a trial of at most kRunCountInputs inputs (otherwise
-  // sorted bits). The space must outlive this object.
-  TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method);
+  // bits set from the runs). The tree is built on `threads` workers (0: all cores). The space
+  // must outlive this object.
+  TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, TrialMethod method,
+               int threads = 1);
 
   // Takes the columns from a plot of fixed neighbours, as bits (the plot must outlive this
   // object).
@@ -54,6 +60,8 @@ class TrialColumns {
 
  private:
   std::int64_t count_bits(std::span<const int> inputs, int target, TrialWorkspace& workspace) const;
+  std::int64_t count_tree_runs(std::span<const int> inputs, int target,
+                               TrialWorkspace& workspace) const;
 
   const PhaseSpace* space_ = nullptr;
   const NeighbourPlot* neighbours_ = nullptr;
@@ -62,7 +70,7 @@ class TrialColumns {
   bool runs_ = false;
   std::optional<SortedColumns> sorted_;
   std::optional<TreeColumns> tree_;  // several coordinates: the columns as radius queries
-  std::vector<std::size_t> tail_;    // sorted positions of the rows past the packed ones
+  std::vector<std::size_t> tail_;    // sorted or tree positions of the rows past the packed ones
 };
 
 // Counts `trials` on `threads` workers (0: all cores), each with a workspace of its own, and

@@ -24,13 +24,14 @@ Conventions shared by every function:
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
-Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, network, cover, recurrence_plot,
+Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, read_plot, network, cover, recurrence_plot,
 cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, surrogate, and
 estimate_delay, estimate_dimension to choose the embedding. With ``surrogates=K``, rqa and
 cover return the test of significance of their measures against K surrogates instead.
 """
 
 import math
+import os
 
 import numpy as np
 
@@ -56,7 +57,7 @@ SURROGATE_METHODS = ("shuffle", "block", "fourier", "aaft", "iaaft", "twin")
 MAX_PLOT_CELLS = 400_000_000
 
 __all__ = [
-    "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "network", "cover", "recurrence_plot",
+    "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "read_plot", "network", "cover", "recurrence_plot",
     "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
     "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
     "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
@@ -395,9 +396,25 @@ def rqa_of_plot(R, *, theiler=1, lmin=2, vmin=2, threads=0):
     theiler = _args.count("theiler", theiler)
     lmin, vmin = _lines(lmin, vmin)
     threads = _args.integer("threads", threads, 0, _args._MAX_THREADS)
-    raw = _core.rqa_of_plot(R.astype(np.uint8), theiler, lmin, vmin, threads)
+    # Packed 8 cells a byte here, so the library gets an eighth of the matrix.
+    packed = np.packbits(R if R.dtype == np.bool_ else R != 0, axis=1, bitorder="little")
+    raw = _core.rqa_of_plot(packed, R.shape[1], theiler, lmin, vmin, threads)
     parameters = {"plot": "given", "theiler": theiler, "lmin": lmin, "vmin": vmin}
     return _measures_result({"n": raw["n"], "eps": None}, raw, parameters)
+
+
+def read_plot(path):
+    """Returns the boolean matrix of a file as a 2-D numpy bool array, read as ``rpcover
+    rqa-plot`` reads it (so that rqa_of_plot(read_plot(path)) gives its measures).
+
+    path: an .npy file (format 1.0, 2.0 or 3.0; 2-D, bool or integers that are all 0 or 1, C
+        or Fortran order, either byte order) or a PBM bitmap (P1 or P4: row i is the i-th line
+        of pixels from the top, black recurrent), told apart by its first bytes.
+    A file that cannot be read or is malformed (an object array, a shape that is not 2-D,
+    truncated data, an element other than 0 or 1) raises ValueError with one line naming it.
+    """
+    packed, cols, _ = _core.read_plot(os.fspath(path))
+    return np.unpackbits(packed, axis=1, count=cols, bitorder="little").view(np.bool_)
 #: The global measures of a network result, in the order of its JSON (after n, eps, rate).
 NETWORK_MEASURES = ("edges", "edge_density", "transitivity", "clustering", "average_path_length",
                     "diameter", "connected_pairs", "components", "largest_component",

@@ -32,6 +32,7 @@
 #include "results.hpp"
 #include "rqa/given_plot.hpp"
 #include "rqa/neighbour_rqa.hpp"
+#include "rqa/plot_files.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 #include "settings.hpp"
@@ -227,21 +228,17 @@ py::dict cover_call(py::handle x_in, const PhaseSettings& settings, int inputs, 
   return with_neighbours(with_threshold(cover_dict(result), resolved), k);
 }
 
-// Returns the measures of a given square 0/1 matrix (rows x cols uint8, C order), packed
-// into row words and swept without the GIL; the result has no threshold (eps None).
-py::dict given_plot_call(py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> r,
-                         std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
-  if (r.ndim() != 2) throw std::invalid_argument("R must be a 2-D array");
-  BitMatrix plot{static_cast<std::size_t>(r.shape(0)), static_cast<std::size_t>(r.shape(1)), {}};
-  plot.words.assign(plot.rows * plot.stride(), 0);
-  const auto cells = r.unchecked<2>();
-  for (std::size_t i = 0; i < plot.rows; ++i) {
-    for (std::size_t j = 0; j < plot.cols; ++j) {
-      if (cells(static_cast<py::ssize_t>(i), static_cast<py::ssize_t>(j))) {
-        plot.words[i * plot.stride() + j / 64] |= std::uint64_t{1} << (j % 64);
-      }
-    }
+// Returns the measures of a given 0/1 matrix of `cols` columns whose rows come packed 8 cells
+// a byte (numpy's packbits along the rows, bitorder "little"), swept without the GIL; the
+// result has no threshold (eps None).
+py::dict given_plot_call(
+    py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast> packed, std::size_t cols,
+    std::size_t theiler, std::size_t lmin, std::size_t vmin, int threads) {
+  if (packed.ndim() != 2 || static_cast<std::size_t>(packed.shape(1)) != (cols + 7) / 8) {
+    throw std::invalid_argument("R must come as rows of packed bytes");
   }
+  const BitMatrix plot =
+      bit_matrix_from_bytes(static_cast<std::size_t>(packed.shape(0)), cols, packed.data());
   const RqaMeasures measures = call_interruptible([&](const ProgressCallback& progress) {
     return rqa_of_plot(
         plot,
@@ -266,6 +263,26 @@ py::array to_bool_array(PlotBuffer plot) {
   return py::array(py::dtype("bool"),
                    {static_cast<py::ssize_t>(plot.rows), static_cast<py::ssize_t>(plot.columns)},
                    cells, owner);
+}
+
+// Returns the matrix of an .npy or PBM file as rows packed 8 cells a byte (cell j of a row in
+// bit j % 8 of byte j / 8, numpy's unpackbits with bitorder "little" undoes it), its columns
+// and the format's name; the reader's std::invalid_argument (naming the file) reaches Python as
+// ValueError.
+py::tuple read_plot_call(const std::string& path) {
+  const PlotFile file = read_plot_file(path);
+  const BitMatrix& plot = file.plot;
+  const std::size_t row_bytes = (plot.cols + 7) / 8;
+  py::array_t<std::uint8_t> packed(
+      {static_cast<py::ssize_t>(plot.rows), static_cast<py::ssize_t>(row_bytes)});
+  std::uint8_t* out = packed.mutable_data();
+  for (std::size_t i = 0; i < plot.rows; ++i) {
+    const std::uint64_t* words = plot.words.data() + i * plot.stride();
+    for (std::size_t b = 0; b < row_bytes; ++b) {
+      out[i * row_bytes + b] = static_cast<std::uint8_t>(words[b / 8] >> (8 * (b % 8)));
+    }
+  }
+  return py::make_tuple(packed, plot.cols, format_name(file.format));
 }
 
 PlotBuffer plot_of(const PlotPair& first, const PlotPair* second, std::size_t max_cells,
@@ -429,8 +446,9 @@ PYBIND11_MODULE(_core, m) {
         py::arg("betweenness"));
   m.def("cover", &cover_call, py::arg("x"), py::arg("settings"), py::arg("inputs"),
         py::arg("trials"), py::arg("seed"), py::arg("exclude_target"), py::arg("details"));
-  m.def("rqa_of_plot", &given_plot_call, py::arg("R"), py::arg("theiler"), py::arg("lmin"),
-        py::arg("vmin"), py::arg("threads"));
+  m.def("rqa_of_plot", &given_plot_call, py::arg("packed"), py::arg("cols"), py::arg("theiler"),
+        py::arg("lmin"), py::arg("vmin"), py::arg("threads"));
+  m.def("read_plot", &read_plot_call, py::arg("path"));
   m.def("recurrence_plot", &plot_call, py::arg("x"), py::arg("settings"), py::arg("max_cells"));
   m.def("cross_recurrence_plot", &cross_plot_call, py::arg("x"), py::arg("y"), py::arg("settings"),
         py::arg("max_cells"));

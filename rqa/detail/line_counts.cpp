@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolbox/numeric_constants.hpp"
 
@@ -128,7 +129,7 @@ double trend(const std::vector<double>& rates) {
 
 }  // namespace
 
-RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::uint64_t cells,
+RqaMeasures measures_from_counts(LineCounts counts, std::size_t n, std::uint64_t cells,
                                  std::size_t lmin, std::size_t vmin) {
   RqaMeasures m;
   m.n = n;
@@ -161,8 +162,8 @@ RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::u
   for (const std::uint64_t count : m.histograms.white) m.NMPRT = std::max(m.NMPRT, count);
   m.RATIO = ratio(m.DET, m.RR);
 
-  m.diagonals.recurrent = counts.distance_recurrent;
-  m.diagonals.cells = counts.distance_cells;
+  m.diagonals.recurrent = std::move(counts.distance_recurrent);
+  m.diagonals.cells = std::move(counts.distance_cells);
   m.TREND = trend(diagonal_rates(m));
   return m;
 }

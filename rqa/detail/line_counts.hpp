@@ -170,8 +170,8 @@ inline void append(DiagonalRun& a, const DiagonalRun& b, std::uint64_t weight, L
 void finish_diagonal(const DiagonalRun& run, std::uint64_t weight, LineCounts& out);
 
 // Returns the measures of finished counts of a plot of n vectors with `cells` cells outside
-// the Theiler window.
-RqaMeasures measures_from_counts(const LineCounts& counts, std::size_t n, std::uint64_t cells,
+// the Theiler window. The counts by distance are moved into the measures.
+RqaMeasures measures_from_counts(LineCounts counts, std::size_t n, std::uint64_t cells,
                                  std::size_t lmin, std::size_t vmin);
 
 }  // namespace rpcover::detail

@@ -1,13 +1,13 @@
 #include "rqa/detail/plot_sweep.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <condition_variable>
+#include <functional>
 #include <limits>
+#include <list>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
@@ -26,6 +26,17 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+// A band of strips is the unit of work of one thread; its tiles are swept in blocks of
+// kBandStrips x kBlockTiles tiles (512 x 512 cells), whose line state (some 30 kB a threshold)
+// stays in the caches. Threads hand the state on block by block.
+constexpr std::size_t kBandStrips = 8, kBlockTiles = 8;
+
+// Frees the memory of v.
+template <typename T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
 
 std::uint64_t low_bits(std::size_t count) {
   return count >= 64 ? kAll : (std::uint64_t{1} << count) - 1;
@@ -59,7 +70,7 @@ std::uint64_t diagonal_weight(const PlotShape& shape, std::size_t d) {
 struct DiagonalState {
   std::uint32_t start = kNone;  // first row of its open run, or kNone
   std::uint32_t top = 0;        // the run at the range's top edge, once closed
-  std::uint64_t cells = 0;      // the cells of its closed runs
+  std::uint32_t cells = 0;      // the cells of its closed runs (fewer than 2^32 rows)
 };
 
 // The per-threshold state of a sweep in progress.
@@ -83,73 +94,28 @@ struct RowState {
   std::uint32_t top_rec = 0;    // the run starting at `first`, once closed
 };
 
+// What a band in progress carries from one block to the next. Per lane (threshold q, strip g
+// of the band at q * kBandStrips + g): its strip's 64 rows, and the edge words of the strip's
+// last tile, which its next tile reads.
+struct BandEdge {
+  std::vector<RowState> rows;
+  std::vector<std::uint64_t> carry_col, carry_row;
+};
+
 // What one worker thread keeps for itself.
 struct Worker {
   std::vector<LineCounts> counts;    // per threshold
   std::vector<std::uint64_t> words;  // 64 per threshold
   std::vector<std::uint8_t> empty;   // per threshold: the source found the tile empty
-  std::vector<RowState> rows;        // 64 per threshold: the rows of the strip
   std::vector<double> scratch;
-  std::vector<std::uint64_t> carry_col, carry_row;  // per threshold: edge words of the last tile
+  BandEdge* edge = nullptr;  // of the band whose block it sweeps
 };
 
-// Strip s + 1 works on tile t only after strip s has finished it. A thread that finds its
-// tile not ready spins briefly, then sleeps on a condition variable until the strip above
-// publishes past it; a publisher takes a lock only where a thread sleeps on its strip.
-class Wavefront {
- public:
-  explicit Wavefront(std::size_t strips) : done_(strips), sleeping_(strips) {}
-
-  void wait(std::size_t strip, std::size_t tile) {
-    if (strip == 0) return;
-    const std::atomic<std::size_t>& above = done_[strip - 1];
-    for (int spin = 0; spin < 256; ++spin) {
-      if (above.load(std::memory_order_acquire) > tile) return;
-      pause();
-    }
-    Sleep& slot = sleep_[(strip - 1) % kSlots];
-    std::unique_lock<std::mutex> lock(slot.mutex);
-    sleeping_[strip - 1].store(true);
-    slot.wake.wait(lock, [&] { return above.load() > tile || failed_.load(); });
-    sleeping_[strip - 1].store(false);
-    if (above.load() <= tile) throw std::runtime_error("sweep stopped");
-  }
-  void publish(std::size_t strip, std::size_t tiles) {
-    done_[strip].store(tiles);
-    // Both stores are sequentially consistent: either the sleeper sees the count before it
-    // sleeps, or the publisher sees it asleep and wakes it under its lock.
-    if (sleeping_[strip].load()) {
-      Sleep& slot = sleep_[strip % kSlots];
-      { const std::lock_guard<std::mutex> lock(slot.mutex); }
-      slot.wake.notify_all();
-    }
-  }
-  void fail(std::size_t strip) {
-    failed_ = true;
-    publish(strip, std::numeric_limits<std::size_t>::max());
-    for (Sleep& slot : sleep_) {
-      { const std::lock_guard<std::mutex> lock(slot.mutex); }
-      slot.wake.notify_all();
-    }
-  }
-
- private:
-  static constexpr std::size_t kSlots = 64;
-  struct Sleep {
-    std::mutex mutex;
-    std::condition_variable wake;
-  };
-
-  static void pause() {
-#if defined(__x86_64__)
-    __builtin_ia32_pause();
-#endif
-  }
-
-  std::vector<std::atomic<std::size_t>> done_;
-  std::vector<std::atomic<bool>> sleeping_;
-  Sleep sleep_[kSlots];
-  std::atomic<bool> failed_{false};
+// A tile in the sweep: tile t of strip s (strip `slot` of its band), rows [i0, i0 + nr) and
+// columns [j0, j0 + nc).
+struct SweepTile {
+  std::size_t s = 0, t = 0, slot = 0;
+  std::size_t i0 = 0, nr = 0, j0 = 0, nc = 0;
 };
 
 class Sweeper {
@@ -177,61 +143,103 @@ class Sweeper {
     w.counts.resize(q);
     w.words.assign(64 * q, 0);
     w.empty.assign(q, 0);
-    w.rows.assign(64 * q, RowState{});
     w.scratch.assign(64 * 64, 0.0);
-    w.carry_col.assign(q, 0);
-    w.carry_row.assign(q, 0);
     return w;
   }
 
-  // Sweeps strip s (begin_ <= s < end_). Built also for processors with the bit-count
-  // instructions (chosen at load time), where the line bookkeeping is much cheaper.
-  RPCOVER_BIT_CLONES void strip(std::size_t s, Worker& worker, Wavefront* wave) {
-    const std::size_t w = shape_.theiler;
-    const std::size_t i0 = s * kStrip;
-    const std::size_t nr = std::min(kStrip, shape_.rows - i0);
-    const std::size_t t_first = shape_.symmetric ? (i0 + w) / 64 : 0;
-    const std::size_t q_count = states_.size();
-    const std::size_t local = s - begin_;
-    for (std::size_t b = 0; b < 64; ++b) {
-      const RowState row{static_cast<std::uint32_t>(i0 + b + w), kNone, kNone, 0, 0};
-      for (std::size_t q = 0; q < q_count; ++q) worker.rows[64 * q + b] = row;
-    }
-    for (std::size_t t = t_first; t < tiles_; ++t) {
-      if (wave) wave->wait(local, t);
-      if (t == t_first) {
-        // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
-        for (std::size_t q = 0; q < q_count; ++q) {
-          worker.carry_col[q] = 0;
-          worker.carry_row[q] =
-              (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
-        }
-      }
-      const std::size_t j0 = t * 64;
-      const std::size_t nc = std::min<std::size_t>(64, shape_.cols - j0);
-      for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], i0, j0, nc);
-      std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
-      source_.fill(i0, nr, j0, nc, worker.words.data(), worker.scratch.data(), worker.empty.data());
-      for (std::size_t q = 0; q < q_count; ++q) tile(q, s, t, i0, nr, j0, nc, worker);
-      if (wave) wave->publish(local, t + 1);
-    }
-    if (shape_.symmetric) {
-      for (std::size_t q = 0; q < q_count; ++q) {
-        for (std::size_t b = 0; b < nr; ++b) {
-          const RowState& row = worker.rows[64 * q + b];
-          if (row.first >= shape_.cols) continue;
-          const ColumnRun run = row_run(row);
-          if (w == 0) {
-            append(states_[q].upper[i0 + b], run, worker.counts[q]);
-          } else {
-            finish_column(run, true, false, worker.counts[q]);
-          }
-        }
-      }
-    }
-    if (wave) wave->publish(local, std::numeric_limits<std::size_t>::max());
+  // Returns the bands of the range.
+  std::size_t bands() const { return (end_ - begin_ + kBandStrips - 1) / kBandStrips; }
+
+  // Returns the strips of band r.
+  std::size_t band_strips(std::size_t r) const {
+    return std::min(kBandStrips, end_ - begin_ - r * kBandStrips);
   }
 
+  // Returns the blocks of a band: every band ends with the last one.
+  std::size_t blocks() const { return (tiles_ + kBlockTiles - 1) / kBlockTiles; }
+
+  // Returns the first block of band r (blocks() where it has none).
+  std::size_t first_block(std::size_t r) const {
+    return std::min(blocks(), first_tile(begin_ + r * kBandStrips) / kBlockTiles);
+  }
+
+  // Returns the edge of band r before its first block.
+  BandEdge start_band(std::size_t r) const {
+    const std::size_t q_count = states_.size();
+    BandEdge edge;
+    edge.rows.resize(64 * kBandStrips * q_count);
+    edge.carry_col.assign(kBandStrips * q_count, 0);
+    edge.carry_row.assign(kBandStrips * q_count, 0);
+    const std::size_t s_lo = begin_ + r * kBandStrips;
+    for (std::size_t g = 0; g < band_strips(r); ++g) {
+      for (std::size_t b = 0; b < 64; ++b) {
+        const RowState row{static_cast<std::uint32_t>((s_lo + g) * kStrip + b + shape_.theiler),
+                           kNone, kNone, 0, 0};
+        for (std::size_t q = 0; q < q_count; ++q) edge.rows[(q * kBandStrips + g) * 64 + b] = row;
+      }
+    }
+    return edge;
+  }
+
+  // Sweeps block c of band r, strip by strip and tile by tile, so that the line state of the
+  // block stays in the caches while the band's strips pass it. Run after block c of band r - 1
+  // and block c - 1 of band r, every line is updated in the same order as in a sweep of each
+  // strip from left to right. Built also for processors with the bit-count instructions
+  // (chosen at load time), where the line bookkeeping is much cheaper.
+  RPCOVER_BIT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
+    worker.edge = &edge;
+    const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
+    const std::size_t q_count = states_.size();
+    for (std::size_t s = s_lo; s < s_hi; ++s) {
+      const std::size_t t_first = first_tile(s);
+      const std::size_t t_end = std::min(tiles_, (c + 1) * kBlockTiles);
+      for (std::size_t t = std::max(t_first, c * kBlockTiles); t < t_end; ++t) {
+        const std::size_t i0 = s * kStrip, j0 = t * 64;
+        const SweepTile at{s,
+                           t,
+                           s - s_lo,
+                           i0,
+                           std::min(kStrip, shape_.rows - i0),
+                           j0,
+                           std::min<std::size_t>(64, shape_.cols - j0)};
+        if (t == t_first) {
+          // The edge bits left of the first tile: cell (i0 - 1, j0 - 1) of the strip above.
+          for (std::size_t q = 0; q < q_count; ++q) {
+            const std::size_t lane = q * kBandStrips + at.slot;
+            edge.carry_col[lane] = 0;
+            edge.carry_row[lane] =
+                (s == begin_ || t == 0) ? 0 : states_[q].last_row[(s - 1) & 1][t - 1] >> 63;
+          }
+        }
+        // The later strips of the block find its state in the caches.
+        if (s == s_lo) {
+          for (std::size_t q = 0; q < q_count; ++q) prefetch(states_[q], at);
+        }
+        std::fill(worker.empty.begin(), worker.empty.end(), std::uint8_t{0});
+        source_.fill(i0, at.nr, j0, at.nc, worker.words.data(), worker.scratch.data(),
+                     worker.empty.data());
+        for (std::size_t q = 0; q < q_count; ++q) tile(q, at, worker);
+      }
+    }
+  }
+
+  // Counts the rows of band r, finished after its last block.
+  void end_band(std::size_t r, BandEdge& edge, Worker& worker) {
+    if (!shape_.symmetric) return;
+    worker.edge = &edge;
+    const std::size_t s_lo = begin_ + r * kBandStrips;
+    for (std::size_t g = 0; g < band_strips(r); ++g) finish_rows(s_lo + g, g, worker);
+  }
+
+  // Sweeps band r whole.
+  void band(std::size_t r, Worker& worker) {
+    BandEdge edge = start_band(r);
+    for (std::size_t c = first_block(r); c < blocks(); ++c) block(r, c, edge, worker);
+    end_band(r, edge, worker);
+  }
+
+  // Returns the counts of the finished sweep, releasing each state as it is read, so that the
+  // state and the counts are not held in full side by side.
   std::vector<SweepCounts> results(std::vector<Worker>& workers) {
     std::vector<SweepCounts> out(states_.size());
     const std::size_t first_row = begin_ * kStrip;
@@ -242,6 +250,7 @@ class Sweeper {
       for (Worker& w : workers) r.counts.add(w.counts[q]);
       for (std::size_t j = 0; j < shape_.cols; ++j)
         catch_up(st, r.counts, j, stretch_end(j, end_row));
+      release(st.synced);
       r.upper = std::move(st.upper);
       r.lower = std::move(st.lower);
       r.diagonals.resize(st.diagonal.size());
@@ -263,26 +272,50 @@ class Sweeper {
           run.bottom = open ? static_cast<std::uint32_t>(hi - diag.start) : 0;
         }
       }
+      release(st.diagonal);
     }
     return out;
   }
 
  private:
-  void tile(std::size_t q, std::size_t s, std::size_t t, std::size_t i0, std::size_t nr,
-            std::size_t j0, std::size_t nc, Worker& worker) {
+  // The first tile of strip s.
+  std::size_t first_tile(std::size_t s) const {
+    return shape_.symmetric ? (s * kStrip + shape_.theiler) / 64 : 0;
+  }
+
+  // Counts the rows of strip s (at `slot` of its band) of a symmetric plot, finished.
+  void finish_rows(std::size_t s, std::size_t slot, Worker& worker) {
+    const std::size_t i0 = s * kStrip, nr = std::min(kStrip, shape_.rows - i0);
+    for (std::size_t q = 0; q < states_.size(); ++q) {
+      for (std::size_t b = 0; b < nr; ++b) {
+        const RowState& row = worker.edge->rows[(q * kBandStrips + slot) * 64 + b];
+        if (row.first >= shape_.cols) continue;
+        const ColumnRun run = row_run(row);
+        if (shape_.theiler == 0) {
+          append(states_[q].upper[i0 + b], run, worker.counts[q]);
+        } else {
+          finish_column(run, true, false, worker.counts[q]);
+        }
+      }
+    }
+  }
+
+  void tile(std::size_t q, const SweepTile& at, Worker& worker) {
     SweepState& st = states_[q];
     LineCounts& out = worker.counts[q];
+    const std::size_t lane = q * kBandStrips + at.slot;
+    const std::size_t s = at.s, t = at.t, nc = at.nc;
     std::uint64_t* col = worker.words.data() + 64 * q;
-    const std::uint64_t row_mask = low_bits(nr);
+    const std::uint64_t row_mask = low_bits(at.nr);
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
     if (worker.empty[q]) {
-      if (worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
-        empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
+      if (worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 && prev_row == 0) {
+        empty_tile(st, out, at, worker.edge->carry_row[lane]);
         return;
       }
       std::fill(col, col + 64, std::uint64_t{0});
     } else {
-      mask(col, i0, nr, j0, nc, row_mask);
+      mask(col, at, row_mask);
     }
 
     std::uint64_t total = 0, occupied = 0;  // bit p of `occupied`: word p has a recurrent cell
@@ -300,16 +333,20 @@ class Sweeper {
       out.recurrent += total;
     }
 
-    if (total == 0 && worker.carry_col[q] == 0 && worker.carry_row[q] == 0 && prev_row == 0) {
-      empty_tile(st, out, s, t, i0, nr, j0, nc, worker.carry_row[q]);
+    if (total == 0 && worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 &&
+        prev_row == 0) {
+      empty_tile(st, out, at, worker.edge->carry_row[lane]);
       return;
     }
-    if (shape_.symmetric) rows(worker, q, j0, nc, col, occupied, worker.carry_col[q], out);
-    diagonals(st, worker, q, s, t, i0, nr, j0, nc, row_mask, occupied);
-    if (clear(i0, nr, j0)) {
-      clear_columns(st, out, i0, nr, j0, col, occupied);
+    if (shape_.symmetric) {
+      rows(worker.edge->rows.data() + 64 * lane, at.j0, nc, col, occupied,
+           worker.edge->carry_col[lane], out);
+    }
+    diagonals(st, worker, q, at, row_mask, occupied);
+    if (clear(at)) {
+      clear_columns(st, out, at, col, occupied);
     } else {
-      columns(st, out, i0, nr, j0, nc, col);
+      columns(st, out, at, col);
     }
   }
 
@@ -317,7 +354,8 @@ class Sweeper {
   // diagonals through it) ahead of its distances, so that the loads overlap with computing
   // them: the state of a long plot lies far outside the caches, and its sparse use in a
   // tile hides it from the processor's own prefetching. Changes no value.
-  void prefetch(const SweepState& st, std::size_t i0, std::size_t j0, std::size_t nc) const {
+  void prefetch(const SweepState& st, const SweepTile& at) const {
+    const std::size_t i0 = at.i0, j0 = at.j0, nc = at.nc;
     constexpr std::size_t kLine = 64;
     const auto ask = [](const void* from, std::size_t bytes) {
       const char* p = static_cast<const char*>(from);
@@ -334,10 +372,10 @@ class Sweeper {
   }
 
   // True when every cell of the tile lies above the window (or the plot has no window).
-  bool clear(std::size_t i0, std::size_t nr, std::size_t j0) const {
+  bool clear(const SweepTile& at) const {
     if (!shape_.symmetric && shape_.theiler == 0) return true;
     const std::size_t gap = window_gap(shape_.symmetric, shape_.theiler);
-    return j0 + 1 >= i0 + gap + nr;
+    return at.j0 + 1 >= at.i0 + gap + at.nr;
   }
 
   // The end of the rows of column j's stretch above the window within rows before `end_row`.
@@ -359,18 +397,18 @@ class Sweeper {
 
   // A tile without a recurrent cell, with none just before it: no line starts or ends here, and
   // only the column stretches grow.
-  void empty_tile(SweepState& st, LineCounts& out, std::size_t s, std::size_t t, std::size_t i0,
-                  std::size_t nr, std::size_t j0, std::size_t nc, std::uint64_t& carry_row) {
+  void empty_tile(SweepState& st, LineCounts& out, const SweepTile& at,
+                  std::uint64_t& carry_row) const {
     carry_row = 0;
-    if (nr == 64) st.last_row[s & 1][t] = 0;
+    if (at.nr == 64) st.last_row[at.s & 1][at.t] = 0;
     // Clear of the window, the columns' white rows wait for their next recurrent cell.
-    if (!clear(i0, nr, j0)) columns(st, out, i0, nr, j0, nc, zero_words_);
+    if (!clear(at)) columns(st, out, at, zero_words_);
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
-  void mask(std::uint64_t* col, std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-            std::uint64_t row_mask) const {
+  void mask(std::uint64_t* col, const SweepTile& at, std::uint64_t row_mask) const {
     const std::size_t w = shape_.theiler;
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, nc = at.nc;
     const std::size_t i_last = i0 + nr - 1;
     // The window meets the tile where some cell has |i - j| < w.
     const bool near = w > 0 && j0 < i_last + w && (shape_.symmetric || i0 < j0 + nc - 1 + w);
@@ -396,15 +434,16 @@ class Sweeper {
   }
 
   // Follows the diagonals through the tile: a rising edge opens a run, a falling edge closes it.
-  void diagonals(SweepState& st, Worker& worker, std::size_t q, std::size_t s, std::size_t t,
-                 std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
-                 std::uint64_t row_mask, std::uint64_t occupied) {
+  void diagonals(SweepState& st, Worker& worker, std::size_t q, const SweepTile& at,
+                 std::uint64_t row_mask, std::uint64_t occupied) const {
+    const std::size_t s = at.s, t = at.t, i0 = at.i0, j0 = at.j0, nc = at.nc;
+    const std::size_t lane = q * kBandStrips + at.slot;
     LineCounts& out = worker.counts[q];
     const std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
-    const std::uint64_t shifted_row = (prev_row << 1) | worker.carry_row[q];
-    worker.carry_row[q] = prev_row >> 63;
-    const std::uint64_t carry_col = worker.carry_col[q];
+    const std::uint64_t shifted_row = (prev_row << 1) | worker.edge->carry_row[lane];
+    worker.edge->carry_row[lane] = prev_row >> 63;
+    const std::uint64_t carry_col = worker.edge->carry_col[lane];
     const std::size_t offset = diagonal_offset(shape_);
     const std::size_t first_row = begin_ * kStrip;
     // Runs start or end only in a recurrent word or right after a recurrent cell.
@@ -440,8 +479,8 @@ class Sweeper {
         st.diagonal[j + offset - (i0 + b)].start = static_cast<std::uint32_t>(i0 + b);
       }
     }
-    worker.carry_col[q] = col[nc - 1];
-    if (nr == 64) {
+    worker.edge->carry_col[lane] = col[nc - 1];
+    if (at.nr == 64) {
       std::uint64_t bottom = 0;
       for (std::uint64_t o = occupied; o; o &= o - 1) {
         const int p = std::countr_zero(o);
@@ -461,9 +500,10 @@ class Sweeper {
   }
 
   // Appends each column word to its column's stretch above (and below) the window.
-  void columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr, std::size_t j0,
-               std::size_t nc, const std::uint64_t* col) {
+  void columns(SweepState& st, LineCounts& out, const SweepTile& at,
+               const std::uint64_t* col) const {
     const std::size_t w = shape_.theiler;
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, nc = at.nc;
     const std::size_t gap = window_gap(shape_.symmetric, w);
     for (std::size_t p = 0; p < nc; ++p) {
       const std::size_t j = j0 + p;
@@ -487,8 +527,9 @@ class Sweeper {
   }
 
   // Appends the recurrent words of a tile clear of the window to their columns' stretches.
-  static void clear_columns(SweepState& st, LineCounts& out, std::size_t i0, std::size_t nr,
-                            std::size_t j0, const std::uint64_t* col, std::uint64_t occupied) {
+  static void clear_columns(SweepState& st, LineCounts& out, const SweepTile& at,
+                            const std::uint64_t* col, std::uint64_t occupied) {
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0;
     for (; occupied; occupied &= occupied - 1) {
       const std::size_t p = static_cast<std::size_t>(std::countr_zero(occupied));
       const std::size_t j = j0 + p;
@@ -499,9 +540,8 @@ class Sweeper {
   }
 
   // Appends each row of the tile to the lower half of the column of the same index.
-  void rows(Worker& worker, std::size_t q, std::size_t j0, std::size_t nc, const std::uint64_t* col,
-            std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
-    RowState* rows = worker.rows.data() + 64 * q;
+  static void rows(RowState* rows, std::size_t j0, std::size_t nc, const std::uint64_t* col,
+                   std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
     // A row's run starts or ends only in a recurrent word or right after one.
     std::uint64_t active =
         (occupied | (occupied << 1) | std::uint64_t{carry_col != 0}) & low_bits(nc);
@@ -554,34 +594,127 @@ class Sweeper {
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
+// Hands out the blocks of a range's bands to the threads. Block c of band r is ready once
+// block c of band r - 1 is done; a band's blocks run in order, one thread at a time, any
+// thread taking the next. A thread takes the ready block of the lowest band in progress, or
+// starts the next band, so that a thread held up (by another process, say) holds up only the
+// bands below its own while the others find work; one with nothing ready sleeps on a
+// condition variable until a block is done. At most `live` bands are in progress, each with
+// its edge, so that memory stays bounded.
+class BlockScheduler {
+ public:
+  BlockScheduler(Sweeper& sweeper, std::size_t live, const std::function<void(std::size_t)>& done)
+      : sweeper_(sweeper),
+        bands_(sweeper.bands()),
+        live_(std::max<std::size_t>(live, 1)),
+        band_done_(done),
+        done_(bands_, 0) {}
+
+  // Sweeps blocks until every band is done, or another thread failed. Rethrows what the sweep
+  // or `done` throws, after telling the others to stop.
+  void run(Worker& worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Band* band = nullptr;  // the band this thread goes on with
+    while (!failed_ && finished_ < bands_) {
+      if (band == nullptr) band = pick();
+      if (band == nullptr) {
+        wake_.wait(lock);
+        continue;
+      }
+      band->claimed = true;
+      const std::size_t r = band->r, c = band->next;
+      lock.unlock();
+      const bool last = c + 1 >= sweeper_.blocks();
+      try {
+        if (c < sweeper_.blocks()) sweeper_.block(r, c, band->edge, worker);
+        if (last) {
+          sweeper_.end_band(r, band->edge, worker);
+          band_done_(r);
+        }
+      } catch (...) {
+        lock.lock();
+        failed_ = true;
+        band = nullptr;
+        wake_.notify_all();
+        throw;
+      }
+      lock.lock();
+      band->claimed = false;
+      band->next = c + 1;
+      done_[r] = last ? std::numeric_limits<std::size_t>::max() : c + 1;
+      if (last) {
+        bands_in_progress_.remove_if([&](const Band& b) { return b.r == r; });
+        ++finished_;
+        if (finished_ == bands_) wake_.notify_all();
+      }
+      // The block done readies at most the next block of the band below, which a sleeper
+      // takes, and the next block of this band, which this thread keeps (its state is here).
+      wake_.notify_one();
+      if (last || !ready(r, c + 1)) band = nullptr;
+    }
+  }
+
+ private:
+  struct Band {
+    std::size_t r = 0, next = 0;  // the band and its next block
+    bool claimed = false;
+    BandEdge edge;
+  };
+
+  bool ready(std::size_t r, std::size_t c) const { return r == 0 || done_[r - 1] > c; }
+
+  // Returns the band whose next block to take, or nullptr (with the lock held).
+  Band* pick() {
+    for (Band& b : bands_in_progress_) {
+      if (!b.claimed && ready(b.r, b.next)) return &b;
+    }
+    if (bands_in_progress_.size() < live_ && started_ < bands_ &&
+        ready(started_, sweeper_.first_block(started_))) {
+      bands_in_progress_.push_back(
+          {started_, sweeper_.first_block(started_), false, sweeper_.start_band(started_)});
+      ++started_;
+      return &bands_in_progress_.back();
+    }
+    return nullptr;
+  }
+
+  Sweeper& sweeper_;
+  const std::size_t bands_, live_;
+  const std::function<void(std::size_t)>& band_done_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::list<Band> bands_in_progress_;  // by increasing band
+  std::vector<std::size_t> done_;      // per band: blocks done (the max once finished)
+  std::size_t started_ = 0, finished_ = 0;
+  bool failed_ = false;
+};
+
+// Takes the strips just finished; returns false to cancel. Safe to call from any thread.
+using StripsDone = std::function<bool(std::size_t)>;
+
 // One range of strips on `threads` threads sharing one state (the wavefront).
 std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& source,
                                      std::size_t begin, std::size_t end, int threads,
-                                     const ProgressCallback& progress) {
+                                     const StripsDone& advance) {
   Sweeper sweeper(shape, source, begin, end);
-  const std::size_t strips = end > begin ? end - begin : 0;
+  const std::size_t bands = sweeper.bands();
   const int workers = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(strips, 1)));
+      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(bands, 1)));
   std::vector<Worker> pool;
   for (int w = 0; w < workers; ++w) pool.push_back(sweeper.make_worker());
+  const std::function<void(std::size_t)> band_done = [&](std::size_t r) {
+    if (advance && !advance(sweeper.band_strips(r))) throw Cancelled();
+  };
   if (workers == 1) {
-    for (std::size_t s = begin; s < end; ++s) {
-      sweeper.strip(s, pool[0], nullptr);
-      if (progress && !progress(s - begin + 1, strips)) throw Cancelled();
+    for (std::size_t r = 0; r < bands; ++r) {
+      sweeper.band(r, pool[0]);
+      band_done(r);
     }
   } else {
-    Wavefront wave(strips);
-    parallel_for(
-        strips, workers,
-        [&](std::size_t task, int worker) {
-          try {
-            sweeper.strip(begin + task, pool[static_cast<std::size_t>(worker)], &wave);
-          } catch (...) {
-            wave.fail(task);
-            throw;
-          }
-        },
-        progress);
+    BlockScheduler scheduler(sweeper, 4 * static_cast<std::size_t>(workers), band_done);
+    parallel_for(static_cast<std::size_t>(workers), workers, [&](std::size_t, int worker) {
+      scheduler.run(pool[static_cast<std::size_t>(worker)]);
+    });
   }
   return sweeper.results(pool);
 }
@@ -598,8 +731,8 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
-  return thresholds *
-         (columns * sizeof(ColumnRun) + diagonal_count(shape) * 16 + (shape.cols / 64 + 1) * 16);
+  return thresholds * (columns * sizeof(ColumnRun) + diagonal_count(shape) * sizeof(DiagonalState) +
+                       (shape.cols / 64 + 1) * 16);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
@@ -618,7 +751,16 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   const std::size_t ranges = std::clamp<std::size_t>(
       state_budget / std::max<std::size_t>(sweep_state_bytes(shape, source.thresholds()), 1), 1,
       std::min(workers, std::max<std::size_t>(strips, 1)));
-  if (ranges == 1) return sweep_range(shape, source, begin, end, threads, progress);
+  std::mutex report;
+  std::size_t done = 0;
+  const StripsDone advance = [&](std::size_t strips_done) {
+    const std::lock_guard<std::mutex> lock(report);
+    done += strips_done;
+    return progress(done, strips);
+  };
+  if (ranges == 1) {
+    return sweep_range(shape, source, begin, end, threads, progress ? advance : StripsDone{});
+  }
 
   // Cut where the cells are shared equally.
   std::vector<std::uint64_t> prefix(strips + 1, 0);
@@ -633,17 +775,11 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   }
   cuts.push_back(end);
 
-  std::mutex report;
-  std::size_t done = 0;
-  const ProgressCallback shared = [&](std::uint64_t, std::uint64_t) {
-    std::lock_guard<std::mutex> lock(report);
-    return progress(++done, strips);
-  };
   std::vector<std::vector<SweepCounts>> parts(ranges);
   parallel_for(ranges, static_cast<int>(ranges), [&](std::size_t r, int) {
     const std::size_t share = workers / ranges + (r < workers % ranges ? 1 : 0);
     parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share),
-                           progress ? shared : ProgressCallback{});
+                           progress ? advance : StripsDone{});
   });
   std::vector<SweepCounts> out = std::move(parts[0]);
   for (std::size_t r = 1; r < ranges; ++r) {
@@ -666,7 +802,10 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
   }
 }
 
-LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
+namespace {
+
+// The counts of finish but the counts by distance.
+LineCounts finish_lines(const SweepCounts& all, const PlotShape& shape) {
   LineCounts out = all.counts;
   const std::size_t w = shape.theiler;
   for (std::size_t j = 0; j < all.upper.size(); ++j) {
@@ -678,7 +817,24 @@ LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
   for (std::size_t d = 0; d < all.diagonals.size(); ++d) {
     finish_diagonal(all.diagonals[d], diagonal_weight(shape, d), out);
   }
+  return out;
+}
+
+}  // namespace
+
+LineCounts finish(const SweepCounts& all, const PlotShape& shape) {
+  LineCounts out = finish_lines(all, shape);
   count_distances(all.diagonal_cells, shape, out);
+  return out;
+}
+
+LineCounts finish(SweepCounts&& all, const PlotShape& shape) {
+  LineCounts out = finish_lines(all, shape);
+  release(all.upper);
+  release(all.lower);
+  release(all.diagonals);
+  count_distances(all.diagonal_cells, shape, out);
+  release(all.diagonal_cells);
   return out;
 }
 

@@ -8,9 +8,12 @@
 // every column as the row of the same index. What crosses the edge of the swept strips is
 // kept as run summaries, so that sweeps of consecutive strip ranges merge exactly.
 //
-// Threads share one sweep: strip s+1 follows strip s tile by tile (a wavefront), so memory
-// stays O(N) whatever the thread count, and every run is updated in the same order as on one
-// thread. Where memory allows, the threads rather sweep separate ranges, which never wait.
+// A thread sweeps a band of 8 strips block by block (8 x 8 tiles, 512 x 512 cells), so that
+// the line state of a block stays in the caches while the band's strips pass it. Threads share
+// one sweep: band r + 1 follows band r block by block (a wavefront), so memory stays O(N)
+// whatever the thread count, the state moves between threads once per block, and every run is
+// updated in the same order as on one thread. Where memory allows, the threads rather sweep
+// separate ranges, which never wait.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +83,8 @@ inline constexpr std::size_t kSweepStateBudget = std::size_t{32} << 20;
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds);
 
 // Sweeps strips [begin, end) of the plot for every threshold of `source`. Calls `progress`
-// after each strip (with strips done, strips); throws Cancelled when it returns false. The
+// after each band of strips (with strips done, strips; the last call has strips done equal
+// to strips); throws Cancelled when it returns false. The
 // threads split the strips into as many consecutive ranges of equal cells as states of the
 // plot fit in `state_budget` bytes (at most one per thread), sweep each range as a wavefront
 // and merge the ranges in order; the result is the same for every split and thread count.
@@ -94,5 +98,8 @@ void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape
 // Returns the finished counts of a sweep of all strips: the runs at the plot's borders and at
 // the Theiler window are counted as lines.
 LineCounts finish(const SweepCounts& all, const PlotShape& shape);
+
+// The same, releasing the memory of `all` as it is read (it is left empty).
+LineCounts finish(SweepCounts&& all, const PlotShape& shape);
 
 }  // namespace rpcover::detail

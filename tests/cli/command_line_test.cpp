@@ -83,7 +83,8 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"plot", "-e", "1"},
        "1\n",
        2,
-       "rpcover plot: --output is required (see rpcover plot --help)\n"},
+       "rpcover plot: -o/--output or --figure: name the PNG file to write (see rpcover plot "
+       "--help)\n"},
       {{"generate", "logistic", "100", "--param", "r=5"},
        "",
        1,
@@ -137,8 +138,85 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"rqa", "-e", "0.1", "--plot", png},
        "1\n2\n3\n",
        2,
-       "rpcover rqa: --surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
-       "--surrogates K (see rpcover rqa --help)\n"},
+       "rpcover rqa: --plot needs --surrogates K (see rpcover rqa --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--significance-file", png, "--surrogate-seed", "4"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --surrogate-seed, --significance-file need --surrogates K (see rpcover "
+       "sweep --help)\n"},
+      // CSV and TSV hold one table a file: the test's table needs a file of its own.
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "-f", "csv"},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: -f csv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "-f", "tsv", "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: -f tsv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover cover --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--surrogates", "5", "-f", "csv", "--plot", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: -f csv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover sweep --help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--significance-file", png, "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --significance-file and -o/--output name the same file: give two files "
+       "(see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "--significance-file", png, "--details-file",
+        png},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: --details-file names the same file as another output: give two files "
+       "(see rpcover cover --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--plot", png, "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --plot names the same file as another output: give two files (see "
+       "rpcover sweep --help)\n"},
+      // A picture is put in place only with the other outputs: a failing -o leaves none.
+      {{"rqa", "-e", "1.5", "--surrogates", "3", "--plot", png, "-o", "/dev/full"},
+       "1\n3\n2\n5\n4\n6\n2\n",
+       1,
+       "/dev/full: cannot write: No space left on device\n"},
+      {{"sweep", "-e", "1:2:2", "--plot", png, "-o", "/nonexistent/x.csv"},
+       "1\n3\n2\n5\n4\n6\n2\n",
+       1,
+       "/nonexistent/x.csv: cannot create: No such file or directory\n"},
+      // What a sweep of a cross or joint plot does not do.
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "b.txt", "--measure", "cover"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --cross and --joint sweep the measures, not --measure cover (see rpcover "
+       "sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--joint", "b.txt", "--surrogates", "3"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --surrogates tests one series' plot, not with --cross or --joint (see "
+       "rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "-"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: the first series and the second cannot both be standard input (see "
+       "rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "a", "--joint", "b"}, "", 2, ""},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--cross", "b.txt"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate are for one series' plot, not with --cross "
+       "or --joint (see rpcover sweep --help)\n"},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--surrogates", "3", "--surrogate-method",
+        "twin"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate give no eps for the twin surrogates' plot: "
+       "take another --surrogate-method (see rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "/nonexistent/b.txt", "--plot", png},
+       "1\n2\n3\n",
+       1,
+       "/nonexistent/b.txt: cannot open: No such file or directory\n"},
       {{"cover", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "block"},
        "1\n2\n3\n",
        2,
@@ -256,7 +334,48 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "",
        2,
        "rpcover: \"frobnicate\" is not a subcommand (choose one of rqa, cover, plot, sweep, "
-       "generate, embed, network, surrogate) (see rpcover --help)\n"},
+       "generate, embed, network, surrogate, rqa-plot) (see rpcover --help)\n"},
+      {{"plot", "-e", "0.5", "-o", png, "--figure", png},
+       "1\n2\n",
+       2,
+       "rpcover plot: -o/--output and --figure name the same file: give two files (see rpcover "
+       "plot --help)\n"},
+      {{"plot", "-e", "0.5", "--figure", (dir.path() / "p.jpg").string()}, "1\n2\n", 2, ""},
+      // A given plot: the matrix must be square, the file an .npy or PBM whose header and size
+      // agree; the options are those of the lines and the output only.
+      {{"rqa-plot", "-"},
+       "P1 3 2\n1 0 0\n0 1 1\n",
+       1,
+       "stdin: plot must be square for an auto plot, got 2 x 3\n"},
+      {{"rqa-plot", "-"}, "P1 0 0\n", 1, "stdin: plot must hold at least one cell\n"},
+      {{"rqa-plot", "-"}, "1\n2\n", 1, "stdin: not an .npy file or a PBM bitmap (P1 or P4)\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x42\x00{'descr': '|O', 'fortran_order': False, 'shape': (2, 2), }"s +
+           std::string(7, ' ') + "\n",
+       1,
+       "stdin: an object array (dtype '|O') is not read: save a bool array\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
+           std::string(6, ' ') + "\n\x01\x00\x00"s,
+       1,
+       "stdin: the shape 2 x 2 needs 4 bytes of data, the file holds 3 (truncated)\n"},
+      {{"rqa-plot", "-"},
+       "\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (3000000000, "
+       "3000000000), }\n"s,
+       1,
+       "stdin: the shape 3000000000 x 3000000000 needs 9000000000000000000 bytes of data, the "
+       "file holds 0 (truncated)\n"},
+      {{"rqa-plot", "-"},
+       "P4 9 2\n\x01",
+       1,
+       "stdin: the 9 x 2 bitmap needs 4 bytes of pixels, the file holds 1 (truncated)\n"},
+      {{"rqa-plot", "/nonexistent/plot.npy"},
+       "",
+       1,
+       "/nonexistent/plot.npy: cannot open: No such file or directory\n"},
+      {{"rqa-plot", "-", "--lmin", "0"}, "P1 1 1 1\n", 2, ""},
+      {{"rqa-plot", "-", "-e", "0.5"}, "P1 1 1 1\n", 2, ""},
+      {{"rqa-plot"}, "P1 1 1 1\n", 2, ""},
       {{"nosuch"}, "", 2, ""},
       {{}, "", 2, ""},
   };

@@ -91,4 +91,50 @@ TEST(TrialColumns, EveryMethodCountsAsTheDensePlot) {
   EXPECT_GT(nonzero, 200);
 }
 
+// Several coordinates on a grid (ties, equal vectors, eps at pair distances) or uniform: the
+// k-d tree's runs and bits, built on one worker or several, count as the dense plot, with rows
+// past the packed ones and every trial shape.
+TEST(TrialColumns, TreeColumnsCountAsTheDensePlot) {
+  std::mt19937 engine(11);
+  const std::vector<std::size_t> lengths = kSanitized
+                                               ? std::vector<std::size_t>{9, 70, 301}
+                                               : std::vector<std::size_t>{1, 9, 17, 70, 301, 1203};
+  std::uniform_int_distribution<int> step(-4, 4);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  long nonzero = 0;
+  for (std::size_t n : lengths) {
+    for (std::size_t dim : {2u, 3u}) {
+      for (bool grid : {true, false}) {
+        PhaseSpace space{n, dim, std::vector<double>(n * dim)};
+        for (double& v : space.coordinates) v = grid ? step(engine) / 8.0 : uniform(engine);
+        const auto trials = trials_for(n, engine);
+        for (double eps : {0.125, 0.3, 0.9}) {
+          for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+            for (Comparison comparison : {Comparison::less, Comparison::less_equal}) {
+              const RecurrenceRule rule{norm, comparison, eps};
+              const RecurrenceMatrix plot = dense_plot(space, rule);
+              for (TrialMethod method : {TrialMethod::sorted_bits, TrialMethod::runs}) {
+                for (int threads : {1, 4}) {
+                  const rpcover::detail::TrialColumns source(space, rule, method, threads);
+                  rpcover::detail::TrialWorkspace workspace;
+                  for (const auto& [inputs, target] : trials) {
+                    const int expected = search_error_count(plot, inputs, target);
+                    ASSERT_EQ(source.count(inputs, target, workspace), expected)
+                        << "n " << n << " m " << dim << " grid " << grid << " eps " << eps
+                        << " norm " << rpcover::norm_name(norm) << " method "
+                        << static_cast<int>(method) << " threads " << threads << " k "
+                        << inputs.size();
+                    nonzero += expected != 0;
+                  }
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(nonzero, 200);
+}
+
 }  // namespace

@@ -145,6 +145,57 @@ TEST(Threshold, CrossRateIsTheNearestAchievableOverEveryCell) {
                std::invalid_argument);
 }
 
+// Plots of a few million cells, where the search starts below a bound sampled from the plot:
+// spread distances, ties at 0 (the rank on them at q = 0.05, where the eps comes from the
+// distance above 0) and ties broken in the last bits, in the recurrence and the cross plot,
+// give the rate counted the brute-force way, the nearest achievable.
+TEST(Threshold, LargePlotsSearchedBelowASampledBoundGiveTheBruteForceRate) {
+  std::mt19937 engine(90);
+  std::normal_distribution<double> step(0.0, 0.2), noise(0, 20);
+  std::uniform_int_distribution<int> level(0, 5);
+  const std::size_t n = 2100;
+  std::vector<double> walk(n, 0.0), other(n, 0.0), levels(n), thousandths(n);
+  for (std::size_t i = 1; i < n; ++i) {
+    walk[i] = walk[i - 1] + step(engine);
+    other[i] = other[i - 1] + step(engine);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    levels[i] = level(engine);
+    thousandths[i] =
+        std::round(900 * std::sin(0.05 * static_cast<double>(i)) + noise(engine)) / 1000;
+  }
+  int trial = 0;
+  for (const std::vector<double>* x : {&walk, &levels, &thousandths, &other}) {
+    const bool cross = x == &other;
+    const PhaseSpace a = embed(cross ? walk : *x), b = embed(*x);
+    for (Norm norm : {Norm::euclidean, Norm::maximum}) {
+      const Comparison cmp = static_cast<Comparison>(trial++ % 2);
+      ThresholdOptions options;
+      options.theiler = cross ? 0 : 1;
+      options.threads = 3;
+      std::vector<double> d = all_distances(a, b, norm, options.theiler);
+      std::sort(d.begin(), d.end());
+      const std::span<const double> cols[] = {a.coordinates, b.coordinates};
+      for (double q : {0.001, 0.05, 0.3}) {
+        const ResolvedThreshold r =
+            cross
+                ? resolve_cross_threshold({ThresholdMode::rate, q}, cols, a, b, norm, cmp, options)
+                : resolve_threshold({ThresholdMode::rate, q}, cols, a, norm, cmp, options);
+        ASSERT_GT(r.eps, 0);
+        const double got = counted_rate(d, r.eps, norm, cmp);
+        EXPECT_EQ(r.rate, got) << "trial " << trial << " q " << q;
+        expect_nearest_achievable(d, got, q);
+        const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(d.size())));
+        if (norm == Norm::maximum && d[rank - 1] == 0) {
+          // The eps next to the smallest distance above 0, on the side that leaves it out.
+          const double next = *std::upper_bound(d.begin(), d.end(), 0.0);
+          EXPECT_EQ(r.eps, cmp == Comparison::less ? next : std::nextafter(next, 0.0));
+        }
+      }
+    }
+  }
+}
+
 TEST(Threshold, DistanceFractionsMatchTheBruteForceScale) {
   std::mt19937 engine(31);
   for (const std::size_t n : {2u, 63u, 64u, 65u, 129u}) {
@@ -212,8 +263,11 @@ TEST(Threshold, RateSearchReportsItsPassesAsOneRun) {
                       options);
     ASSERT_GT(reports.size(), 1u);
     const std::uint64_t strips = (space.size + 63) / 64;
-    // Two passes at least: the search and the count of the rate achieved.
-    EXPECT_GT(reports.back().first, strips);
+    // Spread distances take two passes at least (the first count and a narrower one); the ties
+    // end in one, their rate known from it.
+    if (x == &spread) {
+      EXPECT_GT(reports.back().first, strips);
+    }
     for (std::size_t k = 0; k < reports.size(); ++k) {
       EXPECT_EQ(reports[k].second, reports.front().second);
       EXPECT_LE(reports[k].first, reports[k].second);

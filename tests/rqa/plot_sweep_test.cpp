@@ -20,10 +20,11 @@ RqaMeasures measures_of(const PlotShape& shape, const TileSource& tiles, int thr
 }
 
 // The threads sweep one wavefront (no room for a second state), separate ranges, or a mix;
-// every way gives the dense reference.
+// every way gives the dense reference. At n = 1100 the plot has several bands of strips and
+// blocks of tiles, a short last band, and ranges that cut a band.
 TEST(PlotSweep, WavefrontAndRangesGiveTheSameCounts) {
   std::mt19937 engine(606);
-  for (std::size_t n : {65u, 200u, 400u}) {
+  for (std::size_t n : {65u, 200u, 400u, 1100u}) {
     for (int kind : {0, 1}) {
       const PhaseSpace a = embed(check::series(n + 2, kind, engine), {3, 1});
       const PhaseSpace b = embed(check::series(n + 40, kind, engine), {3, 1});
@@ -46,6 +47,32 @@ TEST(PlotSweep, WavefrontAndRangesGiveTheSameCounts) {
           }
         }
       }
+    }
+  }
+}
+
+// A drifting walk with many more bands than threads, so that the threads take the blocks of
+// several bands in turn, more bands are pending than may be in progress at once, and empty
+// and recurrent blocks alternate along every column and diagonal.
+TEST(PlotSweep, ManyBandsOnFewThreadsGiveTheDenseReference) {
+  std::mt19937 engine(607);
+  std::normal_distribution<double> step(0.0, 0.3);
+  const std::size_t n = dense::kSanitized ? 2600 : 5000;
+  std::vector<double> x(n + 1, 0.0);
+  for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+  const PhaseSpace a = embed(x, {2, 1});
+  const PhaseSpace b = embed(std::vector<double>(x.begin(), x.begin() + n / 2), {2, 1});
+  const RecurrenceRule rule{Norm::maximum, Comparison::less_equal, 0.6};
+  const RuleTiles recurrence(a, a, rule), crossed(a, b, rule);
+  for (std::size_t w : {0u, 3u}) {
+    const PlotShape square{a.size, a.size, true, w};
+    const PlotShape cross{a.size, b.size, false, w};
+    const RqaMeasures want_square = dense::measures(dense::plot(a, a, rule), w, 2, 2);
+    const RqaMeasures want_cross = dense::measures(dense::plot(a, b, rule), w, 2, 2);
+    for (int threads : {2, 5}) {
+      const std::string context = "w=" + std::to_string(w) + " threads=" + std::to_string(threads);
+      check::same(measures_of(square, recurrence, threads, 0), want_square, context);
+      check::same(measures_of(cross, crossed, threads, 0), want_cross, context + " cross");
     }
   }
 }

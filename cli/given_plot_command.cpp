@@ -1,0 +1,148 @@
+#include "cli/given_plot_command.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/atomic_file.hpp"
+#include "cli/errors.hpp"
+#include "cli/input_files.hpp"
+#include "cli/input_reader.hpp"
+#include "cli/option_checks.hpp"
+#include "cli/plot_options.hpp"
+#include "cli/plot_pipeline.hpp"
+#include "cli/progress_display.hpp"
+#include "cli/result_records.hpp"
+#include "cli/rqa_command.hpp"
+#include "rqa/given_plot.hpp"
+
+namespace rpcover::cli {
+
+namespace {
+
+// Returns the matrix of the file (or of standard input, read whole), turning the reader's
+// complaint into a DataError naming it.
+PlotFile read_given(const std::string& file) {
+  if (file == "-") {
+    std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::istringstream in(bytes);
+    try {
+      return read_plot(in, bytes.size());
+    } catch (const std::invalid_argument& e) {
+      throw DataError(std::string("stdin: ") + e.what());
+    }
+  }
+  // Remembered, so that no output replaces the matrix it was measured from.
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    remember_input_file(fd);
+    ::close(fd);
+  }
+  try {
+    return read_plot_file(file);
+  } catch (const std::invalid_argument& e) {
+    throw DataError(e.what());
+  }
+}
+
+}  // namespace
+
+GivenPlotRun compute_given_plot(const GivenPlotSettings& settings, const ProgressCallback& work) {
+  const std::string& out = settings.output.output;
+  if (!settings.histograms.empty() && same_output(settings.histograms, out)) {
+    throw UsageError("--histograms and -o/--output name the same file: give two files");
+  }
+  if (!settings.diagonal_rates.empty() &&
+      (same_output(settings.diagonal_rates, out) ||
+       same_output(settings.diagonal_rates, settings.histograms))) {
+    throw UsageError("--diagonal-rates names the same file as another output: give two files");
+  }
+  const PlotFile read = read_given(settings.file);
+  RqaOptions options;
+  options.theiler = settings.theiler;
+  options.lmin = settings.lines.lmin;
+  options.vmin = settings.lines.vmin;
+  options.threads = settings.output.threads;
+  options.progress = work;
+  try {
+    return {read.format, rqa_of_plot(read.plot, options)};
+  } catch (const std::invalid_argument& e) {
+    throw DataError(source_name(settings.file) + ": " + e.what());
+  }
+}
+
+Record given_plot_parameters(const GivenPlotRun& run, const GivenPlotSettings& settings) {
+  return {{"input", source_name(settings.file)},
+          {"plot", std::string("given")},
+          {"format", std::string(format_name(run.format))},
+          {"theiler", std::uint64_t{settings.theiler}},
+          {"lmin", std::uint64_t{settings.lines.lmin}},
+          {"vmin", std::uint64_t{settings.lines.vmin}}};
+}
+
+Document given_plot_document(const GivenPlotRun& run, const GivenPlotSettings& settings) {
+  Document document;
+  document.tables.push_back(
+      {"", {joined({{"n", std::uint64_t{run.measures.n}}}, measures_record(run.measures))}});
+  document.parameters = given_plot_parameters(run, settings);
+  return document;
+}
+
+Subcommand add_given_plot_command(CLI::App& app) {
+  auto settings = std::make_shared<GivenPlotSettings>();
+  CLI::App* sub = app.add_subcommand(
+      "rqa-plot", "the recurrence measures of a plot made elsewhere (.npy or PBM matrix)");
+  sub->add_option("file", settings->file,
+                  "the matrix: an .npy file (2-D, bool or 0/1 integers) or a PBM bitmap (P1 or "
+                  "P4); - reads standard input")
+      ->required()
+      ->type_name("FILE");
+  sub->add_option("-w,--theiler", settings->theiler,
+                  "Theiler window: cells with |i - j| < W are left out (1: the main diagonal)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 40));
+  add_line_options(*sub, settings->lines);
+  add_line_file_options(*sub, settings->histograms, settings->diagonal_rates);
+  add_output_options(*sub, settings->output);
+  sub->footer(
+      "The file is read by its first bytes. An .npy file (format 1.0, 2.0 or 3.0, as numpy.save "
+      "writes it) holds a 2-D array of bool or of integers that are all 0 or 1, in C or Fortran "
+      "order, either byte order: cell (i, j) is element [i, j]. A PBM bitmap (P1 plain or P4 "
+      "raw) is read as an image reader reads it: row i is the i-th line of pixels from the top, "
+      "column j the j-th pixel from the left, black (1) recurrent; a picture whose main diagonal "
+      "rises from the bottom left, as rpcover plot draws, is the plot upside down, so flip it "
+      "first. The matrix is an auto plot and must be square. Its lines are counted on the whole "
+      "matrix, both triangles, so an asymmetric plot is measured where its lines are; the "
+      "measures are those of rqa, without eps (see rpcover rqa --help).\n"
+      "Examples:\n"
+      "  rpcover rqa-plot plot.npy\n"
+      "  rpcover rqa-plot other-tool.pbm -w 0 --lmin 3 -f json -o result.json\n");
+  return {
+      sub, [settings](const MpiContext&) {
+        ProgressDisplay display("rpcover rqa-plot", settings->output.quiet);
+        const GivenPlotRun run = compute_given_plot(*settings, display.phase("the measures", 0, 1));
+        const Format format = parse_format(settings->output.format);
+        if (!settings->histograms.empty()) {
+          Document histograms;
+          histograms.tables.push_back({"histograms", histogram_records(run.measures.histograms)});
+          histograms.parameters = given_plot_parameters(run, *settings);
+          write_output(settings->histograms, render(histograms, format));
+        }
+        if (!settings->diagonal_rates.empty()) {
+          Document rates;
+          rates.tables.push_back({"diagonals", diagonal_rate_records(run.measures)});
+          rates.parameters = given_plot_parameters(run, *settings);
+          write_output(settings->diagonal_rates, render(rates, format));
+        }
+        write_output(settings->output.output, render(given_plot_document(run, *settings), format));
+      }};
+}
+
+}  // namespace rpcover::cli
