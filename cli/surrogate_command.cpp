@@ -20,6 +20,17 @@
 
 namespace rpcover::cli {
 
+namespace {
+
+// Returns whether the settings give a threshold of any mode (fixed neighbours included, which
+// the twins' plot refuses with its own message).
+bool gives_threshold(const PlotSettings& plot) {
+  return plot.eps || plot.eps_std || plot.rate || plot.eps_max || plot.eps_mean ||
+         asks_neighbours(plot);
+}
+
+}  // namespace
+
 SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   SurrogateOptions options;
   options.method = parse_surrogate_method(settings.method);
@@ -37,7 +48,7 @@ SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   options.iaaft = {settings.iterations, settings.tolerance};
   refuse_neighbours(settings.twin, "give no eps for the twins' plot: give an eps threshold");
   PlotSettings twin = settings.twin;
-  if (!twin.eps && !twin.eps_std && !twin.rate) twin.rate = TwinOptions{}.threshold.value;
+  if (!gives_threshold(twin)) twin.rate = TwinOptions{}.threshold.value;
   options.twin = twin_options_of(request_of(twin));
   return options;
 }
@@ -153,7 +164,7 @@ Subcommand add_surrogate_command(CLI::App& app) {
       "on a phase-randomised Gaussian copy), iaaft (amplitudes and values matched in turn, at "
       "most --iterations times; the iterations and spectral error go to standard error), twin "
       "(a trajectory jumping between twins of the recurrence plot of -m, -t, --norm, --le, -w "
-      "and -e/--eps-std/--rate, default --rate 0.05).\n"
+      "and -e/--eps-std/--rate/--eps-max/--eps-mean, default --rate 0.05).\n"
       "The K surrogates are the K columns of one file: csv or tsv with the header surrogate_1 "
       ".. surrogate_K (pandas.read_csv reads it), or text (blank-separated, no header). The "
       "same --seed gives the same surrogates for any --threads.\n"
