@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "cli/errors.hpp"
 #include "cli/input_files.hpp"
@@ -65,7 +66,7 @@ class TemporaryFile {
     register_temporary_file(name_.c_str());
   }
   ~TemporaryFile() {
-    register_temporary_file(nullptr);
+    unregister_temporary_file(name_.c_str());
     if (!committed_) ::unlink(name_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -132,15 +133,21 @@ void write_atomically(const std::string& path,
   temporary.commit(target, path);
 }
 
-void write_output(const std::string& path, std::string_view text) {
-  if (path.empty() || path == "-") {
-    if (!write_all(STDOUT_FILENO, text)) {
-      throw DataError(fmt::format("standard output: cannot write: {}", std::strerror(errno)));
-    }
-    return;
+namespace {
+
+bool is_standard_output(const std::string& path) { return path.empty() || path == "-"; }
+
+void write_standard_output(std::string_view text) {
+  if (!write_all(STDOUT_FILENO, text)) {
+    throw DataError(fmt::format("standard output: cannot write: {}", std::strerror(errno)));
   }
-  write_atomically(path, [&](const std::string& temporary) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
+// Returns the writer of `text` into the file it is given; `path` names the output in messages.
+std::function<void(const std::string&)> text_writer(const std::string& path,
+                                                    std::string_view text) {
+  return [path, text](const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0 || !write_all(fd, text) || !synced(fd)) {
       const int error = errno;
       if (fd >= 0) ::close(fd);
@@ -149,7 +156,75 @@ void write_output(const std::string& path, std::string_view text) {
     if (::close(fd) != 0) {
       throw DataError(fmt::format("{}: cannot write: {}", path, std::strerror(errno)));
     }
-  });
+  };
+}
+
+}  // namespace
+
+void write_output(const std::string& path, std::string_view text) {
+  if (is_standard_output(path)) {
+    write_standard_output(text);
+    return;
+  }
+  write_atomically(path, text_writer(path, text));
+}
+
+struct OutputSet::Staged {
+  std::string path;                          // as given, for messages
+  std::string target;                        // the file put in place (a link's target)
+  std::unique_ptr<TemporaryFile> temporary;  // null: written at commit
+  std::function<void(const std::string&)> write;
+  std::string text;  // kept for standard output and for a text written at commit
+};
+
+OutputSet::OutputSet() = default;
+OutputSet::~OutputSet() = default;
+
+void OutputSet::stage(const std::string& path,
+                      const std::function<void(const std::string& file)>& write) {
+  if (path.empty()) throw DataError("the output file name is empty");
+  auto staged = std::make_unique<Staged>();
+  staged->path = path;
+  staged->target = link_target(path);
+  if (route_of(staged->target, path) == Route::direct) {
+    write(staged->target);  // the writer's resources do not outlive this call
+  } else {
+    staged->temporary = std::make_unique<TemporaryFile>(staged->target, path);
+    write(staged->temporary->name());
+  }
+  staged_.push_back(std::move(staged));
+}
+
+void OutputSet::stage_text(const std::string& path, std::string text) {
+  auto staged = std::make_unique<Staged>();
+  staged->path = path;
+  staged->text = std::move(text);
+  if (!is_standard_output(path)) {
+    staged->target = link_target(path);
+    const std::string_view kept = staged->text;
+    if (route_of(staged->target, path) == Route::direct) {
+      staged->write = text_writer(path, kept);
+    } else {
+      staged->temporary = std::make_unique<TemporaryFile>(staged->target, path);
+      text_writer(path, kept)(staged->temporary->name());
+    }
+  }
+  staged_.push_back(std::move(staged));
+}
+
+void OutputSet::commit() {
+  // What cannot be written aside goes first: a failure there still leaves no file in place.
+  for (const auto& staged : staged_) {
+    if (staged->write) {
+      staged->write(staged->target);
+    } else if (is_standard_output(staged->path)) {
+      write_standard_output(staged->text);
+    }
+  }
+  for (const auto& staged : staged_) {
+    if (staged->temporary) staged->temporary->commit(staged->target, staged->path);
+  }
+  staged_.clear();
 }
 
 }  // namespace rpcover::cli

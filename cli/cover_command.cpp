@@ -61,11 +61,16 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
       same_output(settings.details_file, settings.output.output)) {
     throw UsageError("--details-file and -o/--output name the same file: give two files");
   }
-  check_significance(settings.significance);
+  check_significance(settings.significance, settings.output);
   refuse_missing(settings.input, "for the cover error",
                  "its trials draw inputs from every vector; give a series without gaps, or "
                  "quantify it with rpcover rqa or plot it with rpcover plot");
   check_neighbour_significance(settings.plot, settings.significance);
+  if (!settings.details_file.empty() &&
+      (same_output(settings.details_file, settings.significance.file) ||
+       same_output(settings.details_file, settings.significance.plot))) {
+    throw UsageError("--details-file names the same file as another output: give two files");
+  }
   CoverRun run;
   const PlotPhases phases = plot_phases(display, settings.plot, "counting the trials");
   run.plot =
@@ -141,11 +146,13 @@ Subcommand add_cover_command(CLI::App& app) {
           [settings](const MpiContext& job) {
             ProgressDisplay display("rpcover cover", settings->output.quiet || !job.is_root());
             const CoverRun run = compute_cover(job, *settings, display);
-            if (!settings->details_file.empty() && job.is_root()) {
-              write_output(settings->details_file, render(cover_details_document(run, *settings),
-                                                          parse_format(settings->output.format)));
+            if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
+            std::vector<SideOutput> side;
+            if (!settings->details_file.empty()) {
+              side.push_back({settings->details_file, cover_details_document(run, *settings)});
             }
-            write_document(job, cover_document(run, *settings), settings->output);
+            write_tested_outputs(cover_document(run, *settings), side, run.significance,
+                                 settings->significance, settings->output);
           },
           /*distributed=*/true};
 }

@@ -43,8 +43,9 @@ CoverRun compute_cover(const MpiContext& job, const CoverSettings& settings,
 
 // Returns the result as a document: n, eps (and the achieved rate), the cover fields, the
 // trials under "details" when asked for (and no --details-file), the "significance" table
-// with --surrogates, and the parameters (with the test's). CSV and TSV hold one table a file,
-// so with --details alone they get only the trials table. Draws the test's --plot.
+// with --surrogates (unless --significance-file takes it), and the parameters (with the
+// test's). CSV and TSV hold one table a file, so with --details alone they get only the trials
+// table.
 Document cover_document(const CoverRun& run, const CoverSettings& settings);
 
 // Returns the trials table of a run, for --details-file.

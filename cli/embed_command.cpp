@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/atomic_file.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
 #include "cli/gnuplot_figure.hpp"
@@ -104,7 +105,8 @@ void mark(std::vector<Mark>& marks, const std::optional<int>& value, const char*
   if (value) marks.push_back({static_cast<double>(*value), fmt::format("{} {}", what, *value)});
 }
 
-void draw_embed(const EmbedRun& run, const EmbedSettings& settings) {
+// Stages the two panels of --plot (the delay and the dimension estimates) in `outputs`.
+void draw_embed(const EmbedRun& run, const EmbedSettings& settings, OutputSet& outputs) {
   Panel delays{delay_records(run), {}};
   delays.figure.title = fmt::format("rpcover embed: delay of {}", run.input.source);
   delays.figure.x = "tau";
@@ -121,7 +123,7 @@ void draw_embed(const EmbedRun& run, const EmbedSettings& settings) {
     panel->figure.width = 800;
     panel->figure.height = 600;
   }
-  draw_panels({delays, dimensions}, settings.plot_file);
+  draw_panels({delays, dimensions}, settings.plot_file, &outputs);
 }
 
 }  // namespace
@@ -239,8 +241,12 @@ Subcommand add_embed_command(CLI::App& app) {
       "  rpcover embed data.txt -t 8 --table dimension -f csv > dimension.csv\n");
   return {sub, [s](const MpiContext& job) {
             const EmbedRun run = compute_embed(job, *s);
-            if (!s->plot_file.empty()) draw_embed(run, *s);
-            write_document(job, embed_document(run, *s), s->output);
+            if (!job.is_root()) return;
+            OutputSet outputs;  // the picture and the table put in place together
+            if (!s->plot_file.empty()) draw_embed(run, *s, outputs);
+            outputs.stage_text(s->output.output,
+                               render(embed_document(run, *s), parse_format(s->output.format)));
+            outputs.commit();
           }};
 }
 

@@ -187,7 +187,7 @@ std::string figure_script(const Figure& figure, const std::vector<Record>& rows,
 }
 
 void draw_with_gnuplot(const std::vector<std::string>& data_texts, const GnuplotScript& script,
-                       const std::string& path) {
+                       const std::string& path, OutputSet* outputs) {
   std::vector<std::unique_ptr<ScratchFile>> files;
   std::vector<std::string> data;
   for (const std::string& text : data_texts) {
@@ -197,7 +197,7 @@ void draw_with_gnuplot(const std::vector<std::string>& data_texts, const Gnuplot
   }
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
-  write_atomically(path, [&](const std::string& temporary) {
+  const auto draw = [&](const std::string& temporary) {
     std::ofstream(commands.path()) << script(data, temporary);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -223,14 +223,20 @@ void draw_with_gnuplot(const std::vector<std::string>& data_texts, const Gnuplot
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       throw DataError(fmt::format("{}: gnuplot failed: {}", path, first_line(log.path())));
     }
-  });
+  };
+  if (outputs != nullptr) {
+    outputs->stage(path, draw);
+  } else {
+    write_atomically(path, draw);
+  }
 }
 
-void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path) {
-  draw_panels({{rows, figure}}, path);
+void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path,
+                 OutputSet* outputs) {
+  draw_panels({{rows, figure}}, path, outputs);
 }
 
-void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
+void draw_panels(const std::vector<Panel>& panels, const std::string& path, OutputSet* outputs) {
   if (panels.empty()) throw DataError(fmt::format("{}: nothing to draw", path));
   std::vector<std::string> texts;
   for (const Panel& panel : panels) {
@@ -246,10 +252,11 @@ void draw_panels(const std::vector<Panel>& panels, const std::string& path) {
       [&](const std::vector<std::string>& data, const std::string& out) {
         return script(panels, data, out);
       },
-      path);
+      path, outputs);
 }
 
-void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path) {
+void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path,
+                     OutputSet* outputs) {
   std::vector<const HistogramPanel*> drawn;
   std::string text;
   std::string plots;
@@ -309,7 +316,7 @@ void draw_histograms(const std::vector<HistogramPanel>& panels, const std::strin
         s += fmt::format("set multiplot layout {},{}\n", rows, columns);
         return s + plots + "unset multiplot\n";
       },
-      path);
+      path, outputs);
 }
 
 }  // namespace rpcover::cli

@@ -10,6 +10,8 @@
 
 namespace rpcover::cli {
 
+class OutputSet;
+
 // A vertical dashed line across a figure at x, with its label at the top.
 struct Mark {
   double x = 0;
@@ -62,28 +64,31 @@ using GnuplotScript =
     std::function<std::string(const std::vector<std::string>& data, const std::string& out)>;
 
 // Writes each of `data_texts` to a scratch file and runs gnuplot on script(their paths,
-// temporary) to make the
-// PNG file `path` whole or not at all, gnuplot in the C.UTF-8 locale, found on PATH (or in
-// /bin:/usr/bin without one). Throws DataError naming the file when gnuplot is missing or
-// fails (with gnuplot's first line of complaint).
+// temporary) to make the PNG file `path` whole or not at all (staged in `outputs`, to be put
+// in place with a run's other outputs, when one is given), gnuplot in the C.UTF-8 locale, found on
+// PATH (or in /bin:/usr/bin without one). Throws DataError naming the file when gnuplot is missing
+// or fails (with gnuplot's first line of complaint).
 void draw_with_gnuplot(const std::vector<std::string>& data_texts, const GnuplotScript& script,
-                       const std::string& path);
+                       const std::string& path, OutputSet* outputs = nullptr);
 
 // Draws one histogram per panel (25 bins over the finite values and the marked one; the marked
 // value a red line), up to four a row, into the PNG file `path`. Panels without a finite value
 // are left out; throws DataError naming the file when none is left, and as draw_with_gnuplot.
-void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path);
+void draw_histograms(const std::vector<HistogramPanel>& panels, const std::string& path,
+                     OutputSet* outputs = nullptr);
 
 // Draws the fields `figure.y` of the rows against `figure.x` into the PNG file `path` (whole
 // or not at all) with gnuplot, which runs in the C.UTF-8 locale whatever the caller's and is
 // found on PATH (or in /bin:/usr/bin without one). A NaN value leaves a gap. Throws
 // UsageError for a field that no row has, DataError naming the file when gnuplot is missing
 // or fails (with gnuplot's first line of complaint).
-void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path);
+void draw_figure(const std::vector<Record>& rows, const Figure& figure, const std::string& path,
+                 OutputSet* outputs = nullptr);
 
 // Draws the panels side by side into one PNG file `path`, as draw_figure draws one: the
 // picture is as wide as the panels' widths together and as high as the highest. Throws as
 // draw_figure does, DataError also for no panel or a panel without rows.
-void draw_panels(const std::vector<Panel>& panels, const std::string& path);
+void draw_panels(const std::vector<Panel>& panels, const std::string& path,
+                 OutputSet* outputs = nullptr);
 
 }  // namespace rpcover::cli

@@ -4,18 +4,23 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
 
 namespace rpcover::cli {
 
 namespace {
 
 std::atomic<int> received{0};
-std::atomic<const char*> temporary{nullptr};
+// The temporary files of the outputs being written aside (a run writes a few at once).
+constexpr std::size_t kTemporarySlots = 16;
+std::atomic<const char*> temporaries[kTemporarySlots];
 
 constexpr unsigned kGraceSeconds = 2;
 
 void remove_temporary() {
-  if (const char* path = temporary.load()) ::unlink(path);
+  for (std::atomic<const char*>& slot : temporaries) {
+    if (const char* path = slot.load()) ::unlink(path);
+  }
 }
 
 [[noreturn]] void exit_now(int signal) {
@@ -94,6 +99,18 @@ void install_interrupt_handlers() {
 
 int stop_signal() { return received.load(); }
 
-void register_temporary_file(const char* path) { temporary.store(path); }
+void register_temporary_file(const char* path) {
+  for (std::atomic<const char*>& slot : temporaries) {
+    const char* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, path)) return;
+  }
+}
+
+void unregister_temporary_file(const char* path) {
+  for (std::atomic<const char*>& slot : temporaries) {
+    const char* expected = path;
+    if (slot.compare_exchange_strong(expected, nullptr)) return;
+  }
+}
 
 }  // namespace rpcover::cli

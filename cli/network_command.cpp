@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
-
 #include "cli/atomic_file.hpp"
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/distributed_map.hpp"
@@ -187,11 +186,15 @@ Subcommand add_network_command(CLI::App& app) {
   return {sub,
           [settings](const MpiContext& job) {
             const NetworkRun run = compute_network(job, *settings);
-            if (!settings->nodes.empty() && job.is_root()) {
-              write_output(settings->nodes, render(nodes_document(run, *settings),
-                                                   parse_format(settings->output.format)));
+            if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
+            const Format format = parse_format(settings->output.format);
+            OutputSet outputs;  // both files put in place together
+            if (!settings->nodes.empty()) {
+              outputs.stage_text(settings->nodes, render(nodes_document(run, *settings), format));
             }
-            write_document(job, network_document(run, *settings), settings->output);
+            outputs.stage_text(settings->output.output,
+                               render(network_document(run, *settings), format));
+            outputs.commit();
           },
           /*distributed=*/true};
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "phase/recurrence_rule.hpp"
 
@@ -24,17 +25,23 @@ const CLI::Validator& not_negative() {
   return validator;
 }
 
-const CLI::Validator& norm_check() {
-  static const CLI::Validator validator(
-      [](std::string& text) -> std::string {
+CLI::Validator thrown_message_check(std::function<void(const std::string&)> parse,
+                                    const std::string& name) {
+  return CLI::Validator(
+      [parse = std::move(parse)](std::string& text) -> std::string {
         try {
-          parse_norm(text);
+          parse(text);
         } catch (const std::invalid_argument& e) {
           return e.what();
         }
         return {};
       },
-      "NORM");
+      name);
+}
+
+const CLI::Validator& norm_check() {
+  static const CLI::Validator validator =
+      thrown_message_check([](const std::string& text) { parse_norm(text); }, "NORM");
   return validator;
 }
 

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/distance_plot.hpp"
 #include "cli/errors.hpp"
 #include "cli/missing_values.hpp"
 #include "cli/neighbour_runs.hpp"
@@ -50,6 +51,7 @@ void check_plot_outputs(const PlotCommandSettings& settings) {
 
 PlotImage compute_plot(const MpiContext& job, const PlotCommandSettings& settings,
                        ProgressDisplay& display, PlotFigure* figure) {
+  if (settings.distances) return compute_distance_plot(job, settings, display);
   const PlotPhases phases = plot_phases(display, settings.plot, "drawing the picture");
   refuse_with_neighbours(settings.plot, !settings.cross.empty() || !settings.joint.empty(),
                          "for one series' plot", "--cross or --joint");
@@ -124,6 +126,7 @@ Subcommand add_plot_command(CLI::App& app) {
                   "draw the joint plot of FILE and B, as in rqa --joint")
       ->type_name("B")
       ->excludes(cross);
+  add_distances_option(*sub, *settings);
   sub->footer(
       "The picture has one pixel a cell, recurrent cells black: cell (i, j) at column i from the "
       "left and row j from the bottom, so the main diagonal runs from bottom-left to top-right "
@@ -134,7 +137,10 @@ Subcommand add_plot_command(CLI::App& app) {
       "picture, but for --neighbours and --local-rate, whose neighbours are searched outside it "
       "(its cells are white). A cross plot of two lengths is drawn oblong: FILE's vectors across, "
       "B's up, "
-      "in blocks set by the longer series.\n"
+      "in blocks set by the longer series. --distances draws the distances instead of a threshold "
+      "(--cross too, not --joint or --figure): each pixel the mean distance of its block (the "
+      "distance itself at one cell a pixel) in the norm, on a linear grey scale from black (0) to "
+      "white (the largest block mean of the picture).\n"
       "--figure FILE.png draws the same picture through gnuplot with axes of the vectors' times "
       "i (across) and j (up) in samples, their labels and a title naming the input, m, tau, the "
       "norm and eps; a picture drawn in blocks is drawn as its blocks.\n"
@@ -142,7 +148,8 @@ Subcommand add_plot_command(CLI::App& app) {
       "  rpcover plot data.txt -e 0.1 -o plot.png\n"
       "  rpcover plot data.txt -m 3 -t 8 --rate 0.05 --figure plot-axes.png\n"
       "  rpcover plot a.txt --cross b.txt -m 2 --rate 0.05 -o cross.png\n"
-      "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n");
+      "  rpcover generate lorenz 100000 | rpcover plot -m 3 -t 8 --rate 0.05 -o lorenz.png\n"
+      "  rpcover plot data.txt -m 3 -t 8 --distances -o distances.png\n");
   return {sub, [settings, sub](const MpiContext& job) {
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             check_plot_outputs(*settings);

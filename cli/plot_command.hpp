@@ -26,6 +26,7 @@ struct PlotCommandSettings {
   std::string cross;  // --cross B
   std::string joint;  // --joint B
   bool theiler_given = false;
+  bool distances = false;  // --distances: the distances in grey, no threshold
 };
 
 // Returns the picture the settings ask for (reads, embeds and resolves the threshold first):

@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <limits>
 
+#include "cli/errors.hpp"
 #include "cli/option_checks.hpp"
 #include "cover/cover_estimate.hpp"
+#include "phase/corridor_threshold.hpp"
 #include "phase/plot_request.hpp"
 
 namespace rpcover::cli {
@@ -104,6 +106,7 @@ void add_threshold_options(CLI::App& app, PlotSettings& settings) {
           ->check(positive_finite());
   std::vector<CLI::Option*> options = {eps, eps_std, rate, eps_max, eps_mean};
   for (CLI::Option* option : add_neighbour_options(app, settings)) options.push_back(option);
+  options.push_back(add_corridor_option(app, settings));
   for (std::size_t a = 0; a < options.size(); ++a) {
     for (std::size_t b = a + 1; b < options.size(); ++b) options[a]->excludes(options[b]);
   }
@@ -126,6 +129,25 @@ std::vector<CLI::Option*> add_neighbour_options(CLI::App& app, PlotSettings& set
           ->type_name("Q")
           ->check(local);
   return {neighbours, local_rate};
+}
+
+CLI::Option* add_corridor_option(CLI::App& app, PlotSettings& settings) {
+  const CLI::Validator corridor =
+      thrown_message_check([](const std::string& text) { parse_corridor(text); }, "");
+  return app
+      .add_option("--corridor", settings.corridor,
+                  "a corridor threshold: recurrent when A <= d < B (with --le, A < d <= B); "
+                  "0 <= A < B, and for A > 0 the main diagonal is not recurrent")
+      ->type_name("A:B")
+      ->check(corridor);
+}
+
+Threshold corridor_of(const std::string& written) {
+  try {
+    return parse_corridor(written);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string("--corridor: ") + e.what());
+  }
 }
 
 void add_output_options(CLI::App& app, OutputSettings& settings) {
@@ -175,7 +197,7 @@ void add_trial_options(CLI::App& app, TrialSettings& settings, bool single_input
                "draw the target from the columns that are not inputs");
 }
 
-void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
+void add_significance_options(CLI::App& app, SignificanceSettings& settings, bool histograms) {
   app.add_option("--surrogates", settings.surrogates,
                  "test every measure against K surrogates (a \"significance\" table)")
       ->type_name("K")
@@ -189,6 +211,11 @@ void add_significance_options(CLI::App& app, SignificanceSettings& settings) {
   app.add_option("--surrogate-block", settings.block, "block method: values per block")
       ->type_name("L")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+  app.add_option("--significance-file", settings.file,
+                 "write the significance table to FILE (in the --format) rather than into the "
+                 "output; needed with -f csv or tsv, which hold one table a file")
+      ->type_name("FILE");
+  if (!histograms) return;
   app.add_option("--plot", settings.plot,
                  "draw each measure's surrogate histogram, the data's value marked, into this "
                  "PNG file (gnuplot)")

@@ -11,6 +11,7 @@
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/missing_values.hpp"
+#include "cli/plot_options.hpp"
 #include "cli/shared_input.hpp"
 #include "phase/neighbour_request.hpp"
 
@@ -22,8 +23,10 @@ PlotRequest request_of(const PlotSettings& settings) {
     request.threshold.mode = only_threshold(
         {settings.eps.has_value(), settings.eps_std.has_value(), settings.rate.has_value(),
          settings.eps_max.has_value(), settings.eps_mean.has_value(),
-         settings.neighbours.has_value(), settings.local_rate.has_value()},
-        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --neighbours, --local-rate");
+         settings.neighbours.has_value(), settings.local_rate.has_value(),
+         settings.corridor.has_value()},
+        "-e/--eps, --eps-std, --rate, --eps-max, --eps-mean, --neighbours, --local-rate, "
+        "--corridor");
   } catch (const std::invalid_argument& e) {
     throw UsageError(e.what());
   }
@@ -32,6 +35,7 @@ PlotRequest request_of(const PlotSettings& settings) {
         settings.neighbours, settings.local_rate}) {
     if (given) request.threshold.value = *given;
   }
+  if (settings.corridor) request.threshold = corridor_of(*settings.corridor);
   request.normalize = settings.normalize;
   request.embedding = settings.embedding;
   request.norm = parse_norm(settings.norm);
@@ -94,15 +98,29 @@ PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& inp
                                  const PlotSettings& plot, int threads,
                                  const ProgressCallback& progress) {
   const PlotRequest request = request_of(plot);
+  auto [first, second] = read_paired_inputs(job, input, second_file);
+  return paired_plot_of(job, std::move(first), std::move(second), kind, request, threads, progress);
+}
+
+std::pair<InputColumns, InputColumns> read_paired_inputs(const MpiContext& job,
+                                                         const InputSettings& input,
+                                                         const std::string& second_file) {
   if (input.file == "-" && second_file == "-") {
     throw UsageError("the first series and the second cannot both be standard input");
   }
   InputSettings second_input = input;
   second_input.file = second_file;
+  InputColumns first = read_input(job, input);
+  return {std::move(first), read_input(job, second_input)};
+}
+
+PreparedPlot paired_plot_of(const MpiContext& job, InputColumns first, InputColumns second_input,
+                            PlotKind kind, const PlotRequest& request, int threads,
+                            const ProgressCallback& progress) {
   PreparedPlot prepared;
   prepared.kind = kind;
-  prepared.input = read_input(job, input);
-  prepared.second.input = read_input(job, second_input);
+  prepared.input = std::move(first);
+  prepared.second.input = std::move(second_input);
   prepared.request = request;
   SecondSeries& second = prepared.second;
   const auto embed_of = [&](const InputColumns& columns) {
@@ -182,12 +200,16 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
 }
 
 Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot) {
-  Record record = threshold_fields(n, plot.resolved, plot.request.threshold);
-  if (plot.kind == PlotKind::joint) {
-    record.push_back({"eps_b", plot.second.resolved.eps});
-    if (plot.request.threshold.mode == ThresholdMode::rate) {
-      record.push_back({"rate_b", plot.second.resolved.rate});
-    }
+  return plot_threshold_fields(n, plot.kind, plot.resolved, plot.second.resolved,
+                               plot.request.threshold);
+}
+
+Record plot_threshold_fields(std::size_t n, PlotKind kind, const ResolvedThreshold& resolved,
+                             const ResolvedThreshold& second, const Threshold& threshold) {
+  Record record = threshold_fields(n, resolved, threshold);
+  if (kind == PlotKind::joint) {
+    record.push_back({"eps_b", second.eps});
+    if (threshold.mode == ThresholdMode::rate) record.push_back({"rate_b", second.rate});
   }
   return record;
 }

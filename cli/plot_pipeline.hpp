@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/errors.hpp"
@@ -107,6 +109,20 @@ PreparedPlot prepare_paired_plot(const MpiContext& job, const InputSettings& inp
                                  const PlotSettings& plot, int threads,
                                  const ProgressCallback& progress);
 
+// Returns the inputs of a cross or joint plot: the first series from `input`, the second from
+// `second_file` with the same column and delimiter options. Collective. Throws UsageError when
+// both are standard input, as read_input otherwise.
+std::pair<InputColumns, InputColumns> read_paired_inputs(const MpiContext& job,
+                                                         const InputSettings& input,
+                                                         const std::string& second_file);
+
+// Returns the cross or joint plot of `request` on two inputs already read, as
+// prepare_paired_plot makes it (every rank embeds both, rank 0 resolves the thresholds).
+// Collective. Throws DataError naming the input at fault.
+PreparedPlot paired_plot_of(const MpiContext& job, InputColumns first, InputColumns second,
+                            PlotKind kind, const PlotRequest& request, int threads,
+                            const ProgressCallback& progress);
+
 // Returns the settings that describe a plot: input, columns, then the request's parameters
 // (embedding, norm, comparison, threshold, theiler), in the order of every result file. A cross
 // or joint plot names its second file after the columns, as "cross" or "joint".
@@ -120,6 +136,11 @@ Record threshold_fields(std::size_t n, const ResolvedThreshold& resolved,
 // Returns the threshold fields of a row of the plot: threshold_fields, then for a joint plot
 // the second series' "eps_b" (and "rate_b" where a rate was asked).
 Record plot_threshold_fields(std::size_t n, const PreparedPlot& plot);
+
+// As above, from the plot's kind, its thresholds (the second series' for a joint plot) and the
+// threshold asked.
+Record plot_threshold_fields(std::size_t n, PlotKind kind, const ResolvedThreshold& resolved,
+                             const ResolvedThreshold& second, const Threshold& threshold);
 
 // Returns one result row: plot_threshold_fields of the plot, then `measures`; for a window,
 // its "start" first.

@@ -32,6 +32,13 @@ RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, in
   return options;
 }
 
+RqaMeasures paired_measures(const PreparedPlot& plot, const RqaOptions& options) {
+  if (plot.kind == PlotKind::cross) {
+    return cross_rqa(plot.space, plot.second.space, plot.rule, options);
+  }
+  return joint_rqa(plot.space, plot.rule, plot.second.space, plot.second.rule, options);
+}
+
 namespace {
 
 // Returns the exclusion flags of vectors [first, first + length) of the plot (empty when it
@@ -84,8 +91,7 @@ void compute_paired_rqa(const MpiContext& job, const RqaSettings& settings,
   library_call(run.plot.input, [&] {
     if (settings.window == 0) {
       run.measures = measures_on_root(job, [&] {
-                       return cross ? cross_rqa(a, b, rule_a, options)
-                                    : joint_rqa(a, rule_a, b, rule_b, options);
+                       return paired_measures(run.plot, options);
                      }).value_or(RqaMeasures{});
       return;
     }
@@ -165,7 +171,15 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   }
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   if (settings.window_rate) check_window_rate(settings);
-  check_significance(settings.significance);
+  check_significance(settings.significance, settings.output);
+  for (const std::string* own : {&settings.histograms, &settings.diagonal_rates}) {
+    if (!own->empty() && (same_output(*own, settings.significance.file) ||
+                          same_output(*own, settings.significance.plot))) {
+      throw UsageError(
+          "--histograms or --diagonal-rates names the same file as another output: "
+          "give two files");
+    }
+  }
   if (settings.significance.surrogates != 0 && settings.window != 0) {
     throw UsageError("--surrogates tests the whole plot, not with --window");
   }
@@ -340,7 +354,8 @@ Subcommand add_rqa_command(CLI::App& app) {
       "over K surrogates of one column, z = (value - mean) / std and the rank p-values "
       "p_greater = (#{surrogate >= value} + 1) / (K + 1), p_less likewise, p_two_sided = "
       "min(1, 2 min). A fixed eps stays fixed on the surrogates; --rate and --eps-std are "
-      "resolved again on each (threshold_policy in the parameters).\n"
+      "resolved again on each (threshold_policy in the parameters). CSV and TSV hold one table "
+      "a file: --significance-file FILE gives the table its own.\n"
       "Examples:\n"
       "  rpcover rqa data.txt -e 0.25\n"
       "  rpcover rqa data.csv -c pressure -m 3 -t 5 --rate 0.05 -f json -o result.json\n"
@@ -355,15 +370,16 @@ Subcommand add_rqa_command(CLI::App& app) {
             ProgressDisplay display("rpcover rqa", settings->output.quiet || !root);
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
-            if (!settings->histograms.empty() && root) {
-              write_output(settings->histograms, render(histogram_document(run, *settings),
-                                                        parse_format(settings->output.format)));
+            if (!root) return;  // rank 0 writes for the whole MPI job
+            std::vector<SideOutput> side;
+            if (!settings->histograms.empty()) {
+              side.push_back({settings->histograms, histogram_document(run, *settings)});
             }
-            if (!settings->diagonal_rates.empty() && root) {
-              write_output(settings->diagonal_rates, render(diagonal_rates_document(run, *settings),
-                                                            parse_format(settings->output.format)));
+            if (!settings->diagonal_rates.empty()) {
+              side.push_back({settings->diagonal_rates, diagonal_rates_document(run, *settings)});
             }
-            write_document(job, rqa_document(run, *settings), settings->output);
+            write_tested_outputs(rqa_document(run, *settings), side, run.significance,
+                                 settings->significance, settings->output);
           },
           /*distributed=*/true};
 }

@@ -46,6 +46,10 @@ struct RqaRun {
 RqaOptions rqa_options(const LineSettings& lines, const PlotRequest& request, int threads,
                        const ProgressCallback& progress);
 
+// Returns the measures of a cross plot (cross_rqa of the first series' vectors against the
+// second's) or of a joint plot (joint_rqa, each series with its own rule).
+RqaMeasures paired_measures(const PreparedPlot& plot, const RqaOptions& options);
+
 // Reads the input, resolves the threshold (over the whole plot, also for windows) and
 // quantifies the plot or its windows, spread over the ranks of `job` (rank 0 gets the
 // measures), then with --surrogates the test of the measures. Collective. Throws DataError for
@@ -55,7 +59,8 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
 
 // Returns the result as a document: n, eps (and the achieved rate) and the measures, or a
 // "windows" table with one row per window (start, n, eps, measures); the "significance" table
-// with --surrogates; then the parameters (with the test's). Draws the test's --plot.
+// with --surrogates (unless --significance-file takes it); then the parameters (with the
+// test's).
 Document rqa_document(const RqaRun& run, const RqaSettings& settings);
 
 // Returns the line histograms as a document (a "histograms" table: length, diagonal,

@@ -23,7 +23,7 @@ struct InputSettings {
 };
 
 // How the recurrence plot is made, as parsed: at most one of eps, eps_std, rate, eps_max,
-// eps_mean, neighbours, local_rate is set (request_of checks that exactly one is).
+// eps_mean, neighbours, local_rate, corridor is set (request_of checks that exactly one is).
 struct PlotSettings {
   EmbeddingOptions embedding;
   std::string norm = "euclidean";
@@ -31,10 +31,11 @@ struct PlotSettings {
   std::optional<double> eps;
   std::optional<double> eps_std;
   std::optional<double> rate;
-  std::optional<double> eps_max;     // a fraction of the largest distance outside the window
-  std::optional<double> eps_mean;    // a fraction of the mean distance outside the window
-  std::optional<double> neighbours;  // K nearest vectors a column (a whole number)
-  std::optional<double> local_rate;  // K = round(q N) nearest vectors a column
+  std::optional<double> eps_max;        // a fraction of the largest distance outside the window
+  std::optional<double> eps_mean;       // a fraction of the mean distance outside the window
+  std::optional<double> neighbours;     // K nearest vectors a column (a whole number)
+  std::optional<double> local_rate;     // K = round(q N) nearest vectors a column
+  std::optional<std::string> corridor;  // "A:B": recurrent when A <= d < B
   std::size_t theiler = 1;
   bool normalize = false;  // z-score each column before embedding
 };
@@ -68,6 +69,7 @@ struct SignificanceSettings {
   std::uint64_t seed = kDefaultSurrogateSeed;
   std::size_t block = 0;  // the block method's block length
   std::string plot;       // PNG of the surrogates' histograms, "" for none
+  std::string file;       // --significance-file: the table's own file, "" for the output
 };
 
 }  // namespace rpcover::cli

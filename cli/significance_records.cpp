@@ -1,25 +1,50 @@
 #include "cli/significance_records.hpp"
 
-#include <string>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/atomic_file.hpp"
 #include "cli/distributed/distributed_significance.hpp"
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/errors.hpp"
 #include "cli/gnuplot_figure.hpp"
+#include "cli/option_checks.hpp"
+#include "cli/output_writers.hpp"
 #include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
-void check_significance(const SignificanceSettings& settings) {
+void check_significance(const SignificanceSettings& settings, const OutputSettings& output) {
   if (settings.surrogates == 0) {
     const SignificanceSettings none;
-    if (settings.method != none.method || settings.seed != none.seed || settings.block != 0 ||
-        !settings.plot.empty()) {
-      throw UsageError(
-          "--surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
-          "--surrogates K");
+    std::vector<std::string> given;
+    if (settings.method != none.method) given.emplace_back("--surrogate-method");
+    if (settings.seed != none.seed) given.emplace_back("--surrogate-seed");
+    if (settings.block != 0) given.emplace_back("--surrogate-block");
+    if (!settings.file.empty()) given.emplace_back("--significance-file");
+    if (!settings.plot.empty()) given.emplace_back("--plot");
+    if (!given.empty()) {
+      throw UsageError(fmt::format("{} {} --surrogates K", fmt::join(given, ", "),
+                                   given.size() == 1 ? "needs" : "need"));
     }
     return;
+  }
+  const Format format = parse_format(output.format);
+  if (settings.file.empty() && (format == Format::csv || format == Format::tsv)) {
+    throw UsageError(fmt::format(
+        "-f {} holds one table a file: give --significance-file FILE for the significance table",
+        output.format));
+  }
+  if (!settings.file.empty() && same_output(settings.file, output.output)) {
+    throw UsageError("--significance-file and -o/--output name the same file: give two files");
+  }
+  if (!settings.plot.empty() &&
+      (same_output(settings.plot, output.output) || same_output(settings.plot, settings.file))) {
+    throw UsageError("--plot names the same file as another output: give two files");
   }
   const bool block = settings.method == "block";
   if (block && settings.block == 0) {
@@ -79,12 +104,44 @@ void add_significance_parameters(Record& parameters, const SignificanceResult& r
 void add_significance(Document& document, const std::optional<SignificanceResult>& result,
                       const SignificanceSettings& settings) {
   if (!result) return;
-  document.tables.push_back(significance_table(*result));
-  add_significance_parameters(document.parameters, *result, settings);
+  add_significance_table(document, significance_table(*result), *result, settings);
+}
+
+void add_significance_table(Document& document, Table table, const SignificanceResult& result,
+                            const SignificanceSettings& settings) {
+  add_significance_parameters(document.parameters, result, settings);
+  if (settings.file.empty()) document.tables.push_back(std::move(table));
+}
+
+void stage_significance_file(OutputSet& outputs, Table table, const Document& document,
+                             const SignificanceSettings& settings, const std::string& format) {
+  if (settings.file.empty()) return;
+  Document own;
+  own.tables.push_back(std::move(table));
+  own.parameters = document.parameters;
+  outputs.stage_text(settings.file, render(own, parse_format(format)));
+}
+
+void stage_significance(OutputSet& outputs, const std::optional<SignificanceResult>& result,
+                        const Document& document, const SignificanceSettings& settings,
+                        const std::string& format) {
+  if (!result) return;
+  stage_significance_file(outputs, significance_table(*result), document, settings, format);
   if (settings.plot.empty()) return;
   std::vector<HistogramPanel> panels;
   for (const MeasureTest& t : result->measures) panels.push_back({t.name, t.values, t.data});
-  draw_histograms(panels, settings.plot);
+  draw_histograms(panels, settings.plot, &outputs);
+}
+
+void write_tested_outputs(const Document& document, const std::vector<SideOutput>& side,
+                          const std::optional<SignificanceResult>& result,
+                          const SignificanceSettings& settings, const OutputSettings& output) {
+  const Format format = parse_format(output.format);
+  OutputSet outputs;
+  for (const SideOutput& s : side) outputs.stage_text(s.path, render(s.document, format));
+  stage_significance(outputs, result, document, settings, output.format);
+  outputs.stage_text(output.output, render(document, format));
+  outputs.commit();
 }
 
 }  // namespace rpcover::cli

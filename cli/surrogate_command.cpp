@@ -20,17 +20,6 @@
 
 namespace rpcover::cli {
 
-namespace {
-
-// Returns whether the settings give a threshold of any mode (fixed neighbours included, which
-// the twins' plot refuses with its own message).
-bool gives_threshold(const PlotSettings& plot) {
-  return plot.eps || plot.eps_std || plot.rate || plot.eps_max || plot.eps_mean ||
-         asks_neighbours(plot);
-}
-
-}  // namespace
-
 SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   SurrogateOptions options;
   options.method = parse_surrogate_method(settings.method);
@@ -48,7 +37,10 @@ SurrogateOptions surrogate_options_of(const SurrogateSettings& settings) {
   options.iaaft = {settings.iterations, settings.tolerance};
   refuse_neighbours(settings.twin, "give no eps for the twins' plot: give an eps threshold");
   PlotSettings twin = settings.twin;
-  if (!gives_threshold(twin)) twin.rate = TwinOptions{}.threshold.value;
+  if (!twin.eps && !twin.eps_std && !twin.rate && !twin.eps_max && !twin.eps_mean &&
+      !twin.corridor) {
+    twin.rate = TwinOptions{}.threshold.value;
+  }
   options.twin = twin_options_of(request_of(twin));
   return options;
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -12,12 +15,16 @@
 #include "cli/distributed/mpi_context.hpp"
 #include "cli/distributed/result_words.hpp"
 #include "cli/gnuplot_figure.hpp"
+#include "cli/neighbour_runs.hpp"
+#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/result_records.hpp"
+#include "cli/significance_records.hpp"
 #include "cli/sweep_range.hpp"
 #include "phase/neighbour_request.hpp"
 #include "rqa/neighbour_rqa.hpp"
 #include "rqa/quantify.hpp"
+#include "surrogates/plot_measures.hpp"
 
 namespace rpcover::cli {
 
@@ -138,6 +145,8 @@ void put_point(WordWriter& writer, const SweepPoint& point) {
   writer.put(std::uint64_t{point.n});
   writer.put(point.resolved.eps);
   writer.put(point.resolved.rate);
+  writer.put(point.resolved_b.eps);
+  writer.put(point.resolved_b.rate);
   put_measures(writer, point.measures);
   put_cover(writer, point.cover);
 }
@@ -148,6 +157,8 @@ SweepPoint get_point(WordReader& reader) {
   point.n = reader.word();
   point.resolved.eps = reader.number();
   point.resolved.rate = reader.number();
+  point.resolved_b.eps = reader.number();
+  point.resolved_b.rate = reader.number();
   point.measures = get_measures(reader);
   point.cover = get_cover(reader);
   return point;
@@ -227,6 +238,125 @@ std::vector<SweepPoint> threshold_sweep(const MpiContext& job, const SweepSettin
       .value_or(std::vector<SweepPoint>{});
 }
 
+// Returns the plot request of point k of the plan: the fixed settings with the swept threshold,
+// dimension or delay at its value (an --inputs sweep keeps the request).
+PlotRequest request_at(const SweepPlan& plan, std::size_t k) {
+  PlotRequest at = plan.request;
+  const double value = plan.values[k];
+  switch (plan.parameter) {
+    case SweepParameter::eps:
+    case SweepParameter::rate:
+      at.threshold.value = value;
+      break;
+    case SweepParameter::dimension:
+      at.embedding.dimension = static_cast<int>(value);
+      break;
+    case SweepParameter::delay:
+      at.embedding.delay = static_cast<int>(value);
+      break;
+    case SweepParameter::inputs:
+      break;
+  }
+  return at;
+}
+
+// Returns the cover inputs of point k of the plan.
+int inputs_at(const SweepPlan& plan, std::size_t k) {
+  return plan.parameter == SweepParameter::inputs ? static_cast<int>(plan.values[k]) : plan.inputs;
+}
+
+// The measures of the cross or joint plot of every value of the plan, each point the plot
+// rqa --cross/--joint makes at that value (both series embedded and their thresholds resolved
+// again), one library call each.
+std::vector<SweepPoint> paired_sweep(const MpiContext& job, const SweepSettings& settings,
+                                     const SweepPlan& plan, const PreparedPlot& base,
+                                     ProgressDisplay& display) {
+  const std::size_t count = plan.values.size();
+  const int threads = settings.output.threads;
+  const auto point_at = [&](const MpiContext& share_job, std::size_t k) {
+    if (!display.keep_going()) throw Cancelled();
+    const ProgressCallback progress = display.stage(k, count);
+    PreparedPlot own;
+    const PreparedPlot* plot = &base;  // the base plot has the first value already
+    if (k > 0) {
+      own = paired_plot_of(share_job, base.input, base.second.input, base.kind, request_at(plan, k),
+                           threads, progress);
+      plot = &own;
+    }
+    SweepPoint point = point_of(plan.values[k], *plot);
+    point.resolved_b = plot->second.resolved;
+    point.measures = library_call(plot->input, [&] {
+      return paired_measures(*plot, rqa_options(settings.lines, plot->request, threads, progress));
+    });
+    point.n = point.measures.n;
+    return point;
+  };
+  return distributed_map(job, count, point_at, put_point, get_point)
+      .value_or(std::vector<SweepPoint>{});
+}
+
+// Returns the measure function of a threshold sweep of the measures: each point's threshold
+// resolved on the series it is given (as rqa_measure_function resolves it), then the measures
+// of every threshold in one pass over the plot, as the data's rows are computed.
+MeasureFunction threshold_sweep_function(const SweepSettings& settings, const SweepPlan& plan) {
+  std::vector<PlotRequest> requests;
+  for (std::size_t k = 0; k < plan.values.size(); ++k) requests.push_back(request_at(plan, k));
+  const LineSettings lines = settings.lines;
+  return [requests, lines](std::span<const double> series) {
+    const RequestedPlot plot = plot_on_series(requests.front(), series);
+    std::vector<double> eps = {plot.rule.eps};
+    for (std::size_t k = 1; k < requests.size(); ++k) {
+      eps.push_back(plot_on_series(requests[k], series).rule.eps);
+    }
+    std::vector<NamedValue> values;
+    for (const RqaMeasures& measures :
+         rqa_thresholds(plot.space, plot.rule, eps, rqa_options(lines, requests.front(), 1, {}))) {
+      for (const auto& [name, value] : measure_fields(measures)) {
+        values.push_back({std::string(name), value});
+      }
+    }
+    return values;
+  };
+}
+
+// Returns the measure function of the whole sweep: the measures (or the cover error) of every
+// point of the plan in turn, each point's plot made on the series it is given as the data's
+// is, so one surrogate serves every point.
+MeasureFunction sweep_measure_function(const SweepSettings& settings, const SweepPlan& plan) {
+  if (settings.measure != "cover" &&
+      (plan.parameter == SweepParameter::eps || plan.parameter == SweepParameter::rate)) {
+    return threshold_sweep_function(settings, plan);
+  }
+  std::vector<MeasureFunction> points;
+  for (std::size_t k = 0; k < plan.values.size(); ++k) {
+    const PlotRequest at = request_at(plan, k);
+    if (settings.measure == "cover") {
+      TrialSettings trials = settings.trials;
+      trials.inputs = inputs_at(plan, k);
+      points.push_back(cover_measure_function(at, cover_options(trials, 1, {})));
+    } else {
+      points.push_back(rqa_measure_function(at, settings.lines.lmin, settings.lines.vmin));
+    }
+  }
+  return [points](std::span<const double> series) {
+    std::vector<NamedValue> values;
+    for (const MeasureFunction& point : points) {
+      for (NamedValue& v : point(series)) values.push_back(std::move(v));
+    }
+    return values;
+  };
+}
+
+// Throws UsageError for what a sweep of a cross or joint plot does not do.
+void check_paired_sweep(const SweepSettings& settings) {
+  if (settings.measure == "cover") {
+    throw UsageError("--cross and --joint sweep the measures, not --measure cover");
+  }
+  if (settings.significance.surrogates != 0) {
+    throw UsageError("--surrogates tests one series' plot, not with --cross or --joint");
+  }
+}
+
 // The measures or the cover error of every value of the plan, one library call each.
 std::vector<SweepPoint> point_sweep(const MpiContext& job, const SweepSettings& settings,
                                     const SweepPlan& plan, const PreparedPlot& base, bool cover,
@@ -237,8 +367,7 @@ std::vector<SweepPoint> point_sweep(const MpiContext& job, const SweepSettings& 
     if (!display.keep_going()) throw Cancelled();
     const double value = plan.values[k];
     const ProgressCallback progress = display.stage(k, count);
-    const int inputs =
-        plan.parameter == SweepParameter::inputs ? static_cast<int>(value) : plan.inputs;
+    const int inputs = inputs_at(plan, k);
     PreparedPlot own;
     const PreparedPlot* plot = &base;  // the base plot has the first value already
     if (k > 0) {
@@ -246,19 +375,14 @@ std::vector<SweepPoint> point_sweep(const MpiContext& job, const SweepSettings& 
         case SweepParameter::eps:
         case SweepParameter::rate:
           own = base;
-          resolve_on(share_job, own, {plan.request.threshold.mode, value}, threads, progress);
+          resolve_on(share_job, own, request_at(plan, k).threshold, threads, progress);
           plot = &own;
           break;
         case SweepParameter::dimension:
-        case SweepParameter::delay: {
-          PlotRequest at = plan.request;
-          (plan.parameter == SweepParameter::dimension ? at.embedding.dimension
-                                                       : at.embedding.delay) =
-              static_cast<int>(value);
-          own = plot_of(share_job, base.input, at, threads, progress);
+        case SweepParameter::delay:
+          own = plot_of(share_job, base.input, request_at(plan, k), threads, progress);
           plot = &own;
           break;
-        }
         case SweepParameter::inputs:
           break;
       }
@@ -283,12 +407,35 @@ SweepRun compute_sweep(const MpiContext& job, const SweepSettings& given,
   // its share of the cores) and rank 0 gets every point in order.
   SweepSettings settings = given;
   settings.output.threads = job.threads(given.output.threads);
+  const bool paired = !settings.cross.empty() || !settings.joint.empty();
+  if (paired) check_paired_sweep(settings);
+  check_significance(settings.significance, settings.output);
+  check_neighbour_significance(settings.plot, settings.significance);
+  refuse_with_neighbours(settings.plot, paired, "for one series' plot", "--cross or --joint");
+  if (!settings.plot_file.empty() &&
+      (same_output(settings.plot_file, settings.output.output) ||
+       same_output(settings.plot_file, settings.significance.file))) {
+    throw UsageError("--plot names the same file as another output: give two files");
+  }
+  if (!settings.cross.empty() && !settings.theiler_given) {
+    settings.plot.theiler = 0;  // every diagonal of a cross plot
+  }
   const SweepPlan plan = plan_of(settings);
   check_plot_fields(settings);
   SweepRun run;
   run.parameter = plan.parameter;
   run.cover = settings.measure == "cover";
   const std::size_t count = plan.values.size();
+  if (paired) {
+    const bool cross = !settings.cross.empty();
+    auto [first, second] =
+        read_paired_inputs(job, settings.input, cross ? settings.cross : settings.joint);
+    run.base = paired_plot_of(job, std::move(first), std::move(second),
+                              cross ? PlotKind::cross : PlotKind::joint, plan.request,
+                              settings.output.threads, display.stage(0, count));
+    run.points = paired_sweep(job, settings, plan, run.base, display);
+    return run;
+  }
   run.base = plot_of(job, read_input(job, settings.input), plan.request, settings.output.threads,
                      display.stage(0, count + 1));
   const bool thresholds =
@@ -296,20 +443,42 @@ SweepRun compute_sweep(const MpiContext& job, const SweepSettings& given,
   run.points = !run.cover && thresholds
                    ? threshold_sweep(job, settings, plan, run.base, display)
                    : point_sweep(job, settings, plan, run.base, run.cover, display);
+  run.significance = run_significance(job, run.base, sweep_measure_function(settings, plan),
+                                      settings.significance, settings.output.threads);
   return run;
+}
+
+namespace {
+
+// Returns the swept value of a point as its column shows it.
+Field swept_field(SweepParameter parameter, double value) {
+  const bool integral = parameter == SweepParameter::dimension ||
+                        parameter == SweepParameter::delay || parameter == SweepParameter::inputs;
+  return {sweep_column(parameter),
+          integral ? Value{static_cast<std::int64_t>(value)} : Value{value}};
+}
+
+}  // namespace
+
+std::optional<Table> sweep_significance_table(const SweepRun& run) {
+  if (!run.significance || run.points.empty()) return std::nullopt;
+  Table table = significance_table(*run.significance);
+  const std::size_t per_point = table.rows.size() / run.points.size();
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    Record& row = table.rows[i];
+    row.insert(row.begin(), swept_field(run.parameter, run.points[i / per_point].value));
+  }
+  return table;
 }
 
 Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
   const std::string column = sweep_column(run.parameter);
-  const bool integral = run.parameter == SweepParameter::dimension ||
-                        run.parameter == SweepParameter::delay ||
-                        run.parameter == SweepParameter::inputs;
   Table table{"sweep", {}};
   for (const SweepPoint& point : run.points) {
-    Record rest = threshold_fields(point.n, point.resolved, run.base.request.threshold);
+    Record rest = plot_threshold_fields(point.n, run.base.kind, point.resolved, point.resolved_b,
+                                        run.base.request.threshold);
     rest = joined(rest, run.cover ? cover_record(point.cover) : measures_record(point.measures));
-    Record row = {
-        {column, integral ? Value{static_cast<std::int64_t>(point.value)} : Value{point.value}}};
+    Record row = {swept_field(run.parameter, point.value)};
     for (Field& field : rest) {
       if (field.name != column) row.push_back(std::move(field));
     }
@@ -332,6 +501,10 @@ Document sweep_document(const SweepRun& run, const SweepSettings& settings) {
     parameters.push_back({"vmin", std::uint64_t{settings.lines.vmin}});
   }
   document.parameters = std::move(parameters);
+  if (std::optional<Table> significance = sweep_significance_table(run)) {
+    add_significance_table(document, std::move(*significance), *run.significance,
+                           settings.significance);
+  }
   return document;
 }
 
@@ -350,6 +523,7 @@ Subcommand add_sweep_command(CLI::App& app) {
                   "threshold as a factor of the input's standard deviation")
       ->type_name("F")
       ->check(positive_finite());
+  add_corridor_option(*sub, s->plot);
   sub->add_flag("--log", s->log, "space the K values of --eps or --rate logarithmically");
   sub->add_option("-m,--dimension", s->dimension, "embedding dimension, or A:B[:S]")
       ->capture_default_str()
@@ -364,6 +538,16 @@ Subcommand add_sweep_command(CLI::App& app) {
   add_neighbour_options(*sub, s->plot);
   add_line_options(*sub, s->lines);
   add_trial_options(*sub, s->trials, false);
+  CLI::Option* cross =
+      sub->add_option("--cross", s->cross,
+                      "sweep the cross plot of FILE's vectors against B's (as rpcover rqa "
+                      "--cross; -w defaults to 0)")
+          ->type_name("B");
+  sub->add_option("--joint", s->joint,
+                  "sweep the joint plot of FILE and B (as rpcover rqa --joint)")
+      ->type_name("B")
+      ->excludes(cross);
+  add_significance_options(*sub, s->significance, /*histograms=*/false);
   add_output_options(*sub, s->output);
   sub->add_option("--plot", s->plot_file, "also draw the sweep into this PNG file (gnuplot)")
       ->type_name("FILE.png");
@@ -377,17 +561,37 @@ Subcommand add_sweep_command(CLI::App& app) {
       "value: the swept value first, then n, eps (and the achieved rate for --rate), then the "
       "measures or the cover fields. A threshold sweep of the measures is computed in one pass "
       "over the plot.\n"
+      "--cross B, --joint B: every point is the plot rpcover rqa --cross/--joint makes at "
+      "that value (a joint row adds eps_b, and rate_b for --rate); they sweep --eps, --rate, "
+      "--dimension and --delay of the measures.\n"
+      "--surrogates K tests every point's measures against the same K surrogates of one "
+      "column, drawn once from --surrogate-seed and measured at every point (a fixed eps kept, "
+      "a rate or --eps-std resolved again on each surrogate; twin surrogates from the first "
+      "point's plot): a \"significance\" table of one row per point and measure, the swept "
+      "value first, then the columns rpcover rqa --help tells. CSV and TSV hold one table a "
+      "file: give it its own with --significance-file.\n"
       "Examples:\n"
       "  rpcover sweep data.txt --eps 0.01:1:25 --log --plot eps.png\n"
       "  rpcover sweep data.txt --measure cover --eps 0.03 --inputs 2:50 -f csv\n"
-      "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n");
+      "  rpcover sweep data.txt --dimension 1:8 --delay 4 --rate 0.05 -f json\n"
+      "  rpcover sweep a.txt --cross b.txt -m 2 --rate 0.01:0.1:10 -f csv\n"
+      "  rpcover sweep data.txt --eps 0.05:0.3:6 --surrogates 99 -f csv -o sweep.csv "
+      "--significance-file tests.csv\n");
   return {sub,
-          [s](const MpiContext& job) {
+          [s, sub](const MpiContext& job) {
             const bool root = job.is_root();
             ProgressDisplay display("rpcover sweep", s->output.quiet || !root);
+            s->theiler_given = sub->get_option("--theiler")->count() > 0;
             const SweepRun run = compute_sweep(job, *s, display);
+            if (!root) return;  // rank 0 writes for the whole MPI job
             const Document document = sweep_document(run, *s);
-            if (!s->plot_file.empty() && root) {
+            // Every output is written aside and put in place together.
+            OutputSet outputs;
+            if (std::optional<Table> significance = sweep_significance_table(run)) {
+              stage_significance_file(outputs, std::move(*significance), document, s->significance,
+                                      s->output.format);
+            }
+            if (!s->plot_file.empty()) {
               Figure figure;
               figure.x = sweep_column(run.parameter);
               figure.y = !s->plot_y.empty() ? s->plot_y
@@ -399,9 +603,10 @@ Subcommand add_sweep_command(CLI::App& app) {
                              {"mean_error_over_n", "standard_error", "n"}};
               figure.title = fmt::format("rpcover sweep: {} of {} against {}", s->measure,
                                          run.base.input.source, figure.x);
-              draw_figure(document.tables.front().rows, figure, s->plot_file);
+              draw_figure(document.tables.front().rows, figure, s->plot_file, &outputs);
             }
-            write_document(job, document, s->output);
+            outputs.stage_text(s->output.output, render(document, parse_format(s->output.format)));
+            outputs.commit();
           },
           /*distributed=*/true};
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -129,7 +130,16 @@ PackedColumnKernel best_packed_column_kernel() {
 
 void recurrence_column(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
                        std::span<unsigned char> packed) {
-  detail::best_packed_column_kernel()(space, j, rule, packed.data());
+  const detail::PackedColumnKernel kernel = detail::best_packed_column_kernel();
+  kernel(space, j, outer_rule(rule), packed.data());
+  if (!is_corridor(rule)) return;
+  // The corridor: the column at the outer edge less the column at the inner edge.
+  thread_local std::vector<unsigned char> inner;
+  inner.resize(packed_column_bytes(space.size));
+  kernel(space, j, inner_rule(rule), inner.data());
+  for (std::size_t k = 0; k < inner.size(); ++k) {
+    packed[k] = static_cast<unsigned char>(packed[k] & ~inner[k]);
+  }
 }
 
 bool SortedColumns::applies(const PhaseSpace& space) {
@@ -219,6 +229,7 @@ std::size_t partition_point_of(const double* values, std::size_t count, Holds ho
 }  // namespace
 
 SortedColumns::Run SortedColumns::run(std::size_t j, const RecurrenceRule& rule) const {
+  if (is_corridor(rule)) throw std::invalid_argument("eps_in: a corridor is not one run");
   const double xj = x_[j];
   const double threshold = compared_threshold(rule);
   // compared_distance of one coordinate: 0 + diff * diff, max(0, |diff|) or 0 + |diff|. The

@@ -20,7 +20,8 @@ inline std::size_t packed_column_bytes(std::size_t rows) { return (rows + 7) / 8
 // Writes column j of the plot of `space` under `rule` into `packed` (at least
 // packed_column_bytes(space.size) bytes): bit i is is_recurrent(space, i, space, j, rule), bit
 // for bit, and the bits past row N - 1 of the last byte are 0. Runs the fastest kernel the
-// processor has. j must be a valid vector index; it is not checked, nor is the rule.
+// processor has; a corridor rule takes two passes (the outer column less the inner one). j must
+// be a valid vector index; it is not checked, nor is the rule.
 void recurrence_column(const PhaseSpace& space, std::size_t j, const RecurrenceRule& rule,
                        std::span<unsigned char> packed);
 
@@ -39,7 +40,8 @@ class SortedColumns {
   explicit SortedColumns(const PhaseSpace& space);
 
   // Returns the rows i recurrent with vector j under `rule`, in increasing order of x_i (rows
-  // with equal values in increasing index order). The rule must pass check_rule.
+  // with equal values in increasing index order). The rule must pass check_rule; a corridor
+  // rule throws std::invalid_argument (its rows are two runs, not one; see run).
   std::span<const std::uint32_t> rows(std::size_t j, const RecurrenceRule& rule) const;
 
   // A run [first, last) of sorted positions.
@@ -50,6 +52,7 @@ class SortedColumns {
 
   // Returns the sorted positions of rows(j, rule): the rows recurrent with vector j are those at
   // positions first .. last - 1. Three binary searches (the place of x_j and either end), O(log N).
+  // Throws std::invalid_argument naming "eps_in" for a corridor rule.
   Run run(std::size_t j, const RecurrenceRule& rule) const;
 
   // Returns the sorted position of row i (i < N), O(log N): rows(j, rule) holds row i exactly

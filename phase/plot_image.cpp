@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "phase/column_kernel.hpp"
+#include "phase/detail/corridor_tile.hpp"
+#include "phase/detail/picture_scale.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -48,25 +50,6 @@ std::uint64_t bit_range(std::size_t lo, std::size_t hi) {
   return upto & ~((std::uint64_t{1} << lo) - 1);
 }
 
-// Returns the picture with every pixel a square of `factor` pixels a side (factor >= 1); an
-// oblong picture keeps its shape.
-PlotImage scaled_up(PlotImage image, std::size_t factor) {
-  if (factor <= 1) return image;
-  const std::size_t p = image.pixels, h = image.height;
-  const std::size_t q = p * factor, r = h * factor;
-  std::vector<std::uint8_t> grey(q * r);
-  for (std::size_t row = 0; row < r; ++row) {
-    for (std::size_t column = 0; column < q; ++column) {
-      grey[row * q + column] = image.grey[(row / factor) * p + column / factor];
-    }
-  }
-  image.grey = std::move(grey);
-  image.pixels = q;
-  image.height = r;
-  image.cell = factor;
-  return image;
-}
-
 // The plot a tiled picture is drawn from: cell (i, j) compares vector i of `rows` with vector
 // j of `cols` under `rule`, and when `second_rows` is set, also in that second plot.
 struct TiledPlot {
@@ -87,16 +70,10 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
   if (plot.second_rows) check_rule(plot.second_rule);
   constexpr std::size_t side = detail::kTileSide;
   const std::size_t ni = plot.rows->size, nj = plot.cols->size;
-  PlotImage image;
-  image.block = std::max<std::size_t>(1, (std::max(ni, nj) + max_pixels - 1) / max_pixels);
+  PlotImage image = detail::picture_layout(ni, nj, max_pixels);
   const std::size_t b = image.block;
-  image.pixels = (ni + b - 1) / b;
-  image.height = (nj + b - 1) / b;
   const std::size_t width = image.pixels, height = image.height;
   const int workers = resolve_threads(threads);
-  const detail::RecurrenceTileKernel kernel = detail::best_recurrence_tile_kernel();
-  const double threshold = compared_threshold(plot.rule);
-  const double second_threshold = plot.second_rows ? compared_threshold(plot.second_rule) : 0;
   std::vector<double> shares(width * height);
   std::vector<std::vector<std::uint64_t>> counts(static_cast<std::size_t>(workers),
                                                  std::vector<std::uint64_t>(width));
@@ -111,11 +88,10 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
           const std::size_t nc = std::min(side, j1 - jt);
           for (std::size_t it = 0; it < ni; it += side) {
             const std::size_t nr = std::min(side, ni - it);
-            kernel({plot.rows, plot.cols, it, nr, jt, nc}, plot.rule.norm, plot.rule.comparison,
-                   threshold, words);
+            detail::rule_tile_words({plot.rows, plot.cols, it, nr, jt, nc}, plot.rule, words);
             if (plot.second_rows) {
-              kernel({plot.second_rows, plot.second_cols, it, nr, jt, nc}, plot.second_rule.norm,
-                     plot.second_rule.comparison, second_threshold, second);
+              detail::rule_tile_words({plot.second_rows, plot.second_cols, it, nr, jt, nc},
+                                      plot.second_rule, second);
               for (std::size_t p = 0; p < nc; ++p) words[p] &= second[p];
             }
             for (std::size_t x = it / b; x * b < it + nr; ++x) {
@@ -138,7 +114,7 @@ PlotImage tiled_image(const TiledPlot& plot, std::size_t max_pixels, int threads
   const double densest = *std::max_element(shares.begin(), shares.end());
   image.grey.resize(shares.size());
   for (std::size_t k = 0; k < shares.size(); ++k) image.grey[k] = shade(shares[k], densest);
-  return scaled_up(std::move(image), max_pixels / std::max(width, height));
+  return detail::scaled_up(std::move(image), max_pixels / std::max(width, height));
 }
 
 // Throws std::invalid_argument unless both spaces have the same dimension.
@@ -180,10 +156,7 @@ template <class CountRow>
 PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
                        const ProgressCallback& progress, const CountRow& count_row,
                        const std::vector<unsigned char>* kept = nullptr) {
-  PlotImage image;
-  image.block = std::max<std::size_t>(1, (n + max_pixels - 1) / max_pixels);
-  image.pixels = (n + image.block - 1) / image.block;
-  image.height = image.pixels;
+  PlotImage image = detail::picture_layout(n, n, max_pixels);
   const std::size_t b = image.block;
   const std::size_t p = image.pixels;
   const int workers = resolve_threads(threads);
@@ -216,7 +189,7 @@ PlotImage square_image(std::size_t n, std::size_t max_pixels, int threads,
   for (std::size_t k = 0; k < p * p; ++k) {
     image.grey[k] = shares[k] >= 0 ? shade(shares[k], densest) : b == 1 ? kExcludedGrey : 255;
   }
-  return scaled_up(std::move(image), max_pixels / p);
+  return detail::scaled_up(std::move(image), max_pixels / p);
 }
 
 }  // namespace

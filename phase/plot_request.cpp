@@ -41,6 +41,8 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
       return "neighbours";
     case ThresholdMode::local_rate:
       return "local_rate";
+    case ThresholdMode::corridor:
+      return "corridor";
     case ThresholdMode::fixed:
       break;
   }
@@ -48,13 +50,15 @@ std::string_view threshold_mode_name(ThresholdMode mode) {
 }
 
 ThresholdMode threshold_mode_named(std::string_view name) {
-  for (ThresholdMode mode : {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
-                             ThresholdMode::max_fraction, ThresholdMode::mean_fraction,
-                             ThresholdMode::neighbours, ThresholdMode::local_rate}) {
+  for (ThresholdMode mode :
+       {ThresholdMode::fixed, ThresholdMode::std_factor, ThresholdMode::rate,
+        ThresholdMode::max_fraction, ThresholdMode::mean_fraction, ThresholdMode::neighbours,
+        ThresholdMode::local_rate, ThresholdMode::corridor}) {
     if (name == threshold_mode_name(mode)) return mode;
   }
   throw std::invalid_argument(
-      "threshold mode must be eps, eps_std, rate, eps_max, eps_mean, neighbours or local_rate");
+      "threshold mode must be eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate or "
+      "corridor");
 }
 
 ThresholdMode only_threshold(const GivenThresholds& given, std::string_view names) {
@@ -64,7 +68,8 @@ ThresholdMode only_threshold(const GivenThresholds& given, std::string_view name
                                                   {given.eps_max, ThresholdMode::max_fraction},
                                                   {given.eps_mean, ThresholdMode::mean_fraction},
                                                   {given.neighbours, ThresholdMode::neighbours},
-                                                  {given.local_rate, ThresholdMode::local_rate}};
+                                                  {given.local_rate, ThresholdMode::local_rate},
+                                                  {given.corridor, ThresholdMode::corridor}};
   int count = 0;
   ThresholdMode chosen = ThresholdMode::fixed;
   for (const auto& [set, mode] : modes) {
@@ -115,7 +120,9 @@ std::string threshold_value_problem(ThresholdMode mode, double value, std::strin
 }
 
 RecurrenceRule rule_of(const PlotRequest& request, double eps) {
-  return {request.norm, request.comparison, eps};
+  RecurrenceRule rule{request.norm, request.comparison, eps};
+  if (request.threshold.mode == ThresholdMode::corridor) rule.eps_in = request.threshold.inner;
+  return rule;
 }
 
 namespace {
@@ -213,6 +220,8 @@ std::vector<NamedParameter> request_parameters(const PlotRequest& request) {
   };
   if (request.threshold.mode == ThresholdMode::rate) {
     parameters.push_back({"target_rate", request.threshold.value});
+  } else if (request.threshold.mode == ThresholdMode::corridor) {
+    parameters.push_back({"eps_in", request.threshold.inner});
   } else if (request.threshold.mode == ThresholdMode::neighbours) {
     parameters.push_back({"neighbours", static_cast<std::uint64_t>(request.threshold.value)});
   } else if (request.threshold.mode != ThresholdMode::fixed) {

@@ -38,7 +38,7 @@ struct RequestedPlot {
 };
 
 // Returns the name of a threshold mode as the results and the options spell it: "eps",
-// "eps_std", "rate", "eps_max", "eps_mean", "neighbours" or "local_rate".
+// "eps_std", "rate", "eps_max", "eps_mean", "neighbours", "local_rate" or "corridor".
 std::string_view threshold_mode_name(ThresholdMode mode);
 
 // Returns the mode of that name (see threshold_mode_name); throws std::invalid_argument for
@@ -49,6 +49,7 @@ ThresholdMode threshold_mode_named(std::string_view name);
 struct GivenThresholds {
   bool eps = false, eps_std = false, rate = false, eps_max = false, eps_mean = false;
   bool neighbours = false, local_rate = false;
+  bool corridor = false;
 };
 
 // Returns the mode of the one threshold given. Throws std::invalid_argument "give exactly one
@@ -66,7 +67,8 @@ bool resolved_on_plot(ThresholdMode mode);
 // value as the user wrote it. The front ends put the option's name before it.
 std::string threshold_value_problem(ThresholdMode mode, double value, std::string_view written);
 
-// Returns the rule of the request with the given eps.
+// Returns the rule of the request with the given eps; a corridor request's rule has its inner
+// edge (eps_in) too.
 RecurrenceRule rule_of(const PlotRequest& request, double eps);
 
 // Returns each column less its mean, divided by its population standard deviation (divided by
@@ -147,9 +149,9 @@ struct NamedParameter {
 // Returns the request as the parameters of a result, in the order of every result:
 // dimension, delay, norm, comparison ("<" or "<="), threshold (its mode's name), then eps_std,
 // eps_max or eps_mean (the factor, under the mode's name), target_rate (the rate asked),
-// neighbours (K, a whole number) or local_rate (q) for those modes, then theiler, then normalize
-// ("z-score") only when the columns were normalized. A fixed eps is not among them: it is in every
-// row of the result.
+// neighbours (K, a whole number), local_rate (q) or eps_in (a corridor's inner edge; its outer
+// edge is the row's eps) for those modes, then theiler, then normalize ("z-score") only when the
+// columns were normalized. A fixed eps is not among them: it is in every row of the result.
 std::vector<NamedParameter> request_parameters(const PlotRequest& request);
 
 }  // namespace rpcover

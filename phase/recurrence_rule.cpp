@@ -75,6 +75,18 @@ void check_rule(const RecurrenceRule& rule) {
   if (!(std::isfinite(rule.eps) && rule.eps > 0)) {
     throw std::invalid_argument("eps must be a finite number above 0");
   }
+  if (rule.eps_in &&
+      !(std::isfinite(*rule.eps_in) && *rule.eps_in >= 0 && *rule.eps_in < rule.eps)) {
+    throw std::invalid_argument("eps_in must be a finite number of 0 or more, below eps");
+  }
+}
+
+RecurrenceRule inner_rule(const RecurrenceRule& rule) {
+  return {rule.norm, rule.comparison, rule.eps_in.value_or(0.0), std::nullopt};
+}
+
+RecurrenceRule outer_rule(const RecurrenceRule& rule) {
+  return {rule.norm, rule.comparison, rule.eps, std::nullopt};
 }
 
 double compared_distance(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,
@@ -95,8 +107,12 @@ double compared_threshold(const RecurrenceRule& rule) {
 
 bool is_recurrent(const PhaseSpace& a, std::size_t i, const PhaseSpace& b, std::size_t j,
                   const RecurrenceRule& rule) {
-  return within(compared_distance(a, i, b, j, rule.norm), compared_threshold(rule),
-                rule.comparison);
+  const double d = compared_distance(a, i, b, j, rule.norm);
+  if (is_corridor(rule)) {
+    return within_corridor(d, compared_threshold(inner_rule(rule)), compared_threshold(rule),
+                           rule.comparison);
+  }
+  return within(d, compared_threshold(rule), rule.comparison);
 }
 
 }  // namespace rpcover

@@ -670,6 +670,9 @@ ResolvedThreshold resolve_on_plot(const Threshold& threshold,
       if (!(std::isfinite(v) && v > 0))
         throw std::invalid_argument("eps must be a finite number above 0");
       return {v, kNaN};
+    case ThresholdMode::corridor:
+      check_rule({norm, comparison, v, threshold.inner});
+      return {v, kNaN};
     case ThresholdMode::std_factor: {
       if (!(std::isfinite(v) && v > 0)) {
         throw std::invalid_argument("factor must be a finite number above 0");

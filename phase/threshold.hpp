@@ -34,6 +34,8 @@ namespace rpcover {
 // neighbours, local_rate: no eps, but a plot of its own with the K nearest vectors of each
 // column (K = value, or round(value * N) for a local rate; see phase/neighbour_plot.hpp and
 // phase/neighbour_request.hpp); resolve_threshold refuses them.
+// corridor: a fixed corridor, eps = value its outer edge and `inner` its inner edge
+// (0 <= inner < value); the rule's eps_in (see RecurrenceRule) is set from it by rule_of.
 enum class ThresholdMode {
   fixed,
   std_factor,
@@ -41,12 +43,14 @@ enum class ThresholdMode {
   max_fraction,
   mean_fraction,
   neighbours,
-  local_rate
+  local_rate,
+  corridor
 };
 
 struct Threshold {
   ThresholdMode mode = ThresholdMode::fixed;
   double value = 0;  // eps, the factor (of the deviation, largest or mean distance), q or K
+  double inner = 0;  // the corridor's inner edge eps_in (the corridor mode only)
 };
 
 // The eps a threshold gives, and for the rate mode the recurrence rate achieved, counted
@@ -67,8 +71,9 @@ struct ThresholdOptions {
 // holds the columns the space was embedded from (the standard-deviation mode reads them).
 // Throws std::invalid_argument naming the parameter for a value of 0 or below, NaN, or a rate
 // outside (0, 1] ("eps", "factor", "rate", "fraction"), for a standard deviation of 0, for a
-// rate or a fraction of a plot without cells outside the window and for a fraction whose eps is
-// not above 0 (all those distances 0). See ThresholdMode for the rate mode's tie rule.
+// rate or a fraction of a plot without cells outside the window, for a fraction whose eps is
+// not above 0 (all those distances 0) and for a corridor whose inner edge is not a finite
+// number in [0, eps) ("eps_in"). See ThresholdMode for the rate mode's tie rule.
 ResolvedThreshold resolve_threshold(const Threshold& threshold,
                                     std::span<const std::span<const double>> input,
                                     const PhaseSpace& space, Norm norm, Comparison comparison,

@@ -76,6 +76,9 @@ std::vector<RqaMeasures> rqa_thresholds(const PhaseSpace& space, const Recurrenc
                                         std::span<const double> eps, const RqaOptions& options) {
   detail::check_space(space, "space");
   detail::check_options(options);
+  if (is_corridor(rule)) {
+    throw std::invalid_argument("eps_in: a sweep of eps takes no corridor");
+  }
   std::vector<double> thresholds;
   for (double e : eps) {
     RecurrenceRule r = rule;

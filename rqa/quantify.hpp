@@ -34,7 +34,8 @@ RqaMeasures joint_rqa(const PhaseSpace& a, const RecurrenceRule& rule_a, const P
 
 // Returns the measures for every eps of `eps` (same norm and comparison as `rule`; rule.eps
 // is not used), computing every cell's distance once; each result equals rqa() with that eps.
-// The state of the sweep grows with the number of thresholds.
+// The state of the sweep grows with the number of thresholds. Throws std::invalid_argument
+// naming "eps_in" for a corridor rule (a sweep of the outer edge is not offered).
 std::vector<RqaMeasures> rqa_thresholds(const PhaseSpace& space, const RecurrenceRule& rule,
                                         std::span<const double> eps,
                                         const RqaOptions& options = {});

@@ -26,8 +26,9 @@ void check_names(const std::vector<NamedValue>& data, const std::vector<NamedVal
 }  // namespace
 
 ThresholdPolicy threshold_policy(const Threshold& threshold) {
-  return threshold.mode == ThresholdMode::fixed ? ThresholdPolicy::fixed
-                                                : ThresholdPolicy::per_surrogate;
+  return threshold.mode == ThresholdMode::fixed || threshold.mode == ThresholdMode::corridor
+             ? ThresholdPolicy::fixed
+             : ThresholdPolicy::per_surrogate;
 }
 
 std::string_view threshold_policy_name(ThresholdPolicy policy) {

@@ -35,7 +35,7 @@ using MeasureFunction = std::function<std::vector<NamedValue>(std::span<const do
 // series (resolve_on_series does so for every mode). none: the measures use no threshold.
 enum class ThresholdPolicy { none, fixed, per_surrogate };
 
-// Returns fixed for ThresholdMode::fixed and per_surrogate for the other modes.
+// Returns fixed for ThresholdMode::fixed and corridor, per_surrogate for the other modes.
 ThresholdPolicy threshold_policy(const Threshold& threshold);
 
 // Returns "none", "fixed" or "per surrogate".

@@ -82,7 +82,9 @@ SurrogateGenerator::SurrogateGenerator(std::span<const double> series,
           resolve_threshold(twin.threshold, std::span(&column, 1), space, twin.norm,
                             twin.comparison, {twin.theiler, options.threads, {}});
       twin_eps_ = resolved.eps;
-      twins_ = find_twins(space, {twin.norm, twin.comparison, twin_eps_}, options.threads);
+      RecurrenceRule rule{twin.norm, twin.comparison, twin_eps_};
+      if (twin.threshold.mode == ThresholdMode::corridor) rule.eps_in = twin.threshold.inner;
+      twins_ = find_twins(space, rule, options.threads);
       break;
     }
     case SurrogateMethod::shuffle:

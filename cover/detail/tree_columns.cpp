@@ -201,6 +201,7 @@ bool TreeColumns::applies(const PhaseSpace& space, const RecurrenceRule& rule) {
     return std::isfinite(x) && (a == 0 || (a >= 1e-100 && a <= 1e100));
   };
   if (space.dimension < 2 || space.size == 0 || !moderate(rule.eps) || rule.eps == 0) return false;
+  if (is_corridor(rule)) return false;  // its columns are not the runs of one radius
   if (space.size >= std::numeric_limits<std::uint32_t>::max()) return false;
   return std::all_of(space.coordinates.begin(), space.coordinates.end(), moderate);
 }

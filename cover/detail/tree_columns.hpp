@@ -27,7 +27,7 @@ class TreeColumns {
  public:
   // True for more than one coordinate (one coordinate has SortedColumns), every coordinate and
   // eps finite with magnitudes in [1e-100, 1e100] (coordinates may also be 0), and at most
-  // 2^32 - 1 vectors.
+  // 2^32 - 1 vectors, and not a corridor (its columns are not the runs of one radius).
   static bool applies(const PhaseSpace& space, const RecurrenceRule& rule);
 
   // Builds the tree over `space` (which must satisfy applies() and outlive this object), its

@@ -11,7 +11,9 @@ TrialColumns::TrialColumns(const PhaseSpace& space, const RecurrenceRule& rule, 
                            int threads)
     : space_(&space), size_(space.size), rule_(rule) {
   if (method == TrialMethod::dense) return;
-  if (!SortedColumns::applies(space)) {
+  // A corridor's column is two runs of the sorted order, not one, and not one set of the
+  // tree's runs either: it takes the column kernel.
+  if (!SortedColumns::applies(space) || is_corridor(rule)) {
     if (!TreeColumns::applies(space, rule)) return;
     tree_.emplace(space, rule, threads);
     runs_ = method == TrialMethod::runs;

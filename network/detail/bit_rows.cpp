@@ -6,17 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "phase/detail/corridor_tile.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace rpcover::detail {
 
 TileFill rule_tiles(const PhaseSpace& rows, const PhaseSpace& cols, const RecurrenceRule& rule) {
-  const RecurrenceTileKernel kernel = best_recurrence_tile_kernel();
-  const double threshold = compared_threshold(rule);
-  return [&rows, &cols, rule, kernel, threshold](std::size_t i0, std::size_t nr, std::size_t j0,
-                                                 std::size_t nc, std::uint64_t* words) {
-    kernel({&rows, &cols, i0, nr, j0, nc}, rule.norm, rule.comparison, threshold, words);
+  return [&rows, &cols, rule](std::size_t i0, std::size_t nr, std::size_t j0, std::size_t nc,
+                              std::uint64_t* words) {
+    rule_tile_words({&rows, &cols, i0, nr, j0, nc}, rule, words);
   };
 }
 

@@ -17,15 +17,17 @@ Conventions shared by every function:
   deviation), ``rate`` (the eps whose plot, outside the Theiler window, has the recurrence
   rate nearest to the rate asked; the rate achieved is reported), ``eps_max`` or ``eps_mean``
   (a fraction of the largest or mean distance outside the Theiler window; rqa, cover and
-  recurrence_plot), or ``neighbours`` / ``local_rate`` (a fixed amount of K nearest
-  neighbours a column, an asymmetric plot; rqa, cover and recurrence_plot).
+  recurrence_plot), ``neighbours`` / ``local_rate`` (a fixed amount of K nearest
+  neighbours a column, an asymmetric plot; rqa, cover and recurrence_plot), or
+  ``corridor=(a, b)`` (a <= d < b; rqa, cover and recurrence_plot).
   ``normalize=True`` z-scores each column first.
 * The heavy calls run on the library's threads (``threads=0``: all cores) without holding the
   GIL, and stop with KeyboardInterrupt at Ctrl-C.
 * Bad arguments raise TypeError (a wrong type) or ValueError (a bad value) naming the argument.
 
 Functions: rqa, cross_rqa, joint_rqa, rqa_of_plot, read_plot, network, cover, recurrence_plot,
-cross_recurrence_plot, joint_recurrence_plot, plot_image, generate, surrogate, and
+cross_recurrence_plot, joint_recurrence_plot, plot_image, distance_matrix, distance_image,
+generate, surrogate, and
 estimate_delay, estimate_dimension to choose the embedding. With ``surrogates=K``, rqa and
 cover return the test of significance of their measures against K surrogates instead.
 """
@@ -56,9 +58,13 @@ SURROGATE_METHODS = ("shuffle", "block", "fourier", "aaft", "iaaft", "twin")
 #: plot of 20000 x 20000 vectors, 400 MB of numpy bools. Pass max_cells to go beyond it.
 MAX_PLOT_CELLS = 400_000_000
 
+#: The most cells distance_matrix returns by default: 5000 x 5000 vectors, 200 MB of float64.
+MAX_DISTANCE_CELLS = 25_000_000
+
 __all__ = [
     "rqa", "cross_rqa", "joint_rqa", "rqa_of_plot", "read_plot", "network", "cover", "recurrence_plot",
-    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "generate", "generators",
+    "cross_recurrence_plot", "joint_recurrence_plot", "plot_image", "distance_matrix",
+    "distance_image", "MAX_DISTANCE_CELLS", "generate", "generators",
     "estimate_delay", "estimate_dimension", "RqaResult", "WindowedRqaResult", "NetworkResult",
     "NodeMeasures", "CoverResult", "DelayResult", "DimensionResult", "Histograms", "MEASURES",
     "NETWORK_MEASURES", "DEFAULT_COVER_SEED", "MAX_PLOT_CELLS", "__version__",
@@ -156,7 +162,8 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, window_rate=False,
         threads=0, eps_max=None, eps_mean=None, normalize=False, surrogates=None,
         surrogate_method="fourier", surrogate_seed=DEFAULT_SURROGATE_SEED,
-        surrogate_block=None, neighbours=None, local_rate=None, missing="reject"):
+        surrogate_block=None, neighbours=None, local_rate=None, missing="reject",
+        corridor=None):
     """Returns the recurrence quantification of the series x.
 
     x: a 1-D array (one series) or a 2-D array (one column per variable).
@@ -176,6 +183,10 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
         neighbours (a whole number, 1 <= K < n) or round(local_rate * n), halves away from
         zero, for local_rate in (0, 1). The plot is not symmetric: its lines are counted on
         the whole plot, and the result gives "neighbours" (K) in place of eps. Not with window.
+    corridor: instead of those, a pair (a, b), 0 <= a < b: a cell is recurrent when
+        a <= d < b (with le=True, a < d <= b): recurrent at eps = b and not at eps = a, each
+        edge compared as a plain eps is. For a > 0 the main diagonal (distance 0) is not
+        recurrent. The result's eps is b; its parameters hold eps_in = a.
     normalize: z-score each column of x (less its mean, over its population standard
         deviation) before embedding; eps_std then reads the z-scores.
     le: count d <= eps as recurrent (default: strictly d < eps).
@@ -240,7 +251,7 @@ def rqa(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None, ra
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
                            eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
-                           neighbours=neighbours, local_rate=local_rate)
+                           neighbours=neighbours, local_rate=local_rate, corridor=corridor)
     lmin, vmin = _lines(lmin, vmin)
     if window is not None and _args.neighbour_mode(phase):
         raise ValueError("neighbours, local_rate: a fixed amount of neighbours is for the "
@@ -484,7 +495,7 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
           rate=None, le=False, theiler=1, threads=0, eps_max=None, eps_mean=None,
           normalize=False, surrogates=None, surrogate_method="fourier",
           surrogate_seed=DEFAULT_SURROGATE_SEED, surrogate_block=None, neighbours=None,
-          local_rate=None):
+          local_rate=None, corridor=None):
     """Returns the logic-cover error of the recurrence plot of x, estimated over random trials.
 
     Each trial draws `inputs` input columns of the plot (the first k of a shuffle of all
@@ -496,10 +507,10 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     seed, for any number of threads.
 
     inputs: k >= 0 input columns per trial (30); trials: T >= 1 (400); details: keep every
-    trial's inputs, target and error count. The embedding, norm, threshold (neighbours and
-    local_rate too), le and normalize are as in rqa(); theiler only matters for a rate,
-    eps_max or eps_mean (the cells it leaves out of them) and for neighbours and local_rate
-    (the neighbours are searched outside it, so its cells are never recurrent).
+    trial's inputs, target and error count. The embedding, norm, threshold (neighbours,
+    local_rate and corridor too), le and normalize are as in rqa(); theiler only matters for a
+    rate, eps_max or eps_mean (the cells it leaves out of them) and for neighbours and
+    local_rate (the neighbours are searched outside it, so its cells are never recurrent).
 
     surrogates: K >= 1 returns, instead, a SignificanceResult of the measure
     "mean_error_over_n" against K surrogates, as in rqa() (the same trial draws on every
@@ -512,7 +523,7 @@ def cover(x, *, inputs=30, trials=400, seed=DEFAULT_COVER_SEED, exclude_target=F
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
                            eps_max=eps_max, eps_mean=eps_mean, normalize=normalize,
-                           neighbours=neighbours, local_rate=local_rate)
+                           neighbours=neighbours, local_rate=local_rate, corridor=corridor)
     inputs = _args.integer("inputs", inputs)
     trials = _args.integer("trials", trials)
     seed = _args.integer("seed", seed, 0, 2**64 - 1)
@@ -545,7 +556,7 @@ def _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler, thre
 def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
                     rate=None, le=False, theiler=1, threads=0, max_cells=MAX_PLOT_CELLS,
                     eps_max=None, eps_mean=None, normalize=False, neighbours=None,
-                    local_rate=None):
+                    local_rate=None, corridor=None):
     """Returns the recurrence plot of x as an n x n numpy bool array: cell [i, j] is True when
     vectors i and j are recurrent (the main diagonal included; no cell is left out here, the
     Theiler window only shapes ``rate=``, ``eps_max=`` and ``eps_mean=``). With
@@ -553,14 +564,15 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
     neighbours of column j, so every column holds K True cells and none inside the Theiler
     window.
 
-    The embedding, norm, threshold, le and normalize are as in rqa(). A plot of more than max_cells cells
+    The embedding, norm, threshold (corridor included), le and normalize are as in rqa(). A
+    plot of more than max_cells cells
     (default MAX_PLOT_CELLS, 20000 x 20000) raises ValueError; the measures (rqa, cover) store
     no plot and take any length.
     """
     phase, max_cells = _plot_settings(dimension, delay, norm, eps, eps_std, rate, le, theiler,
                                       threads, max_cells, eps_max=eps_max, eps_mean=eps_mean,
                                       normalize=normalize, neighbours=neighbours,
-                                      local_rate=local_rate)
+                                      local_rate=local_rate, corridor=corridor)
     plot, _, _ = _core.recurrence_plot(_args.series("x", x), phase, max_cells)
     return plot
 
@@ -597,6 +609,38 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
                              '(the neighbours would be searched among the vectors it leaves out)')
         return _core.plot_image_excluding(_args.series("x", x), phase, size)
     return _core.plot_image(_args.series("x", x), phase, size)
+
+
+def _embedding_settings(dimension, delay, norm, normalize, threads):
+    # The threshold is not read by the distance functions; a fixed one stands in for it.
+    return _args.settings(dimension=dimension, delay=delay, norm=norm, eps=1.0, eps_std=None,
+                          rate=None, le=False, theiler=0, threads=threads, normalize=normalize)
+
+
+def distance_matrix(x, *, dimension=1, delay=1, norm="euclidean", normalize=False, threads=0,
+                    max_cells=MAX_DISTANCE_CELLS):
+    """Returns the unthresholded plot of x: the n x n numpy float64 array of the distances
+    d(i, j) of the embedded vectors in the norm (for "euclidean" the square root of the squared
+    distance the threshold is compared with, so recurrence_plot(x, eps=e) is distance_matrix(x)
+    < e up to that rounding). The embedding, norm and normalize are as in rqa(). A matrix of
+    more than max_cells cells (default MAX_DISTANCE_CELLS, 5000 x 5000 vectors) raises
+    ValueError.
+    """
+    phase = _embedding_settings(dimension, delay, norm, normalize, threads)
+    return _core.distance_matrix(_args.series("x", x), phase, _args.count("max_cells", max_cells))
+
+
+def distance_image(x, *, dimension=1, delay=1, norm="euclidean", normalize=False, threads=0,
+                   size=1000):
+    """Returns the picture ``rpcover plot --distances --size`` draws, as a square numpy uint8
+    array (row 0 at the top), laid out as plot_image(): a plot of at most ``size`` vectors one
+    square a cell, a longer one in blocks of ceil(n / size) cells a side. Each pixel is the mean
+    distance m of its block, on a linear scale: round(255 * m / m_max), black for distance 0,
+    white for the largest block mean of the picture (all black when every distance is 0). No
+    n x n matrix is stored.
+    """
+    phase = _embedding_settings(dimension, delay, norm, normalize, threads)
+    return _core.distance_image(_args.series("x", x), phase, _args.count("size", size, 1))
 
 
 def cross_recurrence_plot(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None,

@@ -58,14 +58,32 @@ def text(name, value):
     return value
 
 
+def corridor_edges(corridor):
+    """Returns (inner, outer) of corridor=(a, b): two real numbers with 0 <= a < b; TypeError
+    for another kind of value, ValueError for edges that make no corridor."""
+    if isinstance(corridor, (str, bytes)) or not hasattr(corridor, "__len__") or len(corridor) != 2:
+        raise TypeError("corridor must be a pair (a, b) of real numbers, recurrent when "
+                        "a <= d < b")
+    inner, outer = real("corridor", corridor[0]), real("corridor", corridor[1])
+    problem = _core.corridor_problem(inner, outer)
+    if problem:
+        raise ValueError(f"corridor: {problem}")
+    return inner, outer
+
+
 def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, neighbours=None,
-              local_rate=None):
-    """Returns (mode, value) of the one threshold given: "eps", "eps_std", "rate", "eps_max",
-    "eps_mean", "neighbours" or "local_rate"."""
+              local_rate=None, corridor=None):
+    """Returns (mode, value, inner) of the one threshold given: "eps", "eps_std", "rate",
+    "eps_max", "eps_mean", "neighbours", "local_rate" or "corridor" (value its outer edge,
+    inner its inner edge; inner is 0 for the other modes)."""
     mode = _core.only_threshold(eps is not None, eps_std is not None, rate is not None,
                                 eps_max is not None, eps_mean is not None,
                                 neighbours is not None, local_rate is not None,
-                                "eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate")
+                                "eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate, "
+                                "corridor", corridor=corridor is not None)
+    if mode == "corridor":
+        inner, outer = corridor_edges(corridor)
+        return mode, outer, inner
     given_value = {"eps": eps, "eps_std": eps_std, "rate": rate, "eps_max": eps_max,
                    "eps_mean": eps_mean, "neighbours": neighbours,
                    "local_rate": local_rate}[mode]
@@ -73,18 +91,19 @@ def threshold(eps, eps_std, rate, eps_max=None, eps_mean=None, neighbours=None,
     problem = _core.threshold_value_problem(mode, value, f"{given_value}")
     if problem:
         raise ValueError(f"{mode}: {problem}")
-    return mode, value
+    return mode, value, 0.0
 
 
 def settings(*, dimension, delay, norm, eps, eps_std, rate, le, theiler, threads, eps_max=None,
-             eps_mean=None, normalize=False, neighbours=None, local_rate=None):
+             eps_mean=None, normalize=False, neighbours=None, local_rate=None, corridor=None):
     """Returns the library settings of the common keyword arguments."""
     result = _core.PhaseSettings()
     result.dimension = integer("dimension", dimension)
     result.delay = integer("delay", delay)
     result.norm = text("norm", norm)
-    result.threshold_mode, result.threshold_value = threshold(eps, eps_std, rate, eps_max,
-                                                              eps_mean, neighbours, local_rate)
+    (result.threshold_mode, result.threshold_value,
+     result.threshold_inner) = threshold(eps, eps_std, rate, eps_max, eps_mean, neighbours,
+                                         local_rate, corridor)
     result.normalize = flag("normalize", normalize)
     result.le = flag("le", le)
     result.theiler = count("theiler", theiler)

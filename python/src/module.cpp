@@ -26,6 +26,8 @@
 #include "interruptible.hpp"
 #include "missing.hpp"
 #include "network/recurrence_network.hpp"
+#include "phase/corridor_threshold.hpp"
+#include "phase/distance_image.hpp"
 #include "phase/neighbour_request.hpp"
 #include "phase/plot_image.hpp"
 #include "plots.hpp"
@@ -354,6 +356,42 @@ py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& setti
   return image_array(image);
 }
 
+// Returns the grey picture as a height x width uint8 array.
+py::array_t<std::uint8_t> image_array(const PlotImage& image) {
+  py::array_t<std::uint8_t> array(
+      {static_cast<py::ssize_t>(image.height), static_cast<py::ssize_t>(image.pixels)});
+  std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
+  return array;
+}
+
+// Returns the n x n distances of x's embedding (the settings' threshold is not read).
+py::array_t<double> distance_matrix_call(py::handle x_in, const PhaseSettings& settings,
+                                         std::size_t max_cells) {
+  const Columns x = to_columns(x_in, "x");
+  std::size_t n = 0;
+  std::vector<double> distances = call_interruptible([&](const ProgressCallback&) {
+    const PhaseSpace space = embed_request(x.columns, request_of(settings));
+    check_plot_size(space.size, space.size, max_cells);
+    n = space.size;
+    return distance_matrix(space, space, parse_norm(settings.norm), settings.threads);
+  });
+  py::array_t<double> array({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(n)});
+  std::copy(distances.begin(), distances.end(), array.mutable_data());
+  return array;
+}
+
+// Returns the grey picture of the distances of x's embedding, as distance_image draws it.
+py::array_t<std::uint8_t> distance_image_call(py::handle x_in, const PhaseSettings& settings,
+                                              std::size_t size) {
+  const Columns x = to_columns(x_in, "x");
+  const PlotImage image = call_interruptible([&](const ProgressCallback& progress) {
+    const PhaseSpace space = embed_request(x.columns, request_of(settings));
+    return distance_image(space, space, parse_norm(settings.norm), size, settings.threads,
+                          progress);
+  });
+  return image_array(image);
+}
+
 // Returns the request's parameters as [(name, value), ...] in the order of every result.
 py::list parameters_call(const PhaseSettings& settings) {
   py::list list;
@@ -419,6 +457,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("norm", &PhaseSettings::norm)
       .def_readwrite("threshold_mode", &PhaseSettings::threshold_mode)
       .def_readwrite("threshold_value", &PhaseSettings::threshold_value)
+      .def_readwrite("threshold_inner", &PhaseSettings::threshold_inner)
       .def_readwrite("le", &PhaseSettings::le)
       .def_readwrite("theiler", &PhaseSettings::theiler)
       .def_readwrite("normalize", &PhaseSettings::normalize)
@@ -451,15 +490,20 @@ PYBIND11_MODULE(_core, m) {
         py::arg("max_cells"));
   m.def("plot_image", &image_call, py::arg("x"), py::arg("settings"), py::arg("size"));
   m.def("plot_parameters", &parameters_call, py::arg("settings"));
+  m.def("distance_matrix", &distance_matrix_call, py::arg("x"), py::arg("settings"),
+        py::arg("max_cells"));
+  m.def("distance_image", &distance_image_call, py::arg("x"), py::arg("settings"), py::arg("size"));
   m.def(
       "only_threshold",
       [](bool eps, bool eps_std, bool rate, bool eps_max, bool eps_mean, bool neighbours,
-         bool local_rate, const std::string& names) {
-        return std::string(rp::threshold_mode_name(rp::only_threshold(
-            {eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate}, names)));
+         bool local_rate, const std::string& names, bool corridor) {
+        rp::GivenThresholds given{eps, eps_std, rate, eps_max, eps_mean, neighbours, local_rate};
+        given.corridor = corridor;
+        return std::string(rp::threshold_mode_name(rp::only_threshold(given, names)));
       },
       py::arg("eps"), py::arg("eps_std"), py::arg("rate"), py::arg("eps_max"), py::arg("eps_mean"),
-      py::arg("neighbours"), py::arg("local_rate"), py::arg("names"));
+      py::arg("neighbours"), py::arg("local_rate"), py::arg("names"), py::arg("corridor") = false);
+  m.def("corridor_problem", &rp::corridor_problem, py::arg("inner"), py::arg("outer"));
   m.def(
       "threshold_value_problem",
       [](const std::string& mode, double value, const std::string& written) {

@@ -56,13 +56,11 @@ void fill_self_rows(const PlotPair& pair, std::size_t first_row, std::size_t las
 
 void fill_cross_rows(const PlotPair& pair, std::size_t first_row, std::size_t last_row,
                      std::uint8_t* out) {
-  const double threshold = compared_threshold(pair.rule);
   const std::size_t columns = pair.b->size;
   for (std::size_t i = first_row; i < last_row; ++i) {
     std::uint8_t* row = out + i * columns;
     for (std::size_t j = 0; j < columns; ++j) {
-      row[j] = within(compared_distance(*pair.a, i, *pair.b, j, pair.rule.norm), threshold,
-                      pair.rule.comparison);
+      row[j] = is_recurrent(*pair.a, i, *pair.b, j, pair.rule);
     }
   }
 }

@@ -8,7 +8,8 @@ PlotRequest request_of(const PhaseSettings& settings) {
   request.norm = parse_norm(settings.norm);
   request.comparison = settings.le ? Comparison::less_equal : Comparison::less;
   request.threshold = {.mode = threshold_mode_named(settings.threshold_mode),
-                       .value = settings.threshold_value};
+                       .value = settings.threshold_value,
+                       .inner = settings.threshold_inner};
   request.theiler = settings.theiler;
   request.normalize = settings.normalize;
   return request;

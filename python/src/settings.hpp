@@ -19,8 +19,9 @@ struct PhaseSettings {
   int dimension = 1;
   int delay = 1;
   std::string norm = "euclidean";
-  std::string threshold_mode = "eps";  // "eps", "eps_std", "rate", "eps_max" or "eps_mean"
+  std::string threshold_mode = "eps";  // "eps", "eps_std", "rate", "eps_max", "eps_mean", ...
   double threshold_value = 0;
+  double threshold_inner = 0;  // the corridor's inner edge (mode "corridor")
   bool le = false;
   std::size_t theiler = 1;  // cells left out of every measure and of the rate of "rate"
   int threads = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "phase/detail/block_bounds.hpp"
+#include "phase/detail/corridor_tile.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
@@ -27,8 +28,9 @@ inline bool computes_all(const TilePlan& plan, bool full_too) {
   return all == 0xFF;
 }
 
-// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule. The blocks
-// the vectors' bounds settle are not computed; a tile they settle empty is flagged so.
+// Cell (i, j) compares vector i of `rows` with vector j of `cols` under one rule (a corridor
+// rule's cells lie within its outer edge and not within its inner one). The blocks the
+// vectors' bounds settle are not computed; a tile they settle empty is flagged so.
 class RuleTiles : public TileSource {
  public:
   RuleTiles(const PhaseSpace& rows, const PhaseSpace& cols, const RecurrenceRule& rule)
@@ -37,6 +39,8 @@ class RuleTiles : public TileSource {
         norm_(rule.norm),
         comparison_(rule.comparison),
         threshold_(compared_threshold(rule)),
+        corridor_(is_corridor(rule)),
+        edges_(corridor_edges(rule)),
         kernel_(best_recurrence_tile_kernel()),
         planned_(best_planned_tile_kernel()),
         row_bounds_(rows),
@@ -47,6 +51,13 @@ class RuleTiles : public TileSource {
             double*, std::uint8_t* empty) const override {
     const TileSpan span{&rows_, &cols_, i0, nr, j0, nc};
     TilePlan plan;
+    if (corridor_) {
+      if (!plan_corridor_tile(row_bounds_, *col_bounds_, span, norm_, comparison_, edges_, plan)) {
+        empty[0] = 1;
+        return;
+      }
+      return corridor_tile_words(span, norm_, comparison_, edges_, plan, words);
+    }
     if (!plan_tile(row_bounds_, *col_bounds_, span, norm_, comparison_, threshold_, plan)) {
       empty[0] = 1;
       return;
@@ -61,6 +72,8 @@ class RuleTiles : public TileSource {
   Norm norm_;
   Comparison comparison_;
   double threshold_;
+  bool corridor_;
+  CorridorEdges edges_;
   RecurrenceTileKernel kernel_;
   PlannedTileKernel planned_;
   BlockBounds row_bounds_, own_col_bounds_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "cli/errors.hpp"
@@ -165,6 +166,75 @@ TEST(AtomicFile, NoEndingButKillLeavesATemporary) {
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
+}
+
+// Nothing of a set is in place before commit; then all of it is, standard output and a file
+// written into (a device) included.
+TEST(OutputSet, PutsEveryOutputInPlaceAtCommit) {
+  test_support::TempDir dir;
+  const fs::path text = dir.path() / "out.txt";
+  const fs::path drawn = dir.path() / "out.png";
+  OutputSet outputs;
+  outputs.stage_text(text.string(), "table\n");
+  outputs.stage(drawn.string(), [](const std::string& file) { std::ofstream(file) << "png"; });
+  outputs.stage_text("/dev/null", "discarded");
+  EXPECT_FALSE(fs::exists(text));
+  EXPECT_FALSE(fs::exists(drawn));
+  EXPECT_EQ(entries(dir.path()), 2u);  // the two written aside
+  outputs.commit();
+  EXPECT_EQ(test_support::read_file(text), "table\n");
+  EXPECT_EQ(test_support::read_file(drawn), "png");
+  EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// A failure in any output, while staging or at commit, leaves every earlier file as it was and
+// no temporary file.
+TEST(OutputSet, AFailureInAnyOutputLeavesEveryEarlierFile) {
+  test_support::TempDir dir;
+  const fs::path path = dir.path() / "out.txt";
+  write_output(path.string(), "earlier");
+  {
+    OutputSet outputs;
+    outputs.stage_text(path.string(), "new");
+    EXPECT_THROW(outputs.stage_text((dir.path() / "no" / "x.txt").string(), "x"), DataError);
+  }
+  {
+    OutputSet outputs;
+    outputs.stage_text(path.string(), "new");
+    EXPECT_THROW(outputs.stage(path.string() + ".png",
+                               [](const std::string&) { throw DataError("gnuplot failed"); }),
+                 DataError);
+  }
+  {
+    OutputSet outputs;
+    outputs.stage_text(path.string(), "new");
+    outputs.stage_text("/dev/full", "x");
+    EXPECT_THROW(outputs.commit(), DataError);
+  }
+  EXPECT_EQ(test_support::read_file(path), "earlier");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// A signal that ends the process removes every temporary file of a set, not only the last.
+TEST(OutputSet, ASignalRemovesEveryStagedFile) {
+  test_support::TempDir dir;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    install_interrupt_handlers();
+    OutputSet outputs;
+    outputs.stage_text((dir.path() / "a.txt").string(), "a");
+    outputs.stage_text((dir.path() / "b.txt").string(), "b");
+    outputs.stage((dir.path() / "c.png").string(), [](const std::string& file) {
+      fill(file);
+      ::raise(SIGHUP);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "1\n",
        2,
        "rpcover plot: give exactly one of -e/--eps, --eps-std, --rate, --eps-max, --eps-mean, "
-       "--neighbours, --local-rate (see rpcover plot --help)\n"},
+       "--neighbours, --local-rate, --corridor (see rpcover plot --help)\n"},
       {{"plot", "-e", "1", "-c", "0", "-o", png},
        "1\n",
        2,
@@ -138,8 +138,85 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"rqa", "-e", "0.1", "--plot", png},
        "1\n2\n3\n",
        2,
-       "rpcover rqa: --surrogate-method, --surrogate-seed, --surrogate-block and --plot need "
-       "--surrogates K (see rpcover rqa --help)\n"},
+       "rpcover rqa: --plot needs --surrogates K (see rpcover rqa --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--significance-file", png, "--surrogate-seed", "4"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --surrogate-seed, --significance-file need --surrogates K (see rpcover "
+       "sweep --help)\n"},
+      // CSV and TSV hold one table a file: the test's table needs a file of its own.
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "-f", "csv"},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: -f csv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "-f", "tsv", "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: -f tsv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover cover --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--surrogates", "5", "-f", "csv", "--plot", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: -f csv holds one table a file: give --significance-file FILE for the "
+       "significance table (see rpcover sweep --help)\n"},
+      {{"rqa", "-e", "0.1", "--surrogates", "5", "--significance-file", png, "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover rqa: --significance-file and -o/--output name the same file: give two files "
+       "(see rpcover rqa --help)\n"},
+      {{"cover", "-e", "0.1", "--surrogates", "5", "--significance-file", png, "--details-file",
+        png},
+       "1\n2\n3\n",
+       2,
+       "rpcover cover: --details-file names the same file as another output: give two files "
+       "(see rpcover cover --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--plot", png, "-o", png},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --plot names the same file as another output: give two files (see "
+       "rpcover sweep --help)\n"},
+      // A picture is put in place only with the other outputs: a failing -o leaves none.
+      {{"rqa", "-e", "1.5", "--surrogates", "3", "--plot", png, "-o", "/dev/full"},
+       "1\n3\n2\n5\n4\n6\n2\n",
+       1,
+       "/dev/full: cannot write: No space left on device\n"},
+      {{"sweep", "-e", "1:2:2", "--plot", png, "-o", "/nonexistent/x.csv"},
+       "1\n3\n2\n5\n4\n6\n2\n",
+       1,
+       "/nonexistent/x.csv: cannot create: No such file or directory\n"},
+      // What a sweep of a cross or joint plot does not do.
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "b.txt", "--measure", "cover"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --cross and --joint sweep the measures, not --measure cover (see rpcover "
+       "sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--joint", "b.txt", "--surrogates", "3"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --surrogates tests one series' plot, not with --cross or --joint (see "
+       "rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "-"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: the first series and the second cannot both be standard input (see "
+       "rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "a", "--joint", "b"}, "", 2, ""},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--cross", "b.txt"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate are for one series' plot, not with --cross "
+       "or --joint (see rpcover sweep --help)\n"},
+      {{"sweep", "-m", "1:3", "--neighbours", "2", "--surrogates", "3", "--surrogate-method",
+        "twin"},
+       "1\n2\n3\n",
+       2,
+       "rpcover sweep: --neighbours and --local-rate give no eps for the twin surrogates' plot: "
+       "take another --surrogate-method (see rpcover sweep --help)\n"},
+      {{"sweep", "-e", "0.1:0.2:2", "--cross", "/nonexistent/b.txt", "--plot", png},
+       "1\n2\n3\n",
+       1,
+       "/nonexistent/b.txt: cannot open: No such file or directory\n"},
       {{"cover", "-e", "0.1", "--surrogates", "5", "--surrogate-method", "block"},
        "1\n2\n3\n",
        2,

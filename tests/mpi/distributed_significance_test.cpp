@@ -1,5 +1,5 @@
-// rpcover rqa and cover --surrogates under mpirun with 1 to 4 ranks give the JSON of the single
-// process, byte for byte, whatever the split of the surrogates (uneven, or fewer surrogates
+// rpcover rqa, cover and sweep --surrogates under mpirun with 1 to 4 ranks give the JSON of the
+// single process, byte for byte, whatever the split of the surrogates (uneven, or fewer surrogates
 // than ranks), the method and the threads.
 
 #include "cli/distributed/distributed_significance.hpp"
@@ -27,6 +27,10 @@ TEST(DistributedSignificance, SameJsonAsOneProcessForEveryRankCount) {
       {"rqa", "-m", "2", "--rate", "0.05", "--surrogates", "3", "--surrogate-method", "twin"},
       {"cover", "-m", "2", "--eps-std", "0.2", "-k", "5", "-T", "20", "--surrogates", "7",
        "--surrogate-method", "block", "--surrogate-block", "40"},
+      // The same surrogates measured at every point of a sweep.
+      {"sweep", "-m", "2", "--rate", "0.02:0.08:3", "--surrogates", "5"},
+      {"sweep", "--measure", "cover", "-e", "0.1", "-k", "2:6:2", "-T", "10", "--surrogates", "6",
+       "--surrogate-method", "shuffle"},
   };
   for (const auto& options : cases) {
     const auto base = joined({rpcover_command()}, joined(options, {"series.txt", "-f", "json"}));
