@@ -24,7 +24,9 @@ Means cao_means(std::span<const double> series, int d, const CaoOptions& options
   const PhaseSpace space = embed(series, {d, options.delay});
   const PhaseSpace extended = embed(series, {d + 1, options.delay});
   const std::vector<detail::Neighbour> nearest = detail::nearest_neighbours(
-      space, extended.size, options.norm, options.theiler, true, options.threads);
+      space, extended.size, options.norm, options.theiler, true, options.threads,
+      stage_progress(options.progress, static_cast<std::uint64_t>(d - 1),
+                     static_cast<std::uint64_t>(options.max_dimension) + 1));
   const std::span<const double> added = extended.coordinate(static_cast<std::size_t>(d));
   Means means;
   for (std::size_t i = 0; i < extended.size; ++i) {

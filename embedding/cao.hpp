@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "phase/recurrence_rule.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover {
 
 struct CaoOptions {
-  int delay = 1;              // tau >= 1
-  int max_dimension = 10;     // d runs 1 ... max_dimension
-  std::size_t theiler = 1;    // neighbours j of i need |i - j| >= theiler (1: all but i)
-  double tolerance = 0.05;    // E1 counts as saturated when it changes by at most this, > 0
-  Norm norm = Norm::maximum;  // the norm of the paper
-  int threads = 0;            // as in parallel_for (0: every core)
+  int delay = 1;                // tau >= 1
+  int max_dimension = 10;       // d runs 1 ... max_dimension
+  std::size_t theiler = 1;      // neighbours j of i need |i - j| >= theiler (1: all but i)
+  double tolerance = 0.05;      // E1 counts as saturated when it changes by at most this, > 0
+  Norm norm = Norm::maximum;    // the norm of the paper
+  int threads = 0;              // as in parallel_for (0: every core)
+  ProgressCallback progress{};  // as in parallel_for, over the whole run (d + 1 stages)
 };
 
 // Cao's quantities at one dimension d.

@@ -61,6 +61,8 @@ MutualInformation mutual_information(std::span<const double> series,
   std::vector<double> joint(bins * bins);
   for (int tau = 0; tau <= options.max_delay; ++tau) {
     result.information.push_back(pair_information(bin, bins, static_cast<std::size_t>(tau), joint));
+    report_progress(options.progress, static_cast<std::uint64_t>(tau) + 1,
+                    static_cast<std::uint64_t>(options.max_delay) + 1);
   }
   const std::vector<double>& mi = result.information;
   for (std::size_t tau = 1; tau + 1 < mi.size(); ++tau) {
@@ -72,7 +74,8 @@ MutualInformation mutual_information(std::span<const double> series,
   return result;
 }
 
-Autocorrelation autocorrelation(std::span<const double> series, int max_delay) {
+Autocorrelation autocorrelation(std::span<const double> series, int max_delay,
+                                const ProgressCallback& progress) {
   detail::check_max_delay(series, max_delay);
   double mean = 0;
   for (double x : series) mean += x;
@@ -94,6 +97,8 @@ Autocorrelation autocorrelation(std::span<const double> series, int max_delay) {
     result.correlation.push_back(r);
     if (tau >= 1 && !result.first_zero && r <= 0) result.first_zero = tau;
     if (!result.below_inverse_e && r < inverse_e) result.below_inverse_e = tau;
+    report_progress(progress, static_cast<std::uint64_t>(tau) + 1,
+                    static_cast<std::uint64_t>(max_delay) + 1);
   }
   return result;
 }

@@ -8,11 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "toolbox/progress.hpp"
+
 namespace rpcover {
 
 struct MutualInformationOptions {
-  int max_delay = 100;  // tau_max >= 1, below the series length
-  int bins = 16;        // equal-width bins per axis, >= 2
+  int max_delay = 100;          // tau_max >= 1, below the series length
+  int bins = 16;                // equal-width bins per axis, >= 2
+  ProgressCallback progress{};  // after each tau (tau + 1, max_delay + 1); false: Cancelled
 };
 
 // The auto mutual information I(tau) in nats, indexed by tau = 0 ... max_delay, and its first
@@ -48,6 +51,8 @@ struct Autocorrelation {
 // crossing is the first tau >= 1 with r(tau) <= 0; the fall below 1/e the first tau with
 // r(tau) < 1/e. Throws std::invalid_argument naming the parameter for max_delay < 1,
 // max_delay >= N, a non-finite sample and a constant series (r is undefined).
-Autocorrelation autocorrelation(std::span<const double> series, int max_delay = 100);
+// `progress` is called after each tau as in MutualInformationOptions.
+Autocorrelation autocorrelation(std::span<const double> series, int max_delay = 100,
+                                const ProgressCallback& progress = {});
 
 }  // namespace rpcover

@@ -12,6 +12,7 @@ FalseNeighbourOptions false_neighbour_options(const DimensionOptions& options) {
   fnn.threshold = options.fnn_threshold;
   fnn.norm = options.norm.value_or(fnn.norm);
   fnn.threads = options.threads;
+  fnn.progress = stage_progress(options.progress, 0, 2);
   return fnn;
 }
 
@@ -23,6 +24,7 @@ CaoOptions cao_options(const DimensionOptions& options) {
   cao.tolerance = options.cao_tolerance;
   cao.norm = options.norm.value_or(cao.norm);
   cao.threads = options.threads;
+  cao.progress = stage_progress(options.progress, 1, 2);
   return cao;
 }
 

@@ -23,6 +23,7 @@ struct DimensionOptions {
   double cao_tolerance = 0.05;  // Cao: the change of E1 that counts as saturated
   std::optional<Norm> norm;     // absent: each its own (Euclidean for FNN, maximum for Cao)
   int threads = 0;              // as in parallel_for (0: every core)
+  ProgressCallback progress{};  // both estimates' (each half of the run)
 };
 
 struct DimensionEstimates {

@@ -48,7 +48,9 @@ FalseNeighbours false_nearest_neighbours(std::span<const double> series,
     const PhaseSpace extended = embed(series, {m + 1, options.delay});
     const std::size_t count = extended.size;
     const std::vector<detail::Neighbour> nearest = detail::nearest_neighbours(
-        space, count, options.norm, options.theiler, false, options.threads);
+        space, count, options.norm, options.theiler, false, options.threads,
+        stage_progress(options.progress, static_cast<std::uint64_t>(m - 1),
+                       static_cast<std::uint64_t>(options.max_dimension)));
     const std::span<const double> added = extended.coordinate(static_cast<std::size_t>(m));
     std::size_t by_distance = 0;
     std::size_t by_size = 0;

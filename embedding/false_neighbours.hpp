@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "phase/recurrence_rule.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover {
 
@@ -21,6 +22,7 @@ struct FalseNeighbourOptions {
   double threshold = 0.01;      // the suggested m is the first with share < threshold, (0, 1]
   Norm norm = Norm::euclidean;  // the distances R_m and R_{m+1}
   int threads = 0;              // as in parallel_for (0: every core)
+  ProgressCallback progress{};  // as in parallel_for, over the whole run (m stages)
 };
 
 // The false neighbours at one dimension m: the shares (0 ... 1) of the vectors whose nearest

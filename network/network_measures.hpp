@@ -27,6 +27,9 @@ struct NetworkOptions {
   // attractor (14 of 157 for the Lorenz benchmark), all of them for a full graph.
   std::size_t memory_limit = kNetworkMemoryLimit;
   int threads = 0;  // 0: all cores
+  // Called through the triangles, the shortest paths and the betweenness (equal stages of the
+  // run); returning false throws Cancelled.
+  ProgressCallback progress{};
 };
 
 // The measures of the whole graph. Pairs are unordered; "connected" means joined by a path.

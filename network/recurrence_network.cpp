@@ -97,7 +97,9 @@ NetworkMeasures measure(const BitRows& rows, const NetworkOptions& options) {
   nodes.degree = std::move(d.degree);
   nodes.recurrence_rate = std::move(d.recurrence_rate);
 
-  const std::vector<std::uint64_t> triangles = detail::node_triangles(rows, threads);
+  const std::uint64_t stages = options.betweenness ? 3 : 2;
+  const std::vector<std::uint64_t> triangles =
+      detail::node_triangles(rows, threads, stage_progress(options.progress, 0, stages));
   std::uint64_t closed = 0, triples = 0;
   double clustering_sum = 0;
   nodes.clustering.assign(n, 0.0);
@@ -113,7 +115,8 @@ NetworkMeasures measure(const BitRows& rows, const NetworkOptions& options) {
   g.transitivity = triples > 0 ? static_cast<double>(closed) / static_cast<double>(triples) : 0.0;
   g.clustering = clustering_sum / static_cast<double>(n);
 
-  const std::vector<detail::SourcePaths> paths = detail::source_paths(rows, threads);
+  const std::vector<detail::SourcePaths> paths =
+      detail::source_paths(rows, threads, stage_progress(options.progress, 1, stages));
   std::uint64_t distance_sum = 0, ordered_pairs = 0;
   nodes.closeness.assign(n, 0.0);
   for (std::size_t s = 0; s < n; ++s) {
@@ -144,7 +147,8 @@ NetworkMeasures measure(const BitRows& rows, const NetworkOptions& options) {
   g.assortativity = assortativity(rows, nodes.degree, threads);
 
   if (options.betweenness) {
-    nodes.betweenness = detail::ordered_betweenness(rows, threads);
+    nodes.betweenness =
+        detail::ordered_betweenness(rows, threads, stage_progress(options.progress, 2, stages));
     const double scale =
         n > 2 ? 1.0 / (static_cast<double>(n - 1) * static_cast<double>(n - 2)) : 0.0;
     for (double& b : nodes.betweenness) b *= scale;

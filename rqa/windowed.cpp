@@ -27,15 +27,18 @@ void check_windows(std::size_t size, std::size_t window, std::size_t step) {
 // Returns the table of the windows of `window` vectors every `step` over a series of `size`
 // vectors, quantify(start, inner options) giving each window's measures. The windows run in
 // parallel, one per task, when there are enough to keep every thread busy; otherwise each
-// window uses all threads.
+// window uses all threads. options.progress counts finished windows; it is also asked from
+// within each window (with the count so far), so a long window can be cancelled.
 template <typename Quantify>
 std::vector<WindowMeasures> each_window(std::size_t size, std::size_t window, std::size_t step,
                                         const RqaOptions& options, const Quantify& quantify) {
   const std::size_t count = (size - window) / step + 1;
   std::vector<WindowMeasures> out(count);
   const int threads = resolve_threads(options.threads);
+  SharedProgress shared(options.progress, count);
+  const ProgressCallback outer = shared.loop();
   RqaOptions inner = options;
-  inner.progress = nullptr;
+  inner.progress = shared.within();
   if (count >= static_cast<std::size_t>(threads)) {
     inner.threads = 1;
     parallel_for(
@@ -43,11 +46,11 @@ std::vector<WindowMeasures> each_window(std::size_t size, std::size_t window, st
         [&](std::size_t k, int) {
           out[k] = {k * step, quantify(k * step, inner), {}};
         },
-        options.progress);
+        outer);
   } else {
     for (std::size_t k = 0; k < count; ++k) {
       out[k] = {k * step, quantify(k * step, inner), {}};
-      if (options.progress && !options.progress(k + 1, count)) throw Cancelled();
+      report_progress(outer, k + 1, count);
     }
   }
   return out;
@@ -100,6 +103,7 @@ std::vector<WindowMeasures> windowed_rate_rqa_excluding(const PhaseSpace& space,
         ThresholdOptions search;
         search.theiler = inner.theiler;
         search.threads = inner.threads;
+        search.progress = inner.progress;
         const ResolvedThreshold t = resolve_threshold_excluding(
             {ThresholdMode::rate, rate}, {}, part, flags, norm, comparison, search);
         thresholds[start / step] = t;

@@ -27,7 +27,8 @@ struct WindowMeasures {
 // Returns the measures of the sub-plot of every window of `window` consecutive vectors,
 // the first starting at 0 and each next one `step` further, as long as it fits. Throws
 // std::invalid_argument naming "window" or "step" when either is 0 or the window is longer
-// than the series.
+// than the series. options.progress counts the finished windows; it is also called (with the
+// count so far) while a window is measured, so a cancel stops a long window too.
 std::vector<WindowMeasures> windowed_rqa(const PhaseSpace& space, const RecurrenceRule& rule,
                                          std::size_t window, std::size_t step,
                                          const RqaOptions& options = {});

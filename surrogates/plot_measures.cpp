@@ -18,15 +18,16 @@ TwinOptions twin_options_of(const PlotRequest& request) {
   return {request.embedding, request.threshold, request.norm, request.comparison, request.theiler};
 }
 
-MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
-                                     std::size_t vmin) {
-  return [request, lmin, vmin](std::span<const double> series) {
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin, std::size_t vmin,
+                                     const ProgressCallback& progress) {
+  return [request, lmin, vmin, progress](std::span<const double> series) {
     const RequestedPlot plot = plot_on_series(request, series);
     RqaOptions options;
     options.theiler = request.theiler;
     options.lmin = lmin;
     options.vmin = vmin;
     options.threads = 1;
+    options.progress = progress;
     const RqaMeasures measures =
         neighbour_mode(request.threshold.mode)
             ? neighbour_rqa(request_neighbour_plot(request, plot.space, 1), options)
@@ -41,7 +42,6 @@ MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmi
 
 MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options) {
   options.threads = 1;
-  options.progress = {};
   options.details = false;
   return [request, options](std::span<const double> series) {
     const RequestedPlot plot = plot_on_series(request, series);

@@ -23,13 +23,15 @@ TwinOptions twin_options_of(const PlotRequest& request);
 
 // Returns the measure function of the 13 RQA measures (measure_fields order and names) of the
 // request's plot of a series, lines >= lmin and >= vmin, on one thread (a plot of fixed
-// neighbours when the request asks for one, its K searched on each series).
-MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin,
-                                     std::size_t vmin);
+// neighbours when the request asks for one, its K searched on each series). `progress` is the
+// measures' own on each series (so a cancel stops one in flight); test_significance calls the
+// function from several workers at once, so give a serialised one.
+MeasureFunction rqa_measure_function(const PlotRequest& request, std::size_t lmin, std::size_t vmin,
+                                     const ProgressCallback& progress = {});
 
 // Returns the measure function "mean_error_over_n": the cover error of the request's plot of a
 // series over `options`' trials (the same draws for every series, from options.seed), on one
-// thread; options.progress and options.details are not used.
+// thread; options.details is not used, options.progress is as `progress` above.
 MeasureFunction cover_measure_function(const PlotRequest& request, CoverOptions options);
 
 }  // namespace rpcover

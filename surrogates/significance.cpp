@@ -85,12 +85,18 @@ MeasureTest measure_test(std::string name, double data, std::vector<double> valu
 
 std::vector<SurrogateMeasures> measure_surrogates(const SurrogateGenerator& generator,
                                                   const MeasureFunction& measure, std::size_t begin,
-                                                  std::size_t end, int threads) {
+                                                  std::size_t end, int threads,
+                                                  const ProgressCallback& progress) {
   std::vector<SurrogateMeasures> out(end - begin);
-  parallel_for(end - begin, threads, [&](std::size_t i, int) {
-    const Surrogate s = generator.make(begin + i);
-    out[i] = {measure(s.values), s.iterations, s.spectral_error};
-  });
+  SharedProgress shared(progress, end - begin);
+  const ProgressCallback within = shared.within();
+  parallel_for(
+      end - begin, threads,
+      [&](std::size_t i, int) {
+        const Surrogate s = generator.make(begin + i, within);
+        out[i] = {measure(s.values), s.iterations, s.spectral_error};
+      },
+      shared.loop());
   return out;
 }
 
@@ -120,11 +126,15 @@ SignificanceResult test_significance(std::span<const double> series, const Measu
                                      const SignificanceOptions& options) {
   if (options.surrogates < 1) throw std::invalid_argument("surrogates must be 1 or more");
   if (!measure) throw std::invalid_argument("measure must be a function");
-  const SurrogateGenerator generator(series, options.surrogate);
+  // The set-up and the surrogates are the two halves of the progress.
+  SurrogateOptions setup = options.surrogate;
+  setup.progress = stage_progress(options.surrogate.progress, 0, 2);
+  const SurrogateGenerator generator(series, setup);
   const std::vector<NamedValue> data = measure(series);
   return significance_result(
       data,
-      measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads),
+      measure_surrogates(generator, measure, 0, options.surrogates, options.surrogate.threads,
+                         stage_progress(options.surrogate.progress, 1, 2)),
       options);
 }
 

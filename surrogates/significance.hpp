@@ -89,9 +89,10 @@ struct SignificanceResult {
 // Returns the test of every measure of `measure` on `series` against options.surrogates
 // surrogates (SurrogateGenerator with options.surrogate). The surrogates and their measures run
 // on options.surrogate.threads workers, each surrogate's measures written to its own slot, so
-// the result does not depend on the number of workers. Throws as SurrogateGenerator, and
-// std::invalid_argument naming "surrogates" for K < 1 and "measure" for a measure function
-// that is empty or names other measures on a surrogate than on the data.
+// the result does not depend on the number of workers. options.surrogate.progress reports the
+// generator's set-up, then the surrogates measured (each half of the run). Throws as
+// SurrogateGenerator, and std::invalid_argument naming "surrogates" for K < 1 and "measure" for a
+// measure function that is empty or names other measures on a surrogate than on the data.
 SignificanceResult test_significance(std::span<const double> series, const MeasureFunction& measure,
                                      const SignificanceOptions& options);
 
@@ -104,10 +105,13 @@ struct SurrogateMeasures {
 
 // Returns the measures of surrogates begin .. end - 1 of `generator`, on `threads` workers,
 // each in its own slot (the result does not depend on the workers). The pieces of
-// test_significance, for a caller that spreads the surrogates over processes.
+// test_significance, for a caller that spreads the surrogates over processes. `progress`
+// counts the surrogates measured and is asked within each (see SurrogateGenerator::make);
+// returning false throws Cancelled.
 std::vector<SurrogateMeasures> measure_surrogates(const SurrogateGenerator& generator,
                                                   const MeasureFunction& measure, std::size_t begin,
-                                                  std::size_t end, int threads);
+                                                  std::size_t end, int threads,
+                                                  const ProgressCallback& progress = {});
 
 // Returns the test of the data's measures against every surrogate's (in surrogate order), the
 // method, seed and threshold policy taken from `options`. Throws std::invalid_argument naming

@@ -78,13 +78,13 @@ SurrogateGenerator::SurrogateGenerator(std::span<const double> series,
       const TwinOptions& twin = options.twin;
       const PhaseSpace space = embed(series, twin.embedding);
       const std::span<const double> column = series;
-      const ResolvedThreshold resolved =
-          resolve_threshold(twin.threshold, std::span(&column, 1), space, twin.norm,
-                            twin.comparison, {twin.theiler, options.threads, {}});
+      const ResolvedThreshold resolved = resolve_threshold(
+          twin.threshold, std::span(&column, 1), space, twin.norm, twin.comparison,
+          {twin.theiler, options.threads, stage_progress(options.progress, 0, 2)});
       twin_eps_ = resolved.eps;
       RecurrenceRule rule{twin.norm, twin.comparison, twin_eps_};
       if (twin.threshold.mode == ThresholdMode::corridor) rule.eps_in = twin.threshold.inner;
-      twins_ = find_twins(space, rule, options.threads);
+      twins_ = find_twins(space, rule, options.threads, stage_progress(options.progress, 1, 2));
       break;
     }
     case SurrogateMethod::shuffle:
@@ -97,7 +97,7 @@ SurrogateGenerator::~SurrogateGenerator() = default;
 SurrogateGenerator::SurrogateGenerator(SurrogateGenerator&&) noexcept = default;
 SurrogateGenerator& SurrogateGenerator::operator=(SurrogateGenerator&&) noexcept = default;
 
-Surrogate SurrogateGenerator::make(std::size_t k) const {
+Surrogate SurrogateGenerator::make(std::size_t k, const ProgressCallback& progress) const {
   DrawEngine engine(stream_seed(options_.seed, k));
   Surrogate s;
   s.values.resize(series_.size());
@@ -117,7 +117,8 @@ Surrogate SurrogateGenerator::make(std::size_t k) const {
       s.spectral_error = spectral_->spectral_error(s.values);
       break;
     case SurrogateMethod::iaaft: {
-      const detail::IaaftOutcome outcome = spectral_->iaaft(engine, options_.iaaft, s.values);
+      const detail::IaaftOutcome outcome =
+          spectral_->iaaft(engine, options_.iaaft, s.values, progress);
       s.iterations = outcome.iterations;
       s.spectral_error = outcome.spectral_error;
       break;
@@ -133,9 +134,16 @@ Surrogate SurrogateGenerator::make(std::size_t k) const {
 std::vector<Surrogate> make_surrogates(std::span<const double> series,
                                        const SurrogateOptions& options, std::size_t count) {
   if (count < 1) throw std::invalid_argument("surrogates must be 1 or more");
-  const SurrogateGenerator generator(series, options);
+  // The set-up and the surrogates are the two halves of the progress.
+  SurrogateOptions setup = options;
+  setup.progress = stage_progress(options.progress, 0, 2);
+  const SurrogateGenerator generator(series, setup);
   std::vector<Surrogate> out(count);
-  parallel_for(count, options.threads, [&](std::size_t k, int) { out[k] = generator.make(k); });
+  SharedProgress shared(stage_progress(options.progress, 1, 2), count);
+  const ProgressCallback within = shared.within();
+  parallel_for(
+      count, options.threads, [&](std::size_t k, int) { out[k] = generator.make(k, within); },
+      shared.loop());
   return out;
 }
 

@@ -52,7 +52,9 @@ class SurrogateGenerator {
   //   joined;
   // - twin: the first coordinate of every vector of twin_path(twins, N, engine), i.e. the data
   //   value at the path's index.
-  Surrogate make(std::size_t k) const;
+  // `progress` is asked between iaaft iterations (returning false throws Cancelled); it must
+  // be serialised with any other caller's.
+  Surrogate make(std::size_t k, const ProgressCallback& progress = {}) const;
 
   std::size_t size() const { return series_.size(); }
   const SurrogateOptions& options() const { return options_; }
@@ -72,8 +74,9 @@ class SurrogateGenerator {
 };
 
 // Returns surrogates 0 .. count - 1 of `series`, made on options.threads workers; the result
-// does not depend on the number of workers. Throws as SurrogateGenerator does, and
-// std::invalid_argument naming "surrogates" for a count below 1.
+// does not depend on the number of workers. options.progress reports the set-up, then the
+// surrogates made (each half of the run). Throws as
+// SurrogateGenerator does, and std::invalid_argument naming "surrogates" for a count below 1.
 std::vector<Surrogate> make_surrogates(std::span<const double> series,
                                        const SurrogateOptions& options, std::size_t count);
 

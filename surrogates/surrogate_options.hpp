@@ -9,6 +9,7 @@
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "phase/threshold.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover {
 
@@ -59,6 +60,9 @@ struct SurrogateOptions {
   IaaftOptions iaaft;
   TwinOptions twin;
   int threads = 0;  // workers for finding twins and for make_surrogates (0: all cores)
+  // Asked by SurrogateGenerator's set-up (the twins), by make_surrogates after each surrogate
+  // and between iaaft iterations; returning false throws Cancelled.
+  ProgressCallback progress{};
 };
 
 }  // namespace rpcover

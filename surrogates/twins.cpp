@@ -32,36 +32,43 @@ std::uint64_t column_hash(std::span<const unsigned char> packed) {
   return h ^ (h >> 31);
 }
 
-// Returns the hash of every column, computed on `threads` workers.
+// Returns the hash of every column, computed on `threads` workers, progress called after each
+// task.
 std::vector<std::uint64_t> column_hashes(const PhaseSpace& space, const RecurrenceRule& rule,
-                                         int threads) {
+                                         int threads, const ProgressCallback& progress) {
   const std::size_t n = space.size;
   const std::size_t bytes = packed_column_bytes(n);
   std::vector<std::uint64_t> hashes(n);
   std::vector<std::vector<unsigned char>> columns(
       static_cast<std::size_t>(resolve_threads(threads)), std::vector<unsigned char>(bytes));
   const std::size_t tasks = (n + kColumnsPerTask - 1) / kColumnsPerTask;
-  parallel_for(tasks, threads, [&](std::size_t task, int worker) {
-    std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
-    const std::size_t last = std::min(n, (task + 1) * kColumnsPerTask);
-    for (std::size_t j = task * kColumnsPerTask; j < last; ++j) {
-      recurrence_column(space, j, rule, column);
-      hashes[j] = column_hash(column);
-    }
-  });
+  parallel_for(
+      tasks, threads,
+      [&](std::size_t task, int worker) {
+        std::vector<unsigned char>& column = columns[static_cast<std::size_t>(worker)];
+        const std::size_t last = std::min(n, (task + 1) * kColumnsPerTask);
+        for (std::size_t j = task * kColumnsPerTask; j < last; ++j) {
+          recurrence_column(space, j, rule, column);
+          hashes[j] = column_hash(column);
+        }
+      },
+      progress);
   return hashes;
 }
 
 }  // namespace
 
-Twins find_twins(const PhaseSpace& space, const RecurrenceRule& rule, int threads) {
+Twins find_twins(const PhaseSpace& space, const RecurrenceRule& rule, int threads,
+                 const ProgressCallback& progress) {
   check_rule(rule);
   const std::size_t n = space.size;
   if (n == 0) throw std::invalid_argument("series gives no phase-space vector");
   if (n >= std::numeric_limits<std::uint32_t>::max()) {
     throw std::invalid_argument("series has too many vectors for twins (2^32 or more)");
   }
-  const std::vector<std::uint64_t> hashes = column_hashes(space, rule, threads);
+  const std::vector<std::uint64_t> hashes =
+      column_hashes(space, rule, threads, stage_progress(progress, 0, 2));
+  const ProgressCallback comparing = stage_progress(progress, 1, 2);
   std::vector<std::uint32_t> by_hash(n);
   for (std::size_t i = 0; i < n; ++i) by_hash[i] = static_cast<std::uint32_t>(i);
   std::sort(by_hash.begin(), by_hash.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -85,6 +92,7 @@ Twins find_twins(const PhaseSpace& space, const RecurrenceRule& rule, int thread
       kept_root.clear();
       for (std::size_t p = first; p < last; ++p) {
         const std::uint32_t i = by_hash[p];
+        report_progress(comparing, p, n);
         recurrence_column(space, i, rule, column);
         std::size_t c = 0;
         while (c < kept.size() && kept[c] != column) ++c;

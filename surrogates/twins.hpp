@@ -11,6 +11,7 @@
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
 #include "statistics/draw_engine.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover {
 
@@ -37,8 +38,10 @@ struct Twins {
 // the columns of vectors that share a hash are computed again and compared bit for bit, so a
 // hash collision never makes twins. O(N^2 m) time, O(N) memory besides a column per worker.
 // Throws std::invalid_argument naming "eps" for a rule check_rule refuses and "series" for an
-// empty space or one of 2^32 vectors or more.
-Twins find_twins(const PhaseSpace& space, const RecurrenceRule& rule, int threads = 0);
+// empty space or one of 2^32 vectors or more. `progress` is called as the columns are hashed
+// and as shared hashes are compared (two equal stages); returning false throws Cancelled.
+Twins find_twins(const PhaseSpace& space, const RecurrenceRule& rule, int threads = 0,
+                 const ProgressCallback& progress = {});
 
 // Returns the vector indices of a twin surrogate trajectory of `length` steps (Thiel, Romano,
 // Kurths, Rolfs and Kliegl 2006, Europhys. Lett. 75, 535): the first is uniform over the

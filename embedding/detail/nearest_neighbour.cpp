@@ -57,23 +57,27 @@ class NearestResult {
 }  // namespace
 
 std::vector<Neighbour> nearest_neighbours(const PhaseSpace& space, std::size_t count, Norm norm,
-                                          std::size_t theiler, bool positive_only, int threads) {
+                                          std::size_t theiler, bool positive_only, int threads,
+                                          const ProgressCallback& progress) {
   std::vector<Neighbour> nearest(count);
   if (count == 0) return nearest;
   const VectorSource source{space, count};
   const NeighbourTree tree = neighbour_tree(source, norm);
   constexpr std::size_t block = 512;
   const std::size_t tasks = (count + block - 1) / block;
-  parallel_for(tasks, threads, [&](std::size_t task, int) {
-    std::vector<double> query(space.dimension);
-    const std::size_t end = std::min(count, (task + 1) * block);
-    for (std::size_t i = task * block; i < end; ++i) {
-      for (std::size_t c = 0; c < space.dimension; ++c) query[c] = source.kdtree_get_pt(i, c);
-      NearestResult result(space, tree.distance, norm, i, theiler, positive_only);
-      tree.findNeighbors(result, query.data(), nanoflann::SearchParams());
-      nearest[i] = result.best();
-    }
-  });
+  parallel_for(
+      tasks, threads,
+      [&](std::size_t task, int) {
+        std::vector<double> query(space.dimension);
+        const std::size_t end = std::min(count, (task + 1) * block);
+        for (std::size_t i = task * block; i < end; ++i) {
+          for (std::size_t c = 0; c < space.dimension; ++c) query[c] = source.kdtree_get_pt(i, c);
+          NearestResult result(space, tree.distance, norm, i, theiler, positive_only);
+          tree.findNeighbors(result, query.data(), nanoflann::SearchParams());
+          nearest[i] = result.best();
+        }
+      },
+      progress);
   return nearest;
 }
 

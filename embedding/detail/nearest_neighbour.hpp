@@ -8,6 +8,7 @@
 
 #include "phase/phase_space.hpp"
 #include "phase/recurrence_rule.hpp"
+#include "toolbox/progress.hpp"
 
 namespace rpcover::detail {
 
@@ -30,8 +31,10 @@ inline double plain_distance(double compared, Norm norm) {
 // `positive_only` vectors at distance 0 are passed over. A vector without such a neighbour gets
 // Neighbour::none. The search is exact (a k-d tree whose pruning is widened a little beyond the
 // distance found, so rounding never prunes a candidate) and equals a brute-force scan bit for bit,
-// for any thread count; `threads` as in parallel_for.
+// for any thread count; `threads` and `progress` (called after each block of queries) as in
+// parallel_for.
 std::vector<Neighbour> nearest_neighbours(const PhaseSpace& space, std::size_t count, Norm norm,
-                                          std::size_t theiler, bool positive_only, int threads);
+                                          std::size_t theiler, bool positive_only, int threads,
+                                          const ProgressCallback& progress = {});
 
 }  // namespace rpcover::detail

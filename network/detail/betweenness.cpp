@@ -111,20 +111,24 @@ void accumulate(const BitRows& rows, std::size_t source, Search& s, std::vector<
 
 }  // namespace
 
-std::vector<double> ordered_betweenness(const BitRows& rows, int threads) {
+std::vector<double> ordered_betweenness(const BitRows& rows, int threads,
+                                        const ProgressCallback& progress) {
   const std::size_t n = rows.size();
   const std::size_t per_block = std::max<std::size_t>(1, (n + kSourceBlocks - 1) / kSourceBlocks);
   const std::size_t blocks = (n + per_block - 1) / per_block;
   std::vector<std::vector<double>> partial(blocks);
-  parallel_for(blocks, threads, [&](std::size_t block, int) {
-    Search search(n, rows.words());
-    std::vector<double> sum(n, 0.0);
-    for (std::size_t source = block * per_block; source < std::min(n, (block + 1) * per_block);
-         ++source) {
-      accumulate(rows, source, search, sum);
-    }
-    partial[block] = std::move(sum);
-  });
+  parallel_for(
+      blocks, threads,
+      [&](std::size_t block, int) {
+        Search search(n, rows.words());
+        std::vector<double> sum(n, 0.0);
+        for (std::size_t source = block * per_block; source < std::min(n, (block + 1) * per_block);
+             ++source) {
+          accumulate(rows, source, search, sum);
+        }
+        partial[block] = std::move(sum);
+      },
+      progress);
   std::vector<double> total(n, 0.0);
   for (const auto& p : partial) {
     for (std::size_t v = 0; v < n; ++v) total[v] += p[v];

@@ -130,6 +130,8 @@ def _rate_or_none(mode, rate):
 
 
 def _threshold_fields(n, phase, eps, rate, raw=None):
+    """The first fields of every result: n, eps and, where a rate was asked, the rate achieved
+    (the command's threshold_fields); n and the neighbours for a plot of fixed neighbours."""
     if _args.neighbour_mode(phase):
         return {"n": n, "neighbours": raw["neighbours"]}
     fields = {"n": n, "eps": eps}
@@ -480,9 +482,7 @@ def network(x, y=None, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
     betweenness = _args.flag("betweenness", betweenness)
     raw = _core.network(_args.series("x", x), None if y is None else _args.series("y", y), phase, betweenness)
-    fields = {"n": raw["n"], "eps": raw["eps"]}
-    if phase.threshold_mode == "rate":
-        fields["rate"] = raw["rate"]
+    fields = _threshold_fields(raw["n"], phase, raw["eps"], raw["rate"], raw)
     fields.update((name, raw[name]) for name in NETWORK_MEASURES)
     extra = {"betweenness": betweenness}
     if y is not None:

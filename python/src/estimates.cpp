@@ -49,9 +49,11 @@ py::array_t<double> to_array(const std::vector<double>& values) {
 py::dict delay_call(py::handle x_in, int max_delay, int bins) {
   const Columns x = to_columns(x_in, "x");
   const std::span<const double> series = one_series(x);
-  auto [information, correlation] = call_interruptible([&](const ProgressCallback&) {
-    return std::pair(mutual_information(series, {.max_delay = max_delay, .bins = bins}),
-                     autocorrelation(series, max_delay));
+  auto [information, correlation] = call_interruptible([&](const ProgressCallback& progress) {
+    return std::pair(mutual_information(series, {.max_delay = max_delay,
+                                                 .bins = bins,
+                                                 .progress = stage_progress(progress, 0, 2)}),
+                     autocorrelation(series, max_delay, stage_progress(progress, 1, 2)));
   });
   py::dict result;
   py::array_t<std::int64_t> tau(static_cast<py::ssize_t>(information.information.size()));
@@ -69,8 +71,10 @@ py::dict dimension_call(py::handle x_in, DimensionOptions options, const std::st
   const Columns x = to_columns(x_in, "x");
   const std::span<const double> series = one_series(x);
   if (!norm.empty()) options.norm = parse_norm(norm);
-  const auto [neighbours, curves] = call_interruptible(
-      [&](const ProgressCallback&) { return estimate_dimension(series, options); });
+  const auto [neighbours, curves] = call_interruptible([&](const ProgressCallback& progress) {
+    options.progress = progress;
+    return estimate_dimension(series, options);
+  });
   py::dict result;
   result["m"] =
       column<std::int64_t>(neighbours.rows, [](const FalseNeighbourRow& r) { return r.dimension; });

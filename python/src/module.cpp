@@ -191,8 +191,10 @@ py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& set
   std::optional<Columns> y;
   if (joint) y = to_columns(y_in, "y");
   auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
-    const NetworkOptions options{
-        .theiler = settings.theiler, .betweenness = betweenness, .threads = settings.threads};
+    const NetworkOptions options{.theiler = settings.theiler,
+                                 .betweenness = betweenness,
+                                 .threads = settings.threads,
+                                 .progress = progress};
     const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
     if (!joint) {
       return std::tuple(network(a.space, a.rule, options), a.resolved, ResolvedThreshold{});

@@ -57,9 +57,11 @@ py::array_t<double> to_array(const std::vector<std::vector<double>>& rows) {
 py::array_t<double> surrogate_call(py::handle x_in, const SurrogateSettings& settings,
                                    std::size_t count, const PhaseSettings& twin) {
   const Columns x = to_columns(x_in, "x");
-  std::vector<std::vector<double>> rows = call_interruptible([&](const ProgressCallback&) {
+  std::vector<std::vector<double>> rows = call_interruptible([&](const ProgressCallback& progress) {
+    SurrogateOptions options = options_of(settings, twin);
+    options.progress = progress;
     std::vector<std::vector<double>> values;
-    for (Surrogate& s : make_surrogates(one_series(x), options_of(settings, twin), count)) {
+    for (Surrogate& s : make_surrogates(one_series(x), options, count)) {
       values.push_back(std::move(s.values));
     }
     return values;
@@ -103,14 +105,20 @@ py::dict significance_call(py::handle x_in, const PhaseSettings& phase, std::siz
                            std::size_t vmin, const CoverOptions& cover,
                            const SurrogateSettings& settings, std::size_t count) {
   const Columns x = to_columns(x_in, "x");
-  const SignificanceResult result = call_interruptible([&](const ProgressCallback&) {
+  const SignificanceResult result = call_interruptible([&](const ProgressCallback& progress) {
     const PlotRequest request = request_of(phase);
     SignificanceOptions options;
     options.surrogates = count;
     options.surrogate = options_of(settings, phase);
+    // The surrogates and the measures of the series in flight share one lock.
+    const ProgressCallback shared = serialised(progress);
+    options.surrogate.progress = shared;
     options.threshold_policy = threshold_policy(request.threshold);
-    const MeasureFunction measure = cover.trials > 0 ? cover_measure_function(request, cover)
-                                                     : rqa_measure_function(request, lmin, vmin);
+    CoverOptions trials = cover;
+    trials.progress = shared;
+    const MeasureFunction measure = cover.trials > 0
+                                        ? cover_measure_function(request, trials)
+                                        : rqa_measure_function(request, lmin, vmin, shared);
     return test_significance(one_series(x), measure, options);
   });
   return result_dict(result);

@@ -180,7 +180,7 @@ double SpectralModel::spectral_error(std::span<const double> x) const {
 }
 
 IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& options,
-                                  std::span<double> out) const {
+                                  std::span<double> out, const ProgressCallback& progress) const {
   const std::size_t n = size();
   shuffle_values(sorted_, engine, out);
   FftBuffer<double> real(n);
@@ -207,6 +207,8 @@ IaaftOutcome SpectralModel::iaaft(DrawEngine& engine, const IaaftOptions& option
         outcome.spectral_error <= options.tolerance) {
       break;
     }
+    report_progress(progress, static_cast<std::uint64_t>(outcome.iterations),
+                    static_cast<std::uint64_t>(options.max_iterations));
     // The scale 1 / N does not change the ranks, so the rank step reads the raw inverse.
     fft_.inverse(bins, shaped);
     rank_adjust_with(sorter, std::span<const double>(shaped.data(), n), sorted_, next);

@@ -45,8 +45,10 @@ class SpectralModel {
   // from a random shuffle of the data (a Fisher-Yates shuffle by draw_below), then alternates the
   // amplitude step (every bin given the data's amplitude, its phase kept; a bin of amplitude 0
   // takes phase 0) and the rank step (the data's values put in the rank order of the result) as
-  // IaaftOptions says. Returns the adjustments made and the spectral error of `out`.
-  IaaftOutcome iaaft(DrawEngine& engine, const IaaftOptions& options, std::span<double> out) const;
+  // IaaftOptions says. Returns the adjustments made and the spectral error of `out`. `progress`
+  // is asked before each adjustment (returning false throws Cancelled).
+  IaaftOutcome iaaft(DrawEngine& engine, const IaaftOptions& options, std::span<double> out,
+                     const ProgressCallback& progress = {}) const;
 
   // Returns the relative spectral error of `x` (N values) against the data:
   // sqrt(sum_k (|Y_k| - |X_k|)^2 / sum_k |X_k|^2) over the bins k = 0 .. N / 2; NaN for a series

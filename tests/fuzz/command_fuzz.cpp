@@ -1,6 +1,6 @@
 // Fuzz target of the command line: any arguments and input file end in status 0, 1 or 2,
 // and a failure says so in exactly one line without control characters. The run happens in a
-// private temporary folder; standard output is discarded.
+// private temporary folder on two worker threads; standard output is discarded.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +26,8 @@ namespace {
   std::fprintf(stderr, "command fuzz: %s: %s\n", what, detail.c_str());
   std::abort();
 }
+
+constexpr std::size_t kMaxInput = 512;
 
 char folder[] = "/tmp/rpcover-command-fuzz-XXXXXX";
 
@@ -61,10 +63,18 @@ bool bounded(const std::vector<std::string>& args) {
   return true;
 }
 
+// Whether the subcommand takes --threads.
+bool takes_threads(std::string_view subcommand) {
+  static constexpr std::string_view threaded[] = {"rqa",       "cover", "network", "plot",
+                                                  "surrogate", "sweep", "embed"};
+  return std::find(std::begin(threaded), std::end(threaded), subcommand) != std::end(threaded);
+}
+
 }  // namespace
 
 // The bytes up to the last NUL are the arguments, NUL-separated ("@" names the input file);
-// the bytes after it are the input file.
+// the bytes after it are the input file, of which the first kMaxInput are written (the cost
+// of a run grows with the series; a longer file finds nothing a short one does not).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t split = bytes.rfind('\0');
@@ -77,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos = end + 1;
   }
   if (args.size() > 16 || !bounded(args)) return 0;
+  // Every core would be started for each run; two workers keep the threaded paths in play
+  // (results do not depend on the count).
+  if (args.size() > 1 && takes_threads(args[1])) args.insert(args.begin() + 2, {"--threads", "2"});
   const int errors = prepare();
   {
     const int fd = ::open("in.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string_view input = bytes.substr(split + 1);
+    const std::string_view input = bytes.substr(split + 1, kMaxInput);
     if (fd < 0 || ::write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
       fail("setup", "cannot write the input");
     ::close(fd);
