@@ -156,7 +156,7 @@ Subcommand add_surrogate_command(CLI::App& app) {
       "on a phase-randomised Gaussian copy), iaaft (amplitudes and values matched in turn, at "
       "most --iterations times; the iterations and spectral error go to standard error), twin "
       "(a trajectory jumping between twins of the recurrence plot of -m, -t, --norm, --le, -w "
-      "and -e/--eps-std/--rate, default --rate 0.05).\n"
+      "and -e/--eps-std/--rate/--eps-max/--eps-mean/--corridor, default --rate 0.05).\n"
       "The K surrogates are the K columns of one file: csv or tsv with the header surrogate_1 "
       ".. surrogate_K (pandas.read_csv reads it), or text (blank-separated, no header). The "
       "same --seed gives the same surrogates for any --threads.\n"

@@ -31,7 +31,9 @@ struct SurrogateSettings {
 
 // Returns the library's options of the settings. Throws UsageError for --block without the
 // block method (or the block method without --block), and for --iterations or --tolerance
-// without iaaft. A twin plot without a threshold uses a recurrence rate of 0.05.
+// without iaaft, and for a twin plot of fixed neighbours. A twin plot takes every eps mode
+// (-e, --eps-std, --rate, --eps-max, --eps-mean, --corridor); without one it uses a recurrence rate
+// of 0.05.
 SurrogateOptions surrogate_options_of(const SurrogateSettings& settings);
 
 // Returns the surrogates as one table, surrogate k in column k + 1, row i holding value i of

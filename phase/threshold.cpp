@@ -754,6 +754,22 @@ ResolvedThreshold resolve_on_plot(const Threshold& threshold,
   throw std::invalid_argument("threshold mode is unknown");
 }
 
+// Throws std::invalid_argument when the left-out vectors take every pair outside the Theiler
+// window that the plot alone would have: a threshold resolved on the plot's distances (a rate,
+// a fraction of the largest or mean distance) then has nothing to read. A window that holds the
+// whole plot anyway is left to the generic message of those modes.
+void check_kept_pairs(ThresholdMode mode, std::span<const std::uint8_t> excluded,
+                      std::size_t theiler) {
+  const bool on_plot = mode == ThresholdMode::rate || mode == ThresholdMode::max_fraction ||
+                       mode == ThresholdMode::mean_fraction;
+  if (!on_plot || detail::window_cells(excluded.size(), excluded.size(), theiler) == 0) return;
+  if (detail::included_cells(excluded, theiler) != 0) return;
+  throw std::invalid_argument(std::string("every pair outside the Theiler window holds a vector "
+                                          "left out for missing samples: no pair is left for "
+                                          "the ") +
+                              (mode == ThresholdMode::rate ? "rate" : "fraction"));
+}
+
 }  // namespace
 
 namespace detail {
@@ -780,6 +796,7 @@ ResolvedThreshold resolve_threshold_excluding(const Threshold& threshold,
                                 std::to_string(space.size) + "), not " +
                                 std::to_string(excluded.size()));
   }
+  check_kept_pairs(threshold.mode, excluded, options.theiler);
   const std::vector<std::uint64_t> words = detail::packed_flags(excluded);
   return resolve_on_plot(threshold, input, {&space, &space, true, excluded, &words}, norm,
                          comparison, options);

@@ -84,9 +84,11 @@ ResolvedThreshold resolve_threshold(const Threshold& threshold,
 // share of the cells outside the Theiler window whose two vectors are both kept, and the
 // largest and mean distances are taken over those cells alone; the standard-deviation mode
 // reads `input`, which should hold only the samples present. No flag set gives what
-// resolve_threshold gives. Throws as resolve_threshold (a rate or fraction of a plot whose
-// kept cells are none names the Theiler window), and naming "excluded" when it holds another
-// number of flags than vectors.
+// resolve_threshold gives. Throws as resolve_threshold, naming "excluded" when it holds another
+// number of flags than vectors, and for a rate or fraction whose every pair outside the Theiler
+// window the flags leave out "every pair outside the Theiler window holds a vector left out for
+// missing samples: ..." (checked before the value; a window that covers the whole plot keeps the
+// generic "<rate|fraction> needs cells outside the Theiler window").
 ResolvedThreshold resolve_threshold_excluding(const Threshold& threshold,
                                               std::span<const std::span<const double>> input,
                                               const PhaseSpace& space,

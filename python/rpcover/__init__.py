@@ -337,6 +337,14 @@ def _windowed_result(raw, phase, parameters):
                                                              rate_achieved), parameters)
 
 
+def _refuse_missing(missing, kind):
+    """Raises ValueError for missing="exclude" on a plot of two series (kind), which has no
+    vectors of one series' plot to leave out, and for a value that is not a missing mode."""
+    if _missing_mode(missing):
+        raise ValueError(f'missing: "exclude" is not available with {kind} plots (it leaves out '
+                         "the vectors of one series' plot); a NaN in x or y is refused")
+
+
 def _plot_rqa(kind, x, y, phase, lmin, vmin, window, step):
     """The measures of the cross or joint plot (kind), of the whole plot or of its windows."""
     x, y = _args.series("x", x), _args.series("y", y)
@@ -353,7 +361,8 @@ def _plot_rqa(kind, x, y, phase, lmin, vmin, window, step):
 
 
 def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              rate=None, le=False, theiler=0, lmin=2, vmin=2, window=None, step=None, threads=0):
+              rate=None, le=False, theiler=0, lmin=2, vmin=2, window=None, step=None, threads=0,
+              missing="reject"):
     """Returns the measures of the cross recurrence plot of x and y.
 
     Cell (i, j) compares vector i of x with vector j of y (both embedded alike; they may differ
@@ -363,24 +372,29 @@ def cross_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std
     window, step: windows pair vectors [start, start + window) of x with the same vectors of
     y, over the length of the shorter series; the threshold is resolved once, on the whole
     plot. Otherwise as rqa(); the measures follow the same definitions, with "recurrent"
-    meaning close to a vector of the other series.
+    meaning close to a vector of the other series. missing: only "reject" (a NaN in x or y
+    raises ValueError); "exclude" raises ValueError, as ``rpcover rqa --cross`` refuses it.
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    _refuse_missing(missing, "cross")
     return _plot_rqa("cross", x, y, phase, lmin, vmin, window, step)
 
 
 def joint_rqa(x, y, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
-              rate=None, le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0):
+              rate=None, le=False, theiler=1, lmin=2, vmin=2, window=None, step=None, threads=0,
+              missing="reject"):
     """Returns the measures of the joint recurrence plot of x and y: the AND of the recurrence
     plot of x and that of y (the same number of vectors each).
 
     Both are embedded and compared alike; eps_std and rate are resolved for each series on its
     own, so ``eps`` (and ``rate``) of the result are pairs (x's, y's). window and step as in
-    rqa() (the thresholds resolved once, on the whole series). Otherwise as rqa().
+    rqa() (the thresholds resolved once, on the whole series). missing: as in cross_rqa().
+    Otherwise as rqa().
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads)
+    _refuse_missing(missing, "joint")
     return _plot_rqa("joint", x, y, phase, lmin, vmin, window, step)
 
 
@@ -565,7 +579,7 @@ def recurrence_plot(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_
 
 def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=None,
                rate=None, le=False, theiler=1, threads=0, size=1000, neighbours=None,
-               local_rate=None):
+               local_rate=None, missing="reject", eps_max=None, eps_mean=None):
     """Returns the picture of the recurrence plot of x that ``rpcover plot --size`` draws, as a
     square numpy uint8 array of grey levels (0 black, 255 white), row 0 at the top.
 
@@ -575,14 +589,26 @@ def plot_image(x, *, dimension=1, delay=1, norm="euclidean", eps=None, eps_std=N
     at most ``size`` pixels; a longer one is drawn in square blocks of ceil(n / size) cells a
     side, each pixel grey by its block's share s of recurrent cells: 255 * (1 - sqrt(s /
     s_max)) rounded, white for none, black for the densest block. The N x N plot is never
-    stored. The embedding, norm, threshold and le are as in rqa(); the Theiler window only
-    shapes the rate of ``rate=`` and the neighbours of ``neighbours=`` and ``local_rate=``
+    stored. The embedding, norm, threshold (eps_max and eps_mean too) and le are as in rqa();
+    the Theiler window only shapes the rate of ``rate=``, the distances of ``eps_max=`` and
+    ``eps_mean=`` and the neighbours of ``neighbours=`` and ``local_rate=``
     (searched outside it, so its cells are white).
+    missing: as in rqa(): with "exclude" the vectors that read a NaN sample are left out, their
+    cells light grey (192) at one pixel a cell; a block's share counts its kept cells alone (a
+    block of none is white), as ``rpcover plot --missing exclude`` draws it. Not with
+    neighbours or local_rate.
     """
     phase = _args.settings(dimension=dimension, delay=delay, norm=norm, eps=eps,
                            eps_std=eps_std, rate=rate, le=le, theiler=theiler, threads=threads,
-                           neighbours=neighbours, local_rate=local_rate)
-    return _core.plot_image(_args.series("x", x), phase, _args.count("size", size, 1))
+                           neighbours=neighbours, local_rate=local_rate, eps_max=eps_max,
+                           eps_mean=eps_mean)
+    size = _args.count("size", size, 1)
+    if _missing_mode(missing):
+        if _args.neighbour_mode(phase):
+            raise ValueError('missing: "exclude" is not available with neighbours or local_rate '
+                             '(the neighbours would be searched among the vectors it leaves out)')
+        return _core.plot_image_excluding(_args.series("x", x), phase, size)
+    return _core.plot_image(_args.series("x", x), phase, size)
 
 
 def _embedding_settings(dimension, delay, norm, normalize, threads):

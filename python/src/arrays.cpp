@@ -1,5 +1,6 @@
 #include "arrays.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace py = pybind11;
@@ -28,6 +29,13 @@ Columns to_columns(py::handle x, const char* name) {
   const double* base = result.data.data();
   for (std::size_t c = 0; c < count; ++c) result.columns.emplace_back(base + c * rows, rows);
   return result;
+}
+
+pybind11::array_t<std::uint8_t> image_array(const PlotImage& image) {
+  pybind11::array_t<std::uint8_t> array(
+      {static_cast<pybind11::ssize_t>(image.height), static_cast<pybind11::ssize_t>(image.pixels)});
+  std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
+  return array;
 }
 
 }  // namespace rpcover::python

@@ -5,8 +5,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <span>
 #include <vector>
+
+#include "phase/plot_image.hpp"
 
 namespace rpcover::python {
 
@@ -24,5 +27,8 @@ struct Columns {
 // for a dtype that is not real numbers (complex, bool, object, text) and pybind11::value_error
 // for any other number of dimensions or no columns; both messages name `name`.
 Columns to_columns(pybind11::handle x, const char* name);
+
+// Returns the picture as a height x pixels uint8 array, row 0 at the top.
+pybind11::array_t<std::uint8_t> image_array(const PlotImage& image);
 
 }  // namespace rpcover::python

@@ -10,6 +10,7 @@
 #include "arrays.hpp"
 #include "interruptible.hpp"
 #include "phase/gapped_request.hpp"
+#include "phase/plot_image.hpp"
 #include "results.hpp"
 #include "rqa/excluded_rqa.hpp"
 #include "rqa/windowed.hpp"
@@ -94,6 +95,19 @@ py::dict windowed_rate_call(py::handle x_in, const PhaseSettings& settings, std:
   return with_gaps(windowed_rate_dict(windows), windows, missing);
 }
 
+// Returns the picture of the plot of x with the vectors that read a NaN sample left out (their
+// cells light grey, see plot_image_excluding).
+py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& settings,
+                                     std::size_t size) {
+  const Columns x = to_columns(x_in, "x");
+  const PlotImage image = call_interruptible([&](const ProgressCallback& progress) {
+    const GappedPlot p = gapped_plot(x, request_of(settings), settings.threads, progress);
+    return plot_image_excluding(p.gapped.space, p.gapped.excluded, p.rule, size, settings.threads,
+                                progress);
+  });
+  return image_array(image);
+}
+
 }  // namespace
 
 void add_missing_functions(py::module_& m) {
@@ -103,6 +117,7 @@ void add_missing_functions(py::module_& m) {
         py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
   m.def("windowed_rate_rqa_excluding", &windowed_rate_call, py::arg("x"), py::arg("settings"),
         py::arg("lmin"), py::arg("vmin"), py::arg("window"), py::arg("step"));
+  m.def("plot_image_excluding", &image_call, py::arg("x"), py::arg("settings"), py::arg("size"));
 }
 
 }  // namespace rpcover::python

@@ -355,10 +355,7 @@ py::array_t<std::uint8_t> image_call(py::handle x_in, const PhaseSettings& setti
     }
     return plot_image(p.space, p.rule, size, settings.threads, progress);
   });
-  py::array_t<std::uint8_t> array(
-      {static_cast<py::ssize_t>(image.height), static_cast<py::ssize_t>(image.pixels)});
-  std::copy(image.grey.begin(), image.grey.end(), array.mutable_data());
-  return array;
+  return image_array(image);
 }
 
 // Returns the grey picture as a height x width uint8 array.

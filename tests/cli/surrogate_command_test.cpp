@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <filesystem>
 
 #include "cli/input_reader.hpp"
+#include "phase/plot_request.hpp"
 #include "signals/named_generators.hpp"
 #include "tests/cli/run_cli.hpp"
 #include "tests/support/run_program.hpp"
@@ -81,16 +85,43 @@ TEST(SurrogateCommand, ReportsIaaftAndTakesTheTwinPlot) {
   EXPECT_EQ(options.twin.threshold.value, 0.2);
   settings.twin.eps.reset();
   EXPECT_EQ(surrogate_options_of(settings).twin.threshold.mode, ThresholdMode::rate);
+  // Every eps mode of the rqa command reaches the twins' plot as it was given.
+  struct Mode {
+    std::optional<double> PlotSettings::*field;
+    ThresholdMode mode;
+  };
+  for (const Mode& m : {Mode{&PlotSettings::eps_std, ThresholdMode::std_factor},
+                        Mode{&PlotSettings::rate, ThresholdMode::rate},
+                        Mode{&PlotSettings::eps_max, ThresholdMode::max_fraction},
+                        Mode{&PlotSettings::eps_mean, ThresholdMode::mean_fraction}}) {
+    SurrogateSettings given = settings;
+    given.twin.*m.field = 0.3;
+    const Threshold threshold = surrogate_options_of(given).twin.threshold;
+    EXPECT_EQ(threshold.mode, m.mode) << threshold_mode_name(m.mode);
+    EXPECT_EQ(threshold.value, 0.3) << threshold_mode_name(m.mode);
+  }
 
-  const cli_test::CliResult twin = cli_test::run_cli(
-      {"surrogate", "--method", "twin", "-m", "2", "-e", "0.2", "-n", "2", "-f", "text"}, data);
-  ASSERT_EQ(twin.status, 0) << twin.err;
   std::vector<double> values = parse_columns(data, "data").columns.front();
   std::sort(values.begin(), values.end());
-  for (const std::vector<double>& column :
-       parse_columns(twin.out, "out", {' ', {"1", "2"}}).columns) {
-    for (double v : column) EXPECT_TRUE(std::binary_search(values.begin(), values.end(), v));
+  for (const std::vector<std::string>& threshold :
+       {std::vector<std::string>{"-e", "0.2"}, {"--eps-max", "0.1"}, {"--eps-mean", "0.2"}}) {
+    SCOPED_TRACE(threshold.front());
+    std::vector<std::string> args = {"surrogate", "--method", "twin", "-m",  "2",
+                                     "-n",        "2",        "-f",   "text"};
+    args.insert(args.end(), threshold.begin(), threshold.end());
+    const cli_test::CliResult twin = cli_test::run_cli(args, data);
+    ASSERT_EQ(twin.status, 0) << twin.err;
+    for (const std::vector<double>& column :
+         parse_columns(twin.out, "out", {' ', {"1", "2"}}).columns) {
+      for (double v : column) EXPECT_TRUE(std::binary_search(values.begin(), values.end(), v));
+    }
   }
+  const cli_test::CliResult neighbours =
+      cli_test::run_cli({"surrogate", "--method", "twin", "--neighbours", "3"}, data);
+  EXPECT_EQ(neighbours.status, 2);
+  EXPECT_NE(neighbours.err.find("--neighbours and --local-rate give no eps for the twins' plot"),
+            std::string::npos)
+      << neighbours.err;
 }
 
 }  // namespace

@@ -92,19 +92,44 @@ TEST(ExcludedThreshold, RateAndScalesAreThoseOfTheKeptCells) {
   }
 }
 
+// No kept pair says whether the missing samples took them all or the window holds the plot.
 TEST(ExcludedThreshold, NoKeptCellAndFlagsOfAnotherLengthAreRefused) {
   const PhaseSpace space = embed(std::vector<double>{1, 2, 3, 4});
-  const auto message = [&](const std::vector<std::uint8_t>& flags) {
+  const auto message = [&](ThresholdMode mode, const std::vector<std::uint8_t>& flags,
+                           std::size_t theiler) {
     try {
-      resolve_threshold_excluding({ThresholdMode::rate, 0.1}, {}, space, flags, Norm::euclidean,
-                                  Comparison::less);
+      ThresholdOptions options;
+      options.theiler = theiler;
+      resolve_threshold_excluding({mode, 0.1}, {}, space, flags, Norm::euclidean, Comparison::less,
+                                  options);
     } catch (const std::invalid_argument& e) {
       return std::string(e.what());
     }
     return std::string("no throw");
   };
-  EXPECT_EQ(message({1, 1, 1, 0}), "rate needs cells outside the Theiler window");
-  EXPECT_EQ(message({0, 0}), "excluded must hold one flag per vector (4), not 2");
+  const std::string missing =
+      "every pair outside the Theiler window holds a vector left out for missing samples: no "
+      "pair is left for the ";
+  struct Case {
+    ThresholdMode mode;
+    std::vector<std::uint8_t> flags;
+    std::size_t theiler;
+    std::string expected;
+  };
+  for (const Case& c : {
+           Case{ThresholdMode::rate, {1, 1, 1, 0}, 1, missing + "rate"},
+           Case{ThresholdMode::max_fraction, {0, 1, 1, 1}, 1, missing + "fraction"},
+           Case{ThresholdMode::mean_fraction, {0, 0, 1, 1}, 2, missing + "fraction"},
+           Case{ThresholdMode::rate, {0, 0, 1, 1}, 1, "no throw"},
+           Case{
+               ThresholdMode::rate, {0, 1, 0, 0}, 4, "rate needs cells outside the Theiler window"},
+           Case{ThresholdMode::fixed, {1, 1, 1, 1}, 1, "no throw"},
+           Case{
+               ThresholdMode::rate, {0, 0}, 1, "excluded must hold one flag per vector (4), not 2"},
+       }) {
+    EXPECT_EQ(message(c.mode, c.flags, c.theiler), c.expected)
+        << static_cast<int>(c.mode) << " w=" << c.theiler;
+  }
 }
 
 }  // namespace

@@ -60,6 +60,24 @@ def test_windows_report_their_own_excluded_vectors(command, henon):
                             else mine[key] == row[key]), key
 
 
+@pytest.mark.parametrize("settings", [dict(dimension=2, eps=0.3, size=1000),  # a pixel a cell
+                                      dict(rate=0.1, size=37),  # blocks of kept cells
+                                      dict(eps_max=0.2, theiler=3, size=64)])
+def test_plot_image_exclude_equals_the_commands_png(command, henon, settings):
+    image = pytest.importorskip("PIL.Image")
+    x = gapped(henon)
+    path = command.write("gaps.txt", x)
+    png = command.folder / "plot.png"
+    options = []
+    for key, value in settings.items():
+        options += ["--" + key.replace("_", "-"), value]
+    command.run("plot", *options, "--missing", "exclude", "-o", png, path)
+    mine = rpcover.plot_image(x, missing="exclude", **settings)
+    np.testing.assert_array_equal(mine, np.asarray(image.open(png)))
+    if settings["size"] >= len(x):  # whole pixels a cell: the left-out vectors' cells are grey
+        assert (mine == 192).any()
+
+
 def test_without_gaps_exclude_is_the_classic_result(henon):
     plain = rpcover.rqa(henon, dimension=2, rate=0.05)
     asked = rpcover.rqa(henon, dimension=2, rate=0.05, missing="exclude")
@@ -78,6 +96,19 @@ def test_without_gaps_exclude_is_the_classic_result(henon):
      "not available with neighbours"),
     (lambda x: rpcover.rqa(np.where(np.isnan(x), np.inf, x), eps=0.3, missing="exclude"),
      "column 1, index 5 is not finite"),
+    (lambda x: rpcover.plot_image(x, eps=0.3), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.plot_image(x, eps=0.3, missing="drop"), "missing: 'drop' is not"),
+    (lambda x: rpcover.plot_image(x, neighbours=3, missing="exclude"),
+     "not available with neighbours"),
+    # a plot of two series has no missing samples to leave out: a NaN in either is refused
+    (lambda x: rpcover.cross_rqa(x, x, eps=0.3), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.cross_rqa(np.nan_to_num(x), x, eps=0.3), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.joint_rqa(np.nan_to_num(x), x, rate=0.1), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.cross_rqa(x, x, eps=0.3, missing="exclude"),
+     'missing: "exclude" is not available with cross plots'),
+    (lambda x: rpcover.joint_rqa(x, x, eps=0.3, missing="exclude"),
+     'missing: "exclude" is not available with joint plots'),
+    (lambda x: rpcover.cross_rqa(x, x, eps=0.3, missing="drop"), "missing: 'drop' is not"),
 ])
 def test_refusals(henon, call, message):
     with pytest.raises(ValueError, match=message):
