@@ -17,6 +17,7 @@
 #include "phase/detail/rate_search.hpp"
 #include "phase/detail/recurrence_tile.hpp"
 #include "phase/detail/theiler_window.hpp"
+#include "toolbox/detail/popcount_clones.hpp"
 #include "toolbox/numeric_constants.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -249,22 +250,14 @@ void each_cell(const RatePlot& plot, Norm norm, const ThresholdOptions& options,
       options.progress);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__)
-// The count runs a popcount instruction where the processor has one, not a library call.
-#define RPCOVER_RATE_CLONES __attribute__((flatten, target_clones("default", "popcnt")))
-#else
-#define RPCOVER_RATE_CLONES
-#endif
-
 // Returns the weight of the recurrent cells of one tile, its columns j0 + p (p < nc) packed in
 // `words` (bit b: row i0 + b, b < nr), counting only visited cells: rows in kept_rows and
 // outside the window, columns not in excluded_cols (bit p).
-RPCOVER_RATE_CLONES std::uint64_t tile_weight(const RatePlot& plot, const std::uint64_t* words,
-                                              std::size_t i0, std::size_t nr, std::size_t j0,
-                                              std::size_t nc, std::size_t w,
-                                              std::uint64_t kept_rows,
-                                              std::uint64_t excluded_cols) {
+RPCOVER_POPCOUNT_CLONES std::uint64_t tile_weight(const RatePlot& plot, const std::uint64_t* words,
+                                                  std::size_t i0, std::size_t nr, std::size_t j0,
+                                                  std::size_t nc, std::size_t w,
+                                                  std::uint64_t kept_rows,
+                                                  std::uint64_t excluded_cols) {
   std::uint64_t sum = 0;
   for (std::size_t p = 0; p < nc; ++p) {
     const std::size_t j = j0 + p;

@@ -11,14 +11,8 @@
 
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
+#include "toolbox/detail/popcount_clones.hpp"
 #include "toolbox/parallel.hpp"
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define RPCOVER_BIT_CLONES __attribute__((flatten, target_clones("default", "popcnt")))
-#else
-#define RPCOVER_BIT_CLONES
-#endif
 
 namespace rpcover::detail {
 
@@ -186,7 +180,7 @@ class Sweeper {
   // and block c - 1 of band r, every line is updated in the same order as in a sweep of each
   // strip from left to right. Built also for processors with the bit-count instructions
   // (chosen at load time), where the line bookkeeping is much cheaper.
-  RPCOVER_BIT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
+  RPCOVER_POPCOUNT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
     worker.edge = &edge;
     const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
     const std::size_t q_count = states_.size();
