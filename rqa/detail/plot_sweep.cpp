@@ -756,23 +756,31 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
     return sweep_range(shape, source, begin, end, threads, progress ? advance : StripsDone{});
   }
 
-  // Cut where the cells are shared equally.
+  // Range r is swept by share(r) threads (the first workers % ranges ranges have one more), so
+  // its cells are cut in proportion: equal ranges would leave the threads of the larger shares
+  // idle while a lone thread finishes its range.
+  const auto share = [&](std::size_t r) {
+    return workers / ranges + (r < workers % ranges ? 1 : 0);
+  };
   std::vector<std::uint64_t> prefix(strips + 1, 0);
   for (std::size_t k = 0; k < strips; ++k)
     prefix[k + 1] = prefix[k] + strip_cells(shape, begin + k);
   std::vector<std::size_t> cuts{begin};
+  std::size_t threads_before = 0;
   for (std::size_t r = 1; r < ranges; ++r) {
-    const std::uint64_t share = prefix[strips] / ranges * r;
+    threads_before += share(r - 1);
+    const std::uint64_t cells = static_cast<std::uint64_t>(static_cast<double>(prefix[strips]) *
+                                                           static_cast<double>(threads_before) /
+                                                           static_cast<double>(workers));
     const std::size_t k = static_cast<std::size_t>(
-        std::lower_bound(prefix.begin(), prefix.end(), share) - prefix.begin());
+        std::lower_bound(prefix.begin(), prefix.end(), cells) - prefix.begin());
     cuts.push_back(std::clamp(begin + k, cuts.back(), end));
   }
   cuts.push_back(end);
 
   std::vector<std::vector<SweepCounts>> parts(ranges);
   parallel_for(ranges, static_cast<int>(ranges), [&](std::size_t r, int) {
-    const std::size_t share = workers / ranges + (r < workers % ranges ? 1 : 0);
-    parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share),
+    parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share(r)),
                            progress ? advance : StripsDone{});
   });
   std::vector<SweepCounts> out = std::move(parts[0]);
