@@ -22,6 +22,8 @@
 #include "phase/detail/recurrence_tile.hpp"
 #include "rqa/rqa.hpp"
 #include "signals/deterministic_series.hpp"
+#include "signals/random_source.hpp"
+#include "signals/stochastic_series.hpp"
 #include "toolbox/parallel.hpp"
 
 namespace {
@@ -56,18 +58,19 @@ tile_bits(const std::uint64_t* words) {
 
 // The floor: every distance of the upper triangle outside the window computed and compared
 // once with the sweep's own kernel; only the recurrent cells are counted.
-std::uint64_t distance_floor(const PhaseSpace& space, std::size_t theiler, int threads) {
+std::uint64_t distance_floor(const PhaseSpace& space, std::size_t theiler, int threads,
+                             const RecurrenceRule& rule = kRule) {
   const std::size_t n = space.size, strips = (n + 63) / 64;
   const auto kernel = detail::best_recurrence_tile_kernel();
-  const double t = compared_threshold(kRule);
+  const double t = compared_threshold(rule);
   std::vector<std::uint64_t> counts(static_cast<std::size_t>(resolve_threads(threads)), 0);
   parallel_for(strips, threads, [&](std::size_t s, int worker) {
     std::uint64_t words[64];
     std::uint64_t c = 0;
     const std::size_t i0 = 64 * s, nr = std::min<std::size_t>(64, n - i0);
     for (std::size_t j0 = (i0 + theiler) / 64 * 64; j0 < n; j0 += 64) {
-      kernel({&space, &space, i0, nr, j0, std::min<std::size_t>(64, n - j0)}, kRule.norm,
-             kRule.comparison, t, words);
+      kernel({&space, &space, i0, nr, j0, std::min<std::size_t>(64, n - j0)}, rule.norm,
+             rule.comparison, t, words);
       c += tile_bits(words);
     }
     counts[static_cast<std::size_t>(worker)] += c;
@@ -123,6 +126,27 @@ BENCHMARK(BM_RqaRossler)
     ->Args({100000, 8})
     ->Args({100000, 15})
     ->Args({300000, 15})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// White noise (uniform on [0, 1), m = 3, tau = 1, eps = 0.26 for RR near 5 %): consecutive
+// vectors are unrelated, so the bounds settle almost nothing and the sweep must cost no more
+// than computing every distance and following the lines of a dense plot.
+void BM_RqaWhiteNoise(benchmark::State& state) {
+  mt.seed(1);
+  const Series noise = setrandom(static_cast<int>(state.range(0)));
+  const PhaseSpace space = embed(noise, {3, 1});
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.26};
+  RqaMeasures m;
+  rpcover_bench::run_against_floor(
+      state, [&] { m = rqa(space, rule, protocol_options(1)); },
+      [&] { benchmark::DoNotOptimize(distance_floor(space, 1, 1, rule)); });
+  state.counters["RR"] = m.RR;
+  state.counters["computed"] = computed_share(space, rule);
+}
+BENCHMARK(BM_RqaWhiteNoise)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
