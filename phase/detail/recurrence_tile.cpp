@@ -190,24 +190,67 @@ __attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, st
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
 
-// The words of a full tile where only the blocks the plan marks are computed.
+// ORs into words[p0 .. p0 + cols) the cells of rows 8r to 8r + 7 of a full tile (byte r of
+// each word). The rows' coordinates stay in registers across the block's columns, so a cell
+// costs its arithmetic and hardly a load.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) inline void block_words(const TilePointers& ptr, std::size_t dim,
+                                                        std::size_t r, std::size_t p0,
+                                                        std::size_t cols, __m256d t,
+                                                        std::uint64_t* words) {
+  if constexpr (kDim > 0) {
+    constexpr std::size_t kD = static_cast<std::size_t>(kDim);
+    __m256d low[kD], high[kD];
+    for (std::size_t c = 0; c < kD; ++c) {
+      low[c] = _mm256_loadu_pd(ptr.rows[c] + 8 * r);
+      high[c] = _mm256_loadu_pd(ptr.rows[c] + 8 * r + 4);
+    }
+    for (std::size_t q = 0; q < cols; ++q) {
+      __m256d a = _mm256_setzero_pd(), b = a;
+      for (std::size_t c = 0; c < kD; ++c) {
+        const __m256d y = _mm256_set1_pd(ptr.cols[c][p0 + q]);
+        a = accumulate<kNorm>(a, _mm256_sub_pd(low[c], y), c == 0);
+        b = accumulate<kNorm>(b, _mm256_sub_pd(high[c], y), c == 0);
+      }
+      const unsigned m = compare4<kCmp>(a, t) | (compare4<kCmp>(b, t) << 4);
+      words[p0 + q] |= static_cast<std::uint64_t>(m) << (8 * r);
+    }
+  } else {
+    for (std::size_t q = 0; q < cols; ++q) {
+      const unsigned m =
+          compare4<kCmp>(group_distance<kNorm, 0>(ptr, dim, p0 + q, 2 * r), t) |
+          (compare4<kCmp>(group_distance<kNorm, 0>(ptr, dim, p0 + q, 2 * r + 1), t) << 4);
+      words[p0 + q] |= static_cast<std::uint64_t>(m) << (8 * r);
+    }
+  }
+}
+
+// Returns the rows of the blocks of `bits` (bit r for rows 8r to 8r + 7) as a word mask.
+inline std::uint64_t block_rows(unsigned bits) {
+  std::uint64_t rows = 0;
+  for (; bits; bits &= bits - 1)
+    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(bits)));
+  return rows;
+}
+
+// The words of a full tile where only the blocks the plan marks are computed, one column
+// block at a time: its eight columns share the plan, so the branches follow the blocks, not
+// the columns.
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
                                                    std::size_t nc, double threshold,
                                                    const TilePlan& plan, std::uint64_t* words) {
   const __m256d t = _mm256_set1_pd(threshold);
-  for (std::size_t p = 0; p < nc; ++p) {
-    std::uint64_t word = 0;
-    for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
-      word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+  for (std::size_t cb = 0; cb < 8; ++cb) {
+    const std::size_t p0 = 8 * cb;
+    const std::uint64_t full = p0 < nc ? block_rows(plan.full[cb]) : 0;
+    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
+    if (p0 >= nc) continue;
+    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
+    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
+      block_words<kNorm, kCmp, kDim>(ptr, dim, static_cast<std::size_t>(std::countr_zero(c)), p0,
+                                     cols, t, words);
     }
-    for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
-      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
-      const unsigned low = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g), t);
-      const unsigned high = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g + 1), t);
-      word |= static_cast<std::uint64_t>(low | (high << 4)) << (4 * g);
-    }
-    words[p] = word;
   }
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }

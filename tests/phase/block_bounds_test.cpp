@@ -64,6 +64,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
                                                {128, 64, 64, 64},
                                                {256, 44, 192, 8},
                                                {64, 64, 136, 64},
+                                               {0, 64, 160, 37},
                                                {8, 3, 0, 1}}) {
             const TileSpan tile{&a, &b, i0, nr, j0, nc};
             for (double threshold : edge_thresholds(tile, norm, engine)) {
