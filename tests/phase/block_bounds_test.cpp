@@ -112,7 +112,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
 }
 
 // Several thresholds planned with the largest give the words of the dense several-threshold
-// kernel and the same count of empty smallest thresholds.
+// kernel and the same count of empty smallest thresholds, for a few thresholds and for many.
 TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
   std::mt19937 engine(26);
   for (std::size_t dim : {1u, 3u, 4u, 6u}) {
@@ -128,6 +128,11 @@ TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
           const TileSpan tile{&a, &a, i0, nr, j0, nc};
           std::vector<double> ascending = edge_thresholds(tile, norm, engine);
           ascending.push_back(ascending.front() / 16);
+          if (dim == 3) {
+            // More thresholds than the wide kernel holds at once, some of them repeated.
+            const double largest = *std::max_element(ascending.begin(), ascending.end());
+            for (int k = 0; k < 66; ++k) ascending.push_back(largest * (k % 33) / 33);
+          }
           std::sort(ascending.begin(), ascending.end());
           const std::size_t count = ascending.size();
           std::vector<std::size_t> slots(count);
