@@ -35,17 +35,6 @@ BlockBounds::BlockBounds(const PhaseSpace& space)
       hi_[c * stride_ + k] = finite ? hi : kInf;
     }
   }
-  const std::size_t pairs = (blocks_ + 1) / 2;
-  stride16_ = pairs + 4;
-  lo16_.assign(space.dimension * stride16_, 0.0);
-  hi16_.assign(space.dimension * stride16_, 0.0);
-  for (std::size_t c = 0; c < space.dimension; ++c) {
-    for (std::size_t k = 0; k < pairs; ++k) {
-      const std::size_t last = std::min(2 * k + 1, blocks_ - 1);
-      lo16_[c * stride16_ + k] = std::min(lo(c)[2 * k], lo(c)[last]);
-      hi16_[c * stride16_ + k] = std::max(hi(c)[2 * k], hi(c)[last]);
-    }
-  }
 }
 
 namespace {
@@ -153,22 +142,58 @@ __attribute__((target("avx2"), always_inline)) inline void settle_lanes(
   }
 }
 
-// Column run `col` against the four row runs from `row`, of 16 vectors each. The bound is
-// symmetric in rows and columns, so the lanes give the plan's own layout: a column's bits by
-// row.
-template <Norm kNorm, Comparison kCmp, int kDim>
-__attribute__((target("avx2"), always_inline)) inline void settle_column(
-    const BlockBounds& rows, const BlockBounds& cols, std::size_t row, std::size_t col,
-    std::size_t dim, __m256d t, unsigned& empty, unsigned& full) {
+// Returns the boxes' ends of the four runs of 16 vectors from the block at `ends` (eight
+// blocks, lane h for blocks 2h and 2h + 1): their least (kMax false) or greatest ends. A run
+// past the end of the space takes in the zeros there: a larger box, which settles less.
+template <bool kMax>
+__attribute__((target("avx2"), always_inline)) inline __m256d run_ends(const double* ends) {
+  const __m256d a = _mm256_loadu_pd(ends), b = _mm256_loadu_pd(ends + 4);
+  // Each block against its neighbour: the ends of runs 0, 1 in lanes 0, 2 of `ma`, of runs
+  // 2, 3 in those of `mb`.
+  const __m256d ma = kMax ? _mm256_max_pd(a, _mm256_permute_pd(a, 0x5))
+                          : _mm256_min_pd(a, _mm256_permute_pd(a, 0x5));
+  const __m256d mb = kMax ? _mm256_max_pd(b, _mm256_permute_pd(b, 0x5))
+                          : _mm256_min_pd(b, _mm256_permute_pd(b, 0x5));
+  return _mm256_permute4x64_pd(_mm256_unpacklo_pd(ma, mb), 0xD8);
+}
+
+// The boxes of the four runs of 16 vectors of the rows and columns of a tile, per coordinate;
+// the columns' ends are kept in memory, to be broadcast one run at a time.
+struct TileRuns {
+  __m256d row_lo[16], row_hi[16];
+  alignas(32) double col_lo[16][4], col_hi[16][4];
+};
+
+template <int kDim>
+__attribute__((target("avx2"), always_inline)) inline void tile_runs(const BlockBounds& rows,
+                                                                     const BlockBounds& cols,
+                                                                     std::size_t rb, std::size_t cb,
+                                                                     std::size_t dim,
+                                                                     TileRuns& runs) {
   if constexpr (kDim > 0) dim = kDim;
-  __m256d rl[16], rh[16], cl[16], ch[16];
   for (std::size_t k = 0; k < dim; ++k) {
-    rl[k] = _mm256_loadu_pd(rows.lo16(k) + row);
-    rh[k] = _mm256_loadu_pd(rows.hi16(k) + row);
-    cl[k] = _mm256_set1_pd(cols.lo16(k)[col]);
-    ch[k] = _mm256_set1_pd(cols.hi16(k)[col]);
+    runs.row_lo[k] = run_ends<false>(rows.lo(k) + rb);
+    runs.row_hi[k] = run_ends<true>(rows.hi(k) + rb);
+    _mm256_store_pd(runs.col_lo[k], run_ends<false>(cols.lo(k) + cb));
+    _mm256_store_pd(runs.col_hi[k], run_ends<true>(cols.hi(k) + cb));
   }
-  settle_lanes<kNorm, kCmp, kDim>(rl, rh, cl, ch, dim, t, empty, full);
+}
+
+// Column run b of the tile against its four row runs. The bound is symmetric in rows and
+// columns, so the lanes give the plan's own layout: a column's bits by row.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"), always_inline)) inline void settle_column(const TileRuns& runs,
+                                                                         std::size_t b,
+                                                                         std::size_t dim, __m256d t,
+                                                                         unsigned& empty,
+                                                                         unsigned& full) {
+  if constexpr (kDim > 0) dim = kDim;
+  __m256d cl[16], ch[16];
+  for (std::size_t k = 0; k < dim; ++k) {
+    cl[k] = _mm256_set1_pd(runs.col_lo[k][b]);
+    ch[k] = _mm256_set1_pd(runs.col_hi[k][b]);
+  }
+  settle_lanes<kNorm, kCmp, kDim>(runs.row_lo, runs.row_hi, cl, ch, dim, t, empty, full);
 }
 
 // The 2 x 2 blocks of rows rb, rb + 1 and columns cb, cb + 1: lane 2j + i for row block
@@ -222,9 +247,11 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
   const __m256d t = _mm256_set1_pd(threshold);
   std::uint64_t compute = 0, full = 0;
   unsigned settled = 0, undecided[4] = {};
+  TileRuns runs;
+  tile_runs<kDim>(rows, cols, rb0, cb0, dim, runs);
   for (std::size_t b = 0; b < col_pairs; ++b) {
     unsigned e, f;
-    settle_column<kNorm, kCmp, kDim>(rows, cols, rb0 / 2, cb0 / 2 + b, dim, t, e, f);
+    settle_column<kNorm, kCmp, kDim>(runs, b, dim, t, e, f);
     f &= valid_pairs;
     undecided[b] = ~e & ~f & valid_pairs;
     settled |= (e | f) & valid_pairs;
@@ -293,7 +320,7 @@ bool plan_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan&
 bool plan_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
                Comparison comparison, double threshold, TilePlan& plan) {
   static const bool wide = tile_avx2_available();
-  // The runs of 16 fit the tile only where it starts at a multiple of 16.
+  // The runs of 16 are paired blocks from a multiple of 16.
   if (!wide || tile.rows->dimension > 16 || tile.i0 % 16 != 0 || tile.j0 % 16 != 0) {
     return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
   }

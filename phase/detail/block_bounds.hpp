@@ -18,9 +18,8 @@ namespace rpcover::detail {
 inline constexpr std::size_t kBlockSide = 8;
 
 // Per coordinate, the least and greatest value over each run of 8 consecutive vectors (the
-// last run may be shorter), and over each run of 16 (two runs of 8). A run holding a
-// non-finite coordinate gets (-inf, +inf) there, so that its bounds settle nothing and never
-// produce a NaN.
+// last run may be shorter). A run holding a non-finite coordinate gets (-inf, +inf) there, so
+// that its bounds settle nothing and never produce a NaN.
 class BlockBounds {
  public:
   explicit BlockBounds(const PhaseSpace& space);
@@ -29,14 +28,10 @@ class BlockBounds {
   // Returns the bounds of coordinate c, one per block; readable up to 8 entries past the last.
   const double* lo(std::size_t c) const { return lo_.data() + c * stride_; }
   const double* hi(std::size_t c) const { return hi_.data() + c * stride_; }
-  // Returns the bounds of coordinate c over runs of 16 vectors (blocks 2k and 2k + 1);
-  // readable up to 4 entries past the last.
-  const double* lo16(std::size_t c) const { return lo16_.data() + c * stride16_; }
-  const double* hi16(std::size_t c) const { return hi16_.data() + c * stride16_; }
 
  private:
-  std::size_t blocks_ = 0, stride_ = 0, stride16_ = 0;
-  std::vector<double> lo_, hi_, lo16_, hi16_;
+  std::size_t blocks_ = 0, stride_ = 0;
+  std::vector<double> lo_, hi_;
 };
 
 // Plans the tile `tile` (i0 and j0 multiples of 8) of the spaces whose bounds are `rows` and
