@@ -21,6 +21,7 @@
 #include "cli/progress_display.hpp"
 #include "cli/result_records.hpp"
 #include "cli/rqa_command.hpp"
+#include "cli/significance_records.hpp"
 #include "rqa/given_plot.hpp"
 
 namespace rpcover::cli {
@@ -55,15 +56,7 @@ PlotFile read_given(const std::string& file) {
 }  // namespace
 
 GivenPlotRun compute_given_plot(const GivenPlotSettings& settings, const ProgressCallback& work) {
-  const std::string& out = settings.output.output;
-  if (!settings.histograms.empty() && same_output(settings.histograms, out)) {
-    throw UsageError("--histograms and -o/--output name the same file: give two files");
-  }
-  if (!settings.diagonal_rates.empty() &&
-      (same_output(settings.diagonal_rates, out) ||
-       same_output(settings.diagonal_rates, settings.histograms))) {
-    throw UsageError("--diagonal-rates names the same file as another output: give two files");
-  }
+  check_line_files(settings.histograms, settings.diagonal_rates, settings.output.output);
   const PlotFile read = read_given(settings.file);
   RqaOptions options;
   options.theiler = settings.theiler;
@@ -128,20 +121,10 @@ Subcommand add_given_plot_command(CLI::App& app) {
       sub, [settings](const MpiContext&) {
         ProgressDisplay display("rpcover rqa-plot", settings->output.quiet);
         const GivenPlotRun run = compute_given_plot(*settings, display.phase("the measures", 0, 1));
-        const Format format = parse_format(settings->output.format);
-        if (!settings->histograms.empty()) {
-          Document histograms;
-          histograms.tables.push_back({"histograms", histogram_records(run.measures.histograms)});
-          histograms.parameters = given_plot_parameters(run, *settings);
-          write_output(settings->histograms, render(histograms, format));
-        }
-        if (!settings->diagonal_rates.empty()) {
-          Document rates;
-          rates.tables.push_back({"diagonals", diagonal_rate_records(run.measures)});
-          rates.parameters = given_plot_parameters(run, *settings);
-          write_output(settings->diagonal_rates, render(rates, format));
-        }
-        write_output(settings->output.output, render(given_plot_document(run, *settings), format));
+        write_tested_outputs(given_plot_document(run, *settings),
+                             line_file_outputs(run.measures, given_plot_parameters(run, *settings),
+                                               settings->histograms, settings->diagonal_rates),
+                             /*result=*/std::nullopt, /*settings=*/{}, settings->output);
       }};
 }
 
