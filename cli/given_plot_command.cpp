@@ -1,12 +1,13 @@
 #include "cli/given_plot_command.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
@@ -28,14 +29,36 @@ namespace rpcover::cli {
 
 namespace {
 
-// Returns the matrix of the file (or of standard input, read whole), turning the reader's
+// Returns the most bytes of standard input held in memory: a quarter of the memory this
+// process may use (the machine's, or the lower limit of its control group or of its address
+// space), so that the matrix made of them fits beside them; 1 GiB when none is known.
+std::uint64_t standard_input_budget() {
+  std::uint64_t memory = 0;
+  const auto lower = [&memory](std::uint64_t bound) {
+    if (bound != 0 && (memory == 0 || bound < memory)) memory = bound;
+  };
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page > 0) {
+    lower(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page));
+  }
+  std::ifstream group_limit("/sys/fs/cgroup/memory.max");  // "max" when there is none
+  std::uint64_t group = 0;
+  if (group_limit >> group) lower(group);
+  rlimit space{};
+  if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    lower(static_cast<std::uint64_t>(space.rlim_cur));
+  }
+  return memory == 0 ? std::uint64_t{1} << 30 : memory / 4;
+}
+
+// Returns the matrix of the file (or of standard input, its header read first so that a huge
+// shape or an endless stream is refused before it fills memory), turning the reader's
 // complaint into a DataError naming it.
 PlotFile read_given(const std::string& file) {
   if (file == "-") {
-    std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    std::istringstream in(bytes);
     try {
-      return read_plot(in, bytes.size());
+      return read_plot_stream(std::cin, standard_input_budget());
     } catch (const std::invalid_argument& e) {
       throw DataError(std::string("stdin: ") + e.what());
     }
@@ -113,7 +136,9 @@ Subcommand add_given_plot_command(CLI::App& app) {
       "rises from the bottom left, as rpcover plot draws, is the plot upside down, so flip it "
       "first. The matrix is an auto plot and must be square. Its lines are counted on the whole "
       "matrix, both triangles, so an asymmetric plot is measured where its lines are; the "
-      "measures are those of rqa, without eps (see rpcover rqa --help).\n"
+      "measures are those of rqa, without eps (see rpcover rqa --help). Standard input is held in "
+      "memory, up to a quarter of what the process may use: a header whose shape would not fit "
+      "is refused before its data is read.\n"
       "Examples:\n"
       "  rpcover rqa-plot plot.npy\n"
       "  rpcover rqa-plot other-tool.pbm -w 0 --lmin 3 -f json -o result.json\n");

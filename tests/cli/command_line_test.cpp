@@ -359,12 +359,12 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
            std::string(6, ' ') + "\n\x01\x00\x00"s,
        1,
        "stdin: the shape 2 x 2 needs 4 bytes of data, the file holds 3 (truncated)\n"},
+      // Its message names this machine's memory: see GivenPlotCommand.
       {{"rqa-plot", "-"},
        "\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (3000000000, "
        "3000000000), }\n"s,
        1,
-       "stdin: the shape 3000000000 x 3000000000 needs 9000000000000000000 bytes of data, the "
-       "file holds 0 (truncated)\n"},
+       ""},
       {{"rqa-plot", "-"},
        "P4 9 2\n\x01",
        1,
