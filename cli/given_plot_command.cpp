@@ -12,11 +12,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
 #include "cli/input_files.hpp"
 #include "cli/input_reader.hpp"
-#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
