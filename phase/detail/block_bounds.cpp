@@ -246,36 +246,35 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
   const unsigned valid_pairs = (1u << ((row_blocks + 1) / 2)) - 1;
   const __m256d t = _mm256_set1_pd(threshold);
   std::uint64_t compute = 0, full = 0;
-  unsigned settled = 0, undecided[4] = {};
+  // Bit 4b + a of `undecided`: the runs a (rows) and b (columns) the boxes cannot tell.
+  unsigned settled = 0, undecided = 0;
   TileRuns runs;
   tile_runs<kDim>(rows, cols, rb0, cb0, dim, runs);
   for (std::size_t b = 0; b < col_pairs; ++b) {
     unsigned e, f;
     settle_column<kNorm, kCmp, kDim>(runs, b, dim, t, e, f);
     f &= valid_pairs;
-    undecided[b] = ~e & ~f & valid_pairs;
+    undecided |= (~e & ~f & valid_pairs) << (4 * b);
     settled |= (e | f) & valid_pairs;
     const std::uint64_t f2 = pair_bits(f);
     full |= (f2 | (f2 << 8)) << (16 * b);
   }
   if (settled == 0) {
     for (std::size_t b = 0; b < col_pairs; ++b) {
-      const std::uint64_t u2 = pair_bits(undecided[b]);
+      const std::uint64_t u2 = pair_bits(undecided >> (4 * b));
       compute |= (u2 | (u2 << 8)) << (16 * b);
     }
   } else {
-    for (std::size_t b = 0; b < col_pairs; ++b) {
-      for (unsigned u = undecided[b]; u; u &= u - 1) {
-        const unsigned a = static_cast<unsigned>(std::countr_zero(u));
-        unsigned e, f;
-        settle_square<kNorm, kCmp, kDim>(rows, cols, rb0 + 2 * a, cb0 + 2 * b, dim, t, e, f);
-        const unsigned c = ~e & ~f & 0xF;
-        const std::size_t at = 16 * b + 2 * a;
-        compute |= (static_cast<std::uint64_t>(c & 3) << at) |
-                   (static_cast<std::uint64_t>(c >> 2) << (at + 8));
-        full |= (static_cast<std::uint64_t>(f & 3) << at) |
-                (static_cast<std::uint64_t>(f >> 2) << (at + 8));
-      }
+    for (unsigned u = undecided; u; u &= u - 1) {
+      const unsigned bit = static_cast<unsigned>(std::countr_zero(u)), a = bit % 4, b = bit / 4;
+      unsigned e, f;
+      settle_square<kNorm, kCmp, kDim>(rows, cols, rb0 + 2 * a, cb0 + 2 * b, dim, t, e, f);
+      const unsigned c = ~e & ~f & 0xF;
+      const unsigned at = 16 * b + 2 * a;
+      compute |= (static_cast<std::uint64_t>(c & 3) << at) |
+                 (static_cast<std::uint64_t>(c >> 2) << (at + 8));
+      full |= (static_cast<std::uint64_t>(f & 3) << at) |
+              (static_cast<std::uint64_t>(f >> 2) << (at + 8));
     }
   }
   // Only the tile's own blocks.
