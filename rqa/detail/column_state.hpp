@@ -71,17 +71,20 @@ inline void column_word(ColumnState& c, std::uint64_t bits, std::uint32_t base, 
     out.vertical.add(last - c.run_start);
     edges &= edges - 1;
   }
-  // One turn a run: its rise, then its fall (bit count 64 where the run stays open past the
-  // word, counted as the discarded length 0 so that the turn has no branch).
-  while (edges) {
-    const unsigned rise = static_cast<unsigned>(std::countr_zero(edges));
+  // One turn a run, without a branch: its rise, then its fall, found past bit 0 (a fall follows
+  // its rise) so that the count is 64 where the run stays open past the word. Such a run goes
+  // to the discarded length 0 and leaves `last` meaningless until it closes.
+  for (std::uint32_t bank = 0; edges; ++bank) {
+    const std::uint32_t rise = static_cast<std::uint32_t>(std::countr_zero(edges));
     edges &= edges - 1;
-    const unsigned fall = static_cast<unsigned>(std::countr_zero(edges));
+    const std::uint32_t fall =
+        static_cast<std::uint32_t>(std::countr_zero((edges >> 1) | (std::uint64_t{1} << 63))) + 1;
     edges &= edges - 1;
+    const std::uint32_t closed = (fall >> 6) ^ 1;  // 0 where fall is 64
     out.white.add(base + rise - last);
-    out.vertical.add_short(fall == 64 ? 0 : fall - rise);
-    last = fall == 64 ? last : base + fall;
-    start = fall == 64 ? base + rise : kNoRow;
+    out.vertical.add_short((fall - rise) & (0u - closed), bank);
+    last = base + fall;
+    start = closed ? kNoRow : base + rise;
   }
   c.last_fall = last;
   c.run_start = start;

@@ -20,8 +20,10 @@ namespace rpcover::detail {
 class LineHistogram {
  public:
   static constexpr std::size_t kDense = 2048;
+  // add_short's lengths and banks.
+  static constexpr std::size_t kShort = 64, kBanks = 4;
 
-  LineHistogram() : dense_(kDense, 0) {}
+  LineHistogram() : dense_(kDense + kBanks * kShort, 0) {}
 
   void add(std::uint64_t length, std::uint64_t count = 1) {
     if (length < kDense) [[likely]] {
@@ -31,8 +33,12 @@ class LineHistogram {
     }
   }
 
-  // Adds one line of a length below kDense.
-  void add_short(std::uint64_t length) { ++dense_[length]; }
+  // Adds one line of a length below kShort to bank `bank` (taken modulo kBanks). A caller
+  // adding many lines of one length in a row (most of a dense plot's lines have length 1)
+  // cycles through the banks, so that no add waits for the one before it to be stored.
+  void add_short(std::uint64_t length, std::uint32_t bank) {
+    ++dense_[kDense + (bank % kBanks) * kShort + length];
+  }
 
   // Adds every count of `other`.
   void add(const LineHistogram& other);
@@ -44,7 +50,10 @@ class LineHistogram {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> entries() const;
 
  private:
-  std::vector<std::uint64_t> dense_;
+  // Returns the count of length l < kDense, over all banks.
+  std::uint64_t dense_count(std::size_t l) const;
+
+  std::vector<std::uint64_t> dense_;  // by length below kDense, then the banks of add_short
   std::map<std::uint64_t, std::uint64_t> sparse_;
 };
 
