@@ -182,7 +182,7 @@ class Sweeper {
   // and block c - 1 of band r, every line is updated in the same order as in a sweep of each
   // strip from left to right. Built also for processors with the bit-count instructions
   // (chosen at load time), where the line bookkeeping is much cheaper.
-  RPCOVER_POPCOUNT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
+  RPCOVER_BIT_SCAN_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
     worker.edge = &edge;
     const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
     const std::size_t q_count = states_.size();
