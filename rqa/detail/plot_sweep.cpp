@@ -11,6 +11,7 @@
 
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
+#include "rqa/detail/tile_sums.hpp"
 #include "toolbox/detail/popcount_clones.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -321,12 +322,10 @@ class Sweeper {
     } else {
       mask(col, at, row_mask);
       // One pass over the words (those past nc are 0 now) for all the tile's sums.
-      std::uint64_t total = 0;
-      for (std::size_t p = 0; p < 64; ++p) {
-        total += static_cast<std::uint64_t>(std::popcount(col[p]));
-        occupied |= static_cast<std::uint64_t>(col[p] != 0) << p;
-        bottom |= (col[p] >> 63) << p;
-      }
+      const TileSums sums = tile_sums_(col);
+      const std::uint64_t total = sums.cells;
+      occupied = sums.occupied;
+      bottom = sums.bottom;
       if (shape_.symmetric) {
         std::uint64_t on_diagonal = 0;
         if (t == s) {
@@ -584,6 +583,7 @@ class Sweeper {
   const TileSource& source_;
   const std::size_t begin_, end_, tiles_;
   std::vector<SweepState> states_;
+  const TileSumsKernel tile_sums_ = best_tile_sums_kernel();
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
