@@ -536,23 +536,27 @@ class Sweeper {
 
   // Appends column j (word `cur`, after word `left`) to the rows of a symmetric strip: each
   // edge closes the run since the row's mark, a recurrent one at a falling edge and a white one
-  // at a rising edge. The row's first edges set its top runs instead.
+  // at a rising edge. The row's first edges set its top runs instead. A row has at most one
+  // edge in a column, so the falls and the rises go in two loops, each with its own histogram.
   static void row_edges(RowState* rows, std::uint32_t j, std::uint64_t left, std::uint64_t cur,
                         LineCounts& out) {
-    for (std::uint64_t edges = left ^ cur; edges; edges &= edges - 1) {
-      const int b = std::countr_zero(edges);
-      RowState& row = rows[b];
-      const std::uint32_t len = j - row.mark;
-      const bool fall = (left >> b) & 1;
+    for (std::uint64_t falls = left & ~cur; falls; falls &= falls - 1) {
+      RowState& row = rows[std::countr_zero(falls)];
+      // Right after a rise at `first`: the run from the row's first column.
       if (row.mark == row.first) [[unlikely]] {
-        // Before any edge, or right after a rise at `first`.
-        if (fall) {
-          row.top_rec = len;
-        } else {
-          row.first_rec = j;
-        }
+        row.top_rec = j - row.mark;
       } else {
-        (fall ? out.vertical : out.white).add(len);
+        out.vertical.add(j - row.mark);
+      }
+      row.mark = j;
+    }
+    for (std::uint64_t rises = cur & ~left; rises; rises &= rises - 1) {
+      RowState& row = rows[std::countr_zero(rises)];
+      // Before any edge: the row's first recurrent column.
+      if (row.mark == row.first) [[unlikely]] {
+        row.first_rec = j;
+      } else {
+        out.white.add(j - row.mark);
       }
       row.mark = j;
     }
