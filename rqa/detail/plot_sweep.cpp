@@ -721,6 +721,54 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
          cells_above_gap(i0, shape.cols, shape.theiler);
 }
 
+// Returns the length of the longest run vector of `counts`.
+std::size_t run_extent(const SweepCounts& counts) {
+  return std::max({counts.upper.size(), counts.lower.size(), counts.diagonals.size()});
+}
+
+// Appends the runs of `second` at indices [lo, hi) (of columns and of diagonals alike) to those
+// of `first`, the range right before it; the lines closed where they meet go to `out`.
+void merge_span(SweepCounts& first, const SweepCounts& second, const PlotShape& shape,
+                std::size_t lo, std::size_t hi, LineCounts& out) {
+  for (std::size_t j = lo; j < std::min(hi, first.upper.size()); ++j) {
+    append(first.upper[j], second.upper[j], out);
+  }
+  for (std::size_t j = lo; j < std::min(hi, first.lower.size()); ++j) {
+    append(first.lower[j], second.lower[j], out);
+  }
+  for (std::size_t d = lo; d < std::min(hi, first.diagonals.size()); ++d) {
+    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), out);
+    first.diagonal_cells[d] += second.diagonal_cells[d];
+  }
+}
+
+// Returns the counts of consecutive ranges joined in order (parts[r][q]: range r, threshold q),
+// releasing each range once joined. Every column and diagonal joins on its own, so `threads`
+// threads take spans of indices, each counting the lines closed where the ranges meet apart;
+// the sums are the same whatever the split.
+std::vector<SweepCounts> merge_ranges(std::vector<std::vector<SweepCounts>>& parts,
+                                      const PlotShape& shape, int threads) {
+  std::vector<SweepCounts> out = std::move(parts[0]);
+  constexpr std::size_t kSpan = 16384;
+  for (std::size_t q = 0; q < out.size(); ++q) {
+    const std::size_t extent = run_extent(out[q]);
+    const std::size_t spans = (extent + kSpan - 1) / kSpan;
+    std::vector<LineCounts> closed(static_cast<std::size_t>(std::max(threads, 1)));
+    parallel_for(spans, threads, [&](std::size_t k, int worker) {
+      const std::size_t lo = k * kSpan, hi = std::min(extent, lo + kSpan);
+      for (std::size_t r = 1; r < parts.size(); ++r) {
+        merge_span(out[q], parts[r][q], shape, lo, hi, closed[static_cast<std::size_t>(worker)]);
+      }
+    });
+    for (std::size_t r = 1; r < parts.size(); ++r) {
+      out[q].counts.add(parts[r][q].counts);
+      parts[r][q] = SweepCounts{};
+    }
+    for (const LineCounts& c : closed) out[q].counts.add(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
@@ -783,25 +831,12 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
     parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share(r)),
                            progress ? advance : StripsDone{});
   });
-  std::vector<SweepCounts> out = std::move(parts[0]);
-  for (std::size_t r = 1; r < ranges; ++r) {
-    for (std::size_t q = 0; q < out.size(); ++q) merge(out[q], parts[r][q], shape);
-  }
-  return out;
+  return merge_ranges(parts, shape, static_cast<int>(workers));
 }
 
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {
   first.counts.add(second.counts);
-  for (std::size_t j = 0; j < first.upper.size(); ++j) {
-    append(first.upper[j], second.upper[j], first.counts);
-  }
-  for (std::size_t j = 0; j < first.lower.size(); ++j) {
-    append(first.lower[j], second.lower[j], first.counts);
-  }
-  for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
-    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), first.counts);
-    first.diagonal_cells[d] += second.diagonal_cells[d];
-  }
+  merge_span(first, second, shape, 0, run_extent(first), first.counts);
 }
 
 namespace {
