@@ -1,40 +1,62 @@
 #include "cli/given_plot_command.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
-#include "cli/atomic_file.hpp"
 #include "cli/errors.hpp"
 #include "cli/input_files.hpp"
 #include "cli/input_reader.hpp"
-#include "cli/option_checks.hpp"
 #include "cli/plot_options.hpp"
 #include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
 #include "cli/result_records.hpp"
 #include "cli/rqa_command.hpp"
+#include "cli/significance_records.hpp"
 #include "rqa/given_plot.hpp"
 
 namespace rpcover::cli {
 
 namespace {
 
-// Returns the matrix of the file (or of standard input, read whole), turning the reader's
+// Returns the most bytes of standard input held in memory: a quarter of the memory this
+// process may use (the machine's, or the lower limit of its control group or of its address
+// space), so that the matrix made of them fits beside them; 1 GiB when none is known.
+std::uint64_t standard_input_budget() {
+  std::uint64_t memory = 0;
+  const auto lower = [&memory](std::uint64_t bound) {
+    if (bound != 0 && (memory == 0 || bound < memory)) memory = bound;
+  };
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page > 0) {
+    lower(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page));
+  }
+  std::ifstream group_limit("/sys/fs/cgroup/memory.max");  // "max" when there is none
+  std::uint64_t group = 0;
+  if (group_limit >> group) lower(group);
+  rlimit space{};
+  if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    lower(static_cast<std::uint64_t>(space.rlim_cur));
+  }
+  return memory == 0 ? std::uint64_t{1} << 30 : memory / 4;
+}
+
+// Returns the matrix of the file (or of standard input, its header read first so that a huge
+// shape or an endless stream is refused before it fills memory), turning the reader's
 // complaint into a DataError naming it.
 PlotFile read_given(const std::string& file) {
   if (file == "-") {
-    std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    std::istringstream in(bytes);
     try {
-      return read_plot(in, bytes.size());
+      return read_plot_stream(std::cin, standard_input_budget());
     } catch (const std::invalid_argument& e) {
       throw DataError(std::string("stdin: ") + e.what());
     }
@@ -55,15 +77,7 @@ PlotFile read_given(const std::string& file) {
 }  // namespace
 
 GivenPlotRun compute_given_plot(const GivenPlotSettings& settings, const ProgressCallback& work) {
-  const std::string& out = settings.output.output;
-  if (!settings.histograms.empty() && same_output(settings.histograms, out)) {
-    throw UsageError("--histograms and -o/--output name the same file: give two files");
-  }
-  if (!settings.diagonal_rates.empty() &&
-      (same_output(settings.diagonal_rates, out) ||
-       same_output(settings.diagonal_rates, settings.histograms))) {
-    throw UsageError("--diagonal-rates names the same file as another output: give two files");
-  }
+  check_line_files(settings.histograms, settings.diagonal_rates, settings.output.output);
   const PlotFile read = read_given(settings.file);
   RqaOptions options;
   options.theiler = settings.theiler;
@@ -120,7 +134,9 @@ Subcommand add_given_plot_command(CLI::App& app) {
       "rises from the bottom left, as rpcover plot draws, is the plot upside down, so flip it "
       "first. The matrix is an auto plot and must be square. Its lines are counted on the whole "
       "matrix, both triangles, so an asymmetric plot is measured where its lines are; the "
-      "measures are those of rqa, without eps (see rpcover rqa --help).\n"
+      "measures are those of rqa, without eps (see rpcover rqa --help). Standard input is held in "
+      "memory, up to a quarter of what the process may use: a header whose shape would not fit "
+      "is refused before its data is read.\n"
       "Examples:\n"
       "  rpcover rqa-plot plot.npy\n"
       "  rpcover rqa-plot other-tool.pbm -w 0 --lmin 3 -f json -o result.json\n");
@@ -128,20 +144,10 @@ Subcommand add_given_plot_command(CLI::App& app) {
       sub, [settings](const MpiContext&) {
         ProgressDisplay display("rpcover rqa-plot", settings->output.quiet);
         const GivenPlotRun run = compute_given_plot(*settings, display.phase("the measures", 0, 1));
-        const Format format = parse_format(settings->output.format);
-        if (!settings->histograms.empty()) {
-          Document histograms;
-          histograms.tables.push_back({"histograms", histogram_records(run.measures.histograms)});
-          histograms.parameters = given_plot_parameters(run, *settings);
-          write_output(settings->histograms, render(histograms, format));
-        }
-        if (!settings->diagonal_rates.empty()) {
-          Document rates;
-          rates.tables.push_back({"diagonals", diagonal_rate_records(run.measures)});
-          rates.parameters = given_plot_parameters(run, *settings);
-          write_output(settings->diagonal_rates, render(rates, format));
-        }
-        write_output(settings->output.output, render(given_plot_document(run, *settings), format));
+        write_tested_outputs(given_plot_document(run, *settings),
+                             line_file_outputs(run.measures, given_plot_parameters(run, *settings),
+                                               settings->histograms, settings->diagonal_rates),
+                             /*result=*/std::nullopt, /*settings=*/{}, settings->output);
       }};
 }
 

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/atomic_file.hpp"
 #include "cli/distance_plot.hpp"
 #include "cli/errors.hpp"
 #include "cli/missing_values.hpp"
@@ -156,8 +157,12 @@ Subcommand add_plot_command(CLI::App& app) {
             ProgressDisplay display("rpcover plot", settings->quiet);
             PlotFigure figure;
             const PlotImage image = compute_plot(job, *settings, display, &figure);
-            if (!settings->output.empty()) write_png(image, settings->output);
-            if (!settings->figure.empty()) draw_plot_figure(image, figure, settings->figure);
+            OutputSet outputs;  // the picture and the figure put in place together
+            if (!settings->output.empty()) stage_png(image, settings->output, outputs);
+            if (!settings->figure.empty()) {
+              draw_plot_figure(image, figure, settings->figure, outputs);
+            }
+            outputs.commit();
           }};
 }
 

@@ -140,14 +140,15 @@ PlotImage unscaled(const PlotImage& image) {
   return out;
 }
 
-void draw_plot_figure(const PlotImage& picture, const PlotFigure& figure, const std::string& path) {
+void draw_plot_figure(const PlotImage& picture, const PlotFigure& figure, const std::string& path,
+                      OutputSet& outputs) {
   const PlotImage image = unscaled(picture);
   draw_with_gnuplot(
       {std::string(image.grey.begin(), image.grey.end())},
       [&](const std::vector<std::string>& data, const std::string& out) {
         return plot_figure_script(image, figure, data.front(), out);
       },
-      path);
+      path, &outputs);
 }
 
 }  // namespace rpcover::cli

@@ -11,6 +11,8 @@
 
 namespace rpcover::cli {
 
+class OutputSet;
+
 // The words and extent of a plot's figure.
 struct PlotFigure {
   std::string title;
@@ -63,9 +65,10 @@ std::string plot_figure_script(const PlotImage& image, const PlotFigure& figure,
 // cell) keeps one pixel of each cell's square, since gnuplot scales the picture to the axes.
 PlotImage unscaled(const PlotImage& image);
 
-// Draws the figure of the picture (unscaled) into the PNG file `path`, whole or not at all, as
-// draw_with_gnuplot draws.
-// Throws DataError naming the file when gnuplot is missing or fails.
-void draw_plot_figure(const PlotImage& image, const PlotFigure& figure, const std::string& path);
+// Draws the figure of the picture (unscaled) into the PNG file `path`, staged in `outputs` as
+// draw_with_gnuplot stages it. Throws DataError naming the file when gnuplot is missing or
+// fails.
+void draw_plot_figure(const PlotImage& image, const PlotFigure& figure, const std::string& path,
+                      OutputSet& outputs);
 
 }  // namespace rpcover::cli

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <png++/png.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #include "cli/atomic_file.hpp"
@@ -10,7 +11,7 @@
 
 namespace rpcover::cli {
 
-void write_png(const PlotImage& image, const std::string& path) {
+void stage_png(const PlotImage& image, const std::string& path, OutputSet& outputs) {
   const auto width = static_cast<png::uint_32>(image.pixels);
   const auto height = static_cast<png::uint_32>(image.height);
   png::image<png::gray_pixel> picture(width, height);
@@ -19,13 +20,14 @@ void write_png(const PlotImage& image, const std::string& path) {
       picture.set_pixel(column, row, image.grey[std::size_t{row} * image.pixels + column]);
     }
   }
-  write_atomically(path, [&](const std::string& temporary) {
-    try {
-      picture.write(temporary);
-    } catch (const std::exception& e) {
-      throw DataError(fmt::format("{}: cannot write the picture: {}", path, e.what()));
-    }
-  });
+  // Encoded in memory, so that a file that fails is named with the system's reason.
+  std::ostringstream encoded;
+  try {
+    picture.write_stream(encoded);
+  } catch (const std::exception& e) {
+    throw DataError(fmt::format("{}: cannot write the picture: {}", path, e.what()));
+  }
+  outputs.stage_text(path, std::move(encoded).str());
 }
 
 }  // namespace rpcover::cli

@@ -8,8 +8,11 @@
 
 namespace rpcover::cli {
 
-// Writes the picture as an 8-bit grey PNG to `path`, whole or not at all. Throws DataError
-// naming the file when it cannot be written.
-void write_png(const PlotImage& image, const std::string& path);
+class OutputSet;
+
+// Writes the picture as an 8-bit grey PNG for `path`, staged in `outputs` (put in place with
+// the run's other outputs at commit). Throws DataError naming the file when it cannot be
+// written.
+void stage_png(const PlotImage& image, const std::string& path, OutputSet& outputs);
 
 }  // namespace rpcover::cli

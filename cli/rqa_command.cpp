@@ -158,17 +158,10 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
   if (!settings.histograms.empty() && settings.window != 0) {
     throw UsageError("--histograms is for the whole plot, not with --window");
   }
-  if (!settings.histograms.empty() && same_output(settings.histograms, settings.output.output)) {
-    throw UsageError("--histograms and -o/--output name the same file: give two files");
-  }
   if (!settings.diagonal_rates.empty() && settings.window != 0) {
     throw UsageError("--diagonal-rates is for the whole plot, not with --window");
   }
-  if (!settings.diagonal_rates.empty() &&
-      (same_output(settings.diagonal_rates, settings.output.output) ||
-       same_output(settings.diagonal_rates, settings.histograms))) {
-    throw UsageError("--diagonal-rates names the same file as another output: give two files");
-  }
+  check_line_files(settings.histograms, settings.diagonal_rates, settings.output.output);
   if (settings.step != 0 && settings.window == 0) throw UsageError("--step needs --window");
   if (settings.window_rate) check_window_rate(settings);
   check_significance(settings.significance, settings.output);
@@ -285,18 +278,30 @@ Document rqa_document(const RqaRun& run, const RqaSettings& settings) {
   return document;
 }
 
-Document histogram_document(const RqaRun& run, const RqaSettings& settings) {
-  Document document;
-  document.tables.push_back({"histograms", histogram_records(run.measures.histograms)});
-  document.parameters = rqa_parameters(run.plot, settings);
-  return document;
+void check_line_files(const std::string& histograms, const std::string& diagonal_rates,
+                      const std::string& output) {
+  if (!histograms.empty() && same_output(histograms, output)) {
+    throw UsageError("--histograms and -o/--output name the same file: give two files");
+  }
+  if (!diagonal_rates.empty() &&
+      (same_output(diagonal_rates, output) || same_output(diagonal_rates, histograms))) {
+    throw UsageError("--diagonal-rates names the same file as another output: give two files");
+  }
 }
 
-Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings) {
-  Document document;
-  document.tables.push_back({"diagonals", diagonal_rate_records(run.measures)});
-  document.parameters = rqa_parameters(run.plot, settings);
-  return document;
+std::vector<SideOutput> line_file_outputs(const RqaMeasures& measures, const Record& parameters,
+                                          const std::string& histograms,
+                                          const std::string& diagonal_rates) {
+  std::vector<SideOutput> side;
+  if (!histograms.empty()) {
+    const Table table{"histograms", histogram_records(measures.histograms)};
+    side.push_back({histograms, Document{{table}, parameters}});
+  }
+  if (!diagonal_rates.empty()) {
+    const Table table{"diagonals", diagonal_rate_records(measures)};
+    side.push_back({diagonal_rates, Document{{table}, parameters}});
+  }
+  return side;
 }
 
 void add_line_file_options(CLI::App& app, std::string& histograms, std::string& diagonal_rates) {
@@ -371,13 +376,9 @@ Subcommand add_rqa_command(CLI::App& app) {
             settings->theiler_given = sub->get_option("--theiler")->count() > 0;
             const RqaRun run = compute_rqa(job, *settings, display);
             if (!root) return;  // rank 0 writes for the whole MPI job
-            std::vector<SideOutput> side;
-            if (!settings->histograms.empty()) {
-              side.push_back({settings->histograms, histogram_document(run, *settings)});
-            }
-            if (!settings->diagonal_rates.empty()) {
-              side.push_back({settings->diagonal_rates, diagonal_rates_document(run, *settings)});
-            }
+            const std::vector<SideOutput> side =
+                line_file_outputs(run.measures, rqa_parameters(run.plot, *settings),
+                                  settings->histograms, settings->diagonal_rates);
             write_tested_outputs(rqa_document(run, *settings), side, run.significance,
                                  settings->significance, settings->output);
           },

@@ -10,6 +10,7 @@
 #include "cli/plot_pipeline.hpp"
 #include "cli/progress_display.hpp"
 #include "cli/run_settings.hpp"
+#include "cli/significance_records.hpp"
 #include "cli/subcommand.hpp"
 #include "rqa/rqa_measures.hpp"
 #include "rqa/rqa_options.hpp"
@@ -63,14 +64,19 @@ RqaRun compute_rqa(const MpiContext& job, const RqaSettings& settings, ProgressD
 // test's).
 Document rqa_document(const RqaRun& run, const RqaSettings& settings);
 
-// Returns the line histograms as a document (a "histograms" table: length, diagonal,
-// vertical, white) with the same parameters.
-Document histogram_document(const RqaRun& run, const RqaSettings& settings);
+// Throws UsageError when --histograms (`histograms`) or --diagonal-rates (`diagonal_rates`)
+// names the file of -o/--output (`output`), or the two name one file; "" names no file.
+void check_line_files(const std::string& histograms, const std::string& diagonal_rates,
+                      const std::string& output);
 
-// Returns the recurrence rate of each diagonal as a document (a "diagonals" table: distance k,
-// recurrent, cells, RR, one row for each k = 0 .. N - 1, RR NaN inside the Theiler window) with
-// the same parameters.
-Document diagonal_rates_document(const RqaRun& run, const RqaSettings& settings);
+// Returns the outputs --histograms and --diagonal-rates ask for, each a document under
+// `parameters` (none for an empty name): the line histograms of `measures` (a "histograms"
+// table: length, diagonal, vertical, white) and the recurrence rate of each diagonal (a
+// "diagonals" table: distance k, recurrent, cells, RR, one row for each k = 0 .. N - 1, RR NaN
+// inside the Theiler window).
+std::vector<SideOutput> line_file_outputs(const RqaMeasures& measures, const Record& parameters,
+                                          const std::string& histograms,
+                                          const std::string& diagonal_rates);
 
 // Returns the parameters of an rqa result: those of the plot, then lmin, vmin (and window,
 // step).

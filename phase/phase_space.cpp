@@ -36,6 +36,10 @@ std::size_t vector_count(std::size_t samples, const EmbeddingOptions& options) {
 
 }  // namespace
 
+void check_finite_columns(std::span<const std::span<const double>> columns) {
+  for (std::size_t c = 0; c < columns.size(); ++c) check_finite(columns[c], c + 1);
+}
+
 PhaseSpace embed(std::span<const double> series, const EmbeddingOptions& options) {
   const std::span<const double> columns[] = {series};
   return embed(std::span<const std::span<const double>>(columns), options);

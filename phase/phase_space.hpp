@@ -32,6 +32,10 @@ struct PhaseSpace {
 // ("column 1, index I is not finite") and for a series too short to give one vector.
 PhaseSpace embed(std::span<const double> series, const EmbeddingOptions& options = {});
 
+// Throws std::invalid_argument "column C, index I is not finite" (C from 1) for the first
+// sample of `columns` that is not finite, column by column; returns for none.
+void check_finite_columns(std::span<const std::span<const double>> columns);
+
 // Returns the joint delay embedding of several columns of equal length: the m coordinates of
 // column 0, then those of column 1, and so on, per vector. Throws std::invalid_argument as
 // above (naming the 1-based column of a non-finite sample), for no columns and for columns of

@@ -88,6 +88,7 @@ bool resolved_on_plot(ThresholdMode mode) {
 
 std::vector<std::vector<double>> normalized_columns(
     std::span<const std::span<const double>> columns) {
+  check_finite_columns(columns);  // a NaN would pass for a column without deviation
   std::vector<std::vector<double>> out;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const std::span<const double> column = columns[c];

@@ -72,7 +72,8 @@ std::string threshold_value_problem(ThresholdMode mode, double value, std::strin
 RecurrenceRule rule_of(const PlotRequest& request, double eps);
 
 // Returns each column less its mean, divided by its population standard deviation (divided by
-// the sample count). Throws std::invalid_argument for a column of one value (no deviation).
+// the sample count). Throws std::invalid_argument for a sample that is not finite (as embed
+// names it: "column C, index I is not finite") and for a column of one value (no deviation).
 std::vector<std::vector<double>> normalized_columns(
     std::span<const std::span<const double>> columns);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -345,15 +346,47 @@ const char* format_name(PlotFileFormat format) {
   return format == PlotFileFormat::npy ? "npy" : "pbm";
 }
 
+namespace {
+
+// What the header of a plot's file announces: the shape, its name in messages and the bytes of
+// data it needs (exactly, or at the least for a plain bitmap).
+struct Layout {
+  std::uint64_t rows = 0, cols = 0;
+  std::uint64_t need = 0;
+  bool exact = true;
+  std::string shape;  // "the shape R x C" or "the W x H bitmap"
+};
+
+// The layout of an .npy file, its header read and checked.
+struct NpyLayout {
+  NpyHeader header;
+  Element element;
+  Layout layout;
+};
+
+// Returns the layout of the .npy file next in `bytes`, moving past its header. Throws as
+// read_npy_plot does for what the header says.
+NpyLayout npy_layout(ByteReader& bytes) {
+  NpyLayout npy;
+  npy.header = npy_header(bytes);
+  npy.element = element_of(npy.header.descr);
+  if (npy.header.shape.size() != 2) {
+    refuse("a plot is a 2-D array, this one is " + std::to_string(npy.header.shape.size()) + "-D");
+  }
+  Layout& layout = npy.layout;
+  layout.rows = npy.header.shape[0];
+  layout.cols = npy.header.shape[1];
+  layout.need = data_bytes(layout.rows, layout.cols, npy.element.size);
+  layout.shape = "the shape " + std::to_string(layout.rows) + " x " + std::to_string(layout.cols);
+  return npy;
+}
+
+}  // namespace
+
 BitMatrix read_npy_plot(std::istream& in, std::uint64_t size) {
   ByteReader bytes(in, size);
-  const NpyHeader header = npy_header(bytes);
-  const Element element = element_of(header.descr);
-  if (header.shape.size() != 2) {
-    refuse("a plot is a 2-D array, this one is " + std::to_string(header.shape.size()) + "-D");
-  }
-  const std::uint64_t rows = header.shape[0], cols = header.shape[1];
-  const std::uint64_t need = data_bytes(rows, cols, element.size);
+  const auto [header, element, layout] = npy_layout(bytes);
+  const std::uint64_t rows = layout.rows, cols = layout.cols, need = layout.need;
   if (bytes.left() != need) {
     refuse("the shape " + std::to_string(rows) + " x " + std::to_string(cols) + " needs " +
            std::to_string(need) + " bytes of data, the file holds " + std::to_string(bytes.left()) +
@@ -492,26 +525,38 @@ void read_raw_raster(ByteReader& bytes, BitMatrix& plot) {
   check_rest(bytes, false);
 }
 
-}  // namespace
-
-BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
-  ByteReader bytes(in, size);
+// Returns the layout of the PBM bitmap next in `bytes`, moving past its header; `plain` tells
+// P1 from P4. Throws as read_pbm_plot does for what the header says.
+Layout pbm_layout(ByteReader& bytes, bool& plain) {
   const int p = bytes.get();
   const int kind = bytes.get();
   if (p != 'P' || (kind != '1' && kind != '4')) refuse("not a PBM bitmap (no P1 or P4 magic)");
   const int after = bytes.peek();
   if (!space(after) && after != '#') refuse("malformed PBM header: no white space after its magic");
-  const std::uint64_t cols = header_number(bytes, "width");
-  const std::uint64_t rows = header_number(bytes, "height");
+  Layout layout;
+  layout.cols = header_number(bytes, "width");
+  layout.rows = header_number(bytes, "height");
   if (!space(bytes.get())) refuse("malformed PBM header: no white space after the height");
-  const bool plain = kind == '1';
+  plain = kind == '1';
   // A plain pixel takes at least one byte, a raw row ceil(width / 8).
-  const std::uint64_t need =
-      plain ? data_bytes(rows, cols, 1) : data_bytes(rows, (cols + 7) / 8, 1);
+  layout.need = plain ? data_bytes(layout.rows, layout.cols, 1)
+                      : data_bytes(layout.rows, (layout.cols + 7) / 8, 1);
+  layout.exact = false;  // white space may follow the raster
+  layout.shape =
+      "the " + std::to_string(layout.cols) + " x " + std::to_string(layout.rows) + " bitmap";
+  return layout;
+}
+
+}  // namespace
+
+BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
+  ByteReader bytes(in, size);
+  bool plain = false;
+  const Layout layout = pbm_layout(bytes, plain);
+  const std::uint64_t rows = layout.rows, cols = layout.cols, need = layout.need;
   if (bytes.left() < need) {
-    refuse("the " + std::to_string(cols) + " x " + std::to_string(rows) + " bitmap needs " +
-           (plain ? "at least " : "") + std::to_string(need) + " bytes of pixels, the file holds " +
-           std::to_string(bytes.left()) + " (truncated)");
+    refuse(layout.shape + " needs " + (plain ? "at least " : "") + std::to_string(need) +
+           " bytes of pixels, the file holds " + std::to_string(bytes.left()) + " (truncated)");
   }
   BitMatrix plot = empty_matrix(rows, cols);
   if (rows == 0 || cols == 0) {
@@ -532,6 +577,57 @@ PlotFile read_plot(std::istream& in, std::uint64_t size) {
   if (first == 0x93) return {read_npy_plot(in, size), PlotFileFormat::npy};
   if (first == 'P') return {read_pbm_plot(in, size), PlotFileFormat::pbm};
   refuse("not an .npy file or a PBM bitmap (P1 or P4)");
+}
+
+PlotFile read_plot_stream(std::istream& in, std::uint64_t most) {
+  std::string bytes;
+  // Reads on until `bytes` holds `count` bytes or the stream ends.
+  const auto read_to = [&](std::uint64_t count) {
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    while (bytes.size() < count && in) {
+      const std::size_t held = bytes.size();
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - held, kChunk));
+      bytes.resize(held + want);
+      in.read(bytes.data() + held, static_cast<std::streamsize>(want));
+      bytes.resize(held + static_cast<std::size_t>(in.gcount()));
+    }
+  };
+  // The longest .npy header with its prelude, and room for a bitmap's comments.
+  constexpr std::uint64_t kHead = (std::uint64_t{1} << 20) + 16;
+  read_to(std::min(most, kHead));
+  Layout layout;
+  std::uint64_t header = 0;
+  {
+    std::istringstream head(bytes);
+    ByteReader reader(head, bytes.size());
+    const int first = bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
+    bool plain = false;
+    if (first == 0x93) {
+      layout = npy_layout(reader).layout;
+    } else if (first == 'P') {
+      layout = pbm_layout(reader, plain);
+    } else {
+      refuse("not an .npy file or a PBM bitmap (P1 or P4)");
+    }
+    header = bytes.size() - reader.left();
+  }
+  if (layout.need > most - std::min(most, header)) {
+    refuse(layout.shape + " needs " + std::to_string(layout.need) +
+           " bytes of data, more than the " + std::to_string(most) +
+           " bytes of a stream held in memory: read it from a file");
+  }
+  const std::uint64_t limit = layout.exact ? header + layout.need : most;
+  read_to(limit);
+  if (bytes.size() > limit ||
+      (bytes.size() == limit && in.peek() != std::char_traits<char>::eof())) {
+    refuse(layout.exact ? layout.shape + " needs " + std::to_string(layout.need) +
+                              " bytes of data, the stream holds more"
+                        : "the stream goes on past the " + std::to_string(most) +
+                              " bytes of a stream held in memory: read it from a file");
+  }
+  const auto size = static_cast<std::uint64_t>(bytes.size());
+  std::istringstream whole(std::move(bytes));
+  return read_plot(whole, size);
 }
 
 PlotFile read_plot_file(const std::string& path) {

@@ -48,6 +48,14 @@ BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size);
 // Throws std::invalid_argument for any other content, and as the reader of its format.
 PlotFile read_plot(std::istream& in, std::uint64_t size);
 
+// Returns the matrix of a stream of unknown length (standard input, a pipe), read as read_plot
+// reads, with at most `most` bytes of it held in memory at once: the header is read first,
+// and a shape whose data would pass `most` is refused before its data is read, as is a stream
+// that goes on past the data its .npy header announces or (a bitmap, which white space may
+// follow) past `most` bytes. A header is looked for in the first MiB. Throws
+// std::invalid_argument with one line for these and as read_plot does.
+PlotFile read_plot_stream(std::istream& in, std::uint64_t most);
+
 // Returns the matrix of the file `path`, read as read_plot reads. Throws std::invalid_argument
 // whose message begins with the path, also when the file cannot be opened or read.
 PlotFile read_plot_file(const std::string& path);

@@ -1,7 +1,11 @@
 #include "arrays.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "phase/phase_space.hpp"
 
 namespace py = pybind11;
 
@@ -29,6 +33,26 @@ Columns to_columns(py::handle x, const char* name) {
   const double* base = result.data.data();
   for (std::size_t c = 0; c < count; ++c) result.columns.emplace_back(base + c * rows, rows);
   return result;
+}
+
+namespace {
+
+// Returns the columns of `x`, refusing a sample that is not finite with a message naming `name`.
+Columns finite_columns(py::handle x, const char* name) {
+  Columns columns = to_columns(x, name);
+  try {
+    check_finite_columns(columns.columns);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string(name) + ": " + e.what());
+  }
+  return columns;
+}
+
+}  // namespace
+
+SeriesPair series_pair(py::handle x, py::handle y) {
+  Columns first = finite_columns(x, "x");
+  return {std::move(first), finite_columns(y, "y")};
 }
 
 pybind11::array_t<std::uint8_t> image_array(const PlotImage& image) {

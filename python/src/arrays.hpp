@@ -28,6 +28,18 @@ struct Columns {
 // for any other number of dimensions or no columns; both messages name `name`.
 Columns to_columns(pybind11::handle x, const char* name);
 
+// The two series of a cross or joint plot.
+struct SeriesPair {
+  Columns x, y;
+};
+
+// Returns the columns of `x` and `y` as to_columns returns them, once every sample of both is
+// finite. Throws std::invalid_argument "x: column C, index I is not finite" (or "y: ...") for
+// the first that is not, x checked first: a plot of two series has no missing samples to
+// leave out, and the message says which series holds the sample, as the command names the
+// file.
+SeriesPair series_pair(pybind11::handle x, pybind11::handle y);
+
 // Returns the picture as a height x pixels uint8 array, row 0 at the top.
 pybind11::array_t<std::uint8_t> image_array(const PlotImage& image);
 

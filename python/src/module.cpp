@@ -112,8 +112,7 @@ py::dict windowed_call(py::handle x_in, const PhaseSettings& settings, std::size
 
 py::dict cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                     std::size_t lmin, std::size_t vmin) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   auto [measures, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
     return std::pair(cross_rqa(p.a, p.b, p.rule, rqa_options(settings, lmin, vmin, progress)),
@@ -124,8 +123,7 @@ py::dict cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& setti
 
 py::dict joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                     std::size_t lmin, std::size_t vmin) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   // Checked here so that the message names the arguments, not the library's parameters.
   if (x.length() != y.length()) {
     throw std::invalid_argument("y has " + std::to_string(y.length()) + " samples, x has " +
@@ -157,8 +155,7 @@ py::dict windowed_rate_call(py::handle x_in, const PhaseSettings& settings, std:
 py::dict windowed_cross_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                              std::size_t lmin, std::size_t vmin, std::size_t window,
                              std::size_t step) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   auto [windows, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
     return std::pair(windowed_cross_rqa(p.a, p.b, p.rule, window, step,
@@ -171,8 +168,7 @@ py::dict windowed_cross_call(py::handle x_in, py::handle y_in, const PhaseSettin
 py::dict windowed_joint_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                              std::size_t lmin, std::size_t vmin, std::size_t window,
                              std::size_t step) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   auto [windows, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
     const PreparedSpace b = prepare_space(y, settings, y.columns, progress);
@@ -186,10 +182,10 @@ py::dict windowed_joint_call(py::handle x_in, py::handle y_in, const PhaseSettin
 // The network of x, or with y the network of the joint plot of x and y (each its own eps).
 py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                       bool betweenness) {
-  const Columns x = to_columns(x_in, "x");
   const bool joint = !y_in.is_none();
-  std::optional<Columns> y;
-  if (joint) y = to_columns(y_in, "y");
+  std::optional<SeriesPair> pair;
+  if (joint) pair = series_pair(x_in, y_in);
+  const Columns x = joint ? pair->x : to_columns(x_in, "x");
   auto [measures, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
     const NetworkOptions options{.theiler = settings.theiler,
                                  .betweenness = betweenness,
@@ -199,7 +195,7 @@ py::dict network_call(py::handle x_in, py::handle y_in, const PhaseSettings& set
     if (!joint) {
       return std::tuple(network(a.space, a.rule, options), a.resolved, ResolvedThreshold{});
     }
-    const PreparedSpace b = prepare_space(*y, settings, y->columns, progress);
+    const PreparedSpace b = prepare_space(pair->y, settings, pair->y.columns, progress);
     if (a.space.size != b.space.size) {
       throw std::invalid_argument("y: a joint network needs as many vectors in y as in x");
     }
@@ -316,8 +312,7 @@ py::tuple plot_call(py::handle x_in, const PhaseSettings& settings, std::size_t 
 
 py::tuple cross_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                           std::size_t max_cells) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   auto [plot, resolved] = call_interruptible([&](const ProgressCallback& progress) {
     const RequestedCrossPlot p = prepare_cross(x, y, settings, progress);
     return std::pair(plot_of({&p.a, &p.b, p.rule}, nullptr, max_cells, settings.threads, progress),
@@ -328,8 +323,7 @@ py::tuple cross_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings&
 
 py::tuple joint_plot_call(py::handle x_in, py::handle y_in, const PhaseSettings& settings,
                           std::size_t max_cells) {
-  const Columns x = to_columns(x_in, "x");
-  const Columns y = to_columns(y_in, "y");
+  const auto [x, y] = series_pair(x_in, y_in);
   auto [plot, rx, ry] = call_interruptible([&](const ProgressCallback& progress) {
     const PreparedSpace a = prepare_space(x, settings, x.columns, progress);
     const PreparedSpace b = prepare_space(y, settings, y.columns, progress);

@@ -359,12 +359,12 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
            std::string(6, ' ') + "\n\x01\x00\x00"s,
        1,
        "stdin: the shape 2 x 2 needs 4 bytes of data, the file holds 3 (truncated)\n"},
+      // Its message names this machine's memory: see GivenPlotCommand.
       {{"rqa-plot", "-"},
        "\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (3000000000, "
        "3000000000), }\n"s,
        1,
-       "stdin: the shape 3000000000 x 3000000000 needs 9000000000000000000 bytes of data, the "
-       "file holds 0 (truncated)\n"},
+       ""},
       {{"rqa-plot", "-"},
        "P4 9 2\n\x01",
        1,
@@ -433,6 +433,60 @@ TEST(CommandLine, FailuresLeaveNoPartialOutput) {
   directory.args = {"plot", "-e", "0.5", "-o", "taken.png"};
   EXPECT_EQ(run_cli(directory).status, 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
+// A command of several outputs puts none in place when any of them fails, whether it fails as
+// it is written aside (a missing folder, a folder in the way) or at the end (a full device):
+// the folder holds what it held before, an earlier result as it was.
+TEST(CommandLine, AFailingOutputLeavesNoOtherFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  };
+  const std::string series = "1\n3\n2\n5\n4\n6\n2\n";
+  const std::string bitmap = "P1 4 4 1000 0100 0010 0001\n";
+  const std::vector<Case> cases = {
+      {{"plot", "-e", "1.5", "-o", "full.png", "--figure", "figure.png"},
+       series,
+       "full.png: cannot write: No space left on device\n"},
+      {{"plot", "-e", "1.5", "-o", "plot.png", "--figure", "no/figure.png"},
+       series,
+       "no/figure.png: cannot create: No such file or directory\n"},
+      {{"plot", "-e", "1.5", "-o", "folder.png", "--figure", "figure.png"},
+       series,
+       "folder.png: cannot write: is a directory\n"},
+      {{"rqa-plot", "-", "-o", "/dev/full", "--histograms", "h.txt", "--diagonal-rates", "d.txt"},
+       bitmap,
+       "/dev/full: cannot write: No space left on device\n"},
+      {{"rqa-plot", "-", "-o", "earlier.txt", "--histograms", "h.txt", "--diagonal-rates",
+        "no/d.txt"},
+       bitmap,
+       "no/d.txt: cannot create: No such file or directory\n"},
+      {{"rqa-plot", "-", "-o", "earlier.txt", "--histograms", "folder.png", "--diagonal-rates",
+        "d.txt"},
+       bitmap,
+       "folder.png: cannot write: is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));
+    test_support::TempDir dir;
+    fs::create_symlink("/dev/full", dir.path() / "full.png");
+    fs::create_directory(dir.path() / "folder.png");
+    std::ofstream(dir.path() / "earlier.txt") << "earlier";
+    cli_test::CliRun run;
+    run.dir = dir.path().string();
+    run.args = c.args;
+    run.args.push_back("-q");
+    run.input = c.input;
+    const CliResult result = run_cli(run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "folder.png"));
+    EXPECT_EQ(test_support::read_file(dir.path() / "earlier.txt"), "earlier");
+  }
 }
 
 // SIGINT and SIGTERM stop a long run promptly with 128 + the signal and leave no file.

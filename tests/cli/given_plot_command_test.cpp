@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,37 @@ TEST(GivenPlotCommand, FileRowsAreMatrixRows) {
   EXPECT_NE(table.out.find("# input=stdin plot=given format=pbm theiler=0 lmin=2 vmin=2\n"),
             std::string::npos)
       << table.out;
+}
+
+// Standard input is read after its header: a shape too large to hold in memory is refused
+// before its data, however little follows; data past the shape, however much, is refused as
+// it passes it.
+TEST(GivenPlotCommand, StandardInputIsBoundedByItsHeader) {
+  using namespace std::string_literals;
+  const std::string budget = "bytes of a stream held in memory: read it from a file\n";
+  const struct {
+    std::string input;
+    std::string start, end;
+  } cases[] = {
+      {"\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (4294967295, "
+       "4294967295), }\n\x01\x00"s,
+       "stdin: the shape 4294967295 x 4294967295 needs 18446744065119617025 bytes of data, more "
+       "than the ",
+       budget},
+      {"P4 4294967295 4294967295\n\x01\x02", "stdin: the 4294967295 x 4294967295 bitmap needs ",
+       budget},
+      {"\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
+           std::string(6, ' ') + "\n" + std::string(1 << 20, '\0'),
+       "stdin: the shape 2 x 2 needs 4 bytes of data, the stream holds more\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const auto result = run_cli({"rqa-plot", "-"}, c.input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind(c.start, 0), 0u) << result.err;
+    EXPECT_TRUE(result.err.ends_with(c.end)) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
 }
 
 TEST(GivenPlotCommand, OutputsMustDiffer) {

@@ -17,16 +17,9 @@ namespace {
 
 #if RPCOVER_MPI_BUILD
 
+using mpi_test::count_of;
 using mpi_test::run;
 using mpi_test::Scratch;
-
-int count_of(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(MpiExchange, EveryRankGetsRootsDataAndRootGetsEveryResultInOrder) {
   Scratch scratch;

@@ -16,12 +16,7 @@ using namespace mpi_test;
 
 TEST(DistributedCorridor, CommandsGiveTheSingleProcessJson) {
   Scratch scratch;
-  for (const auto& [name, length] :
-       {std::pair<std::string, std::string>{"roessler", "900"}, {"lorenz", "820"}}) {
-    const auto series = run(0, {rpcover_command(), "generate", name, length}, scratch.path());
-    ASSERT_EQ(series.status, 0) << series.err;
-    write_file(scratch.path() / (name + ".txt"), series.out);
-  }
+  write_roessler_and_lorenz(scratch.path());
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "roessler.txt", "-m", "3", "-t", "6", "--corridor", "0.5:1.5", "-f", "json"},
       {"rqa", "roessler.txt", "-m", "2", "--corridor", "0.3:1", "--le", "-n", "maximum", "--window",

@@ -18,9 +18,7 @@ using namespace mpi_test;
 
 TEST(DistributedCover, SameJsonAsOneProcessForEveryRankCount) {
   Scratch scratch;
-  const auto series = run(0, {rpcover_command(), "generate", "logistic", "2000"}, scratch.path());
-  ASSERT_EQ(series.status, 0) << series.err;
-  write_file(scratch.path() / "series.txt", series.out);
+  write_generated(scratch.path(), {{"series.txt", "logistic", "2000"}});
   const std::vector<std::vector<std::string>> cases = {
       {"-e", "0.03", "-k", "10", "-T", "37", "--details"},  // 9 or 10 trials a rank
       {"-m", "2", "-t", "3", "-n", "maximum", "-e", "0.05", "-k", "5", "-T", "3",
@@ -28,17 +26,7 @@ TEST(DistributedCover, SameJsonAsOneProcessForEveryRankCount) {
       {"-e", "0.2", "-k", "0", "-T", "11", "--le"},
   };
   for (const auto& options : cases) {
-    const auto base = joined({rpcover_command(), "cover", "series.txt", "-f", "json"}, options);
-    const auto single = run(0, joined(base, {"--threads", "3"}), scratch.path());
-    ASSERT_EQ(single.status, 0) << single.err;
-    for (int ranks = 1; ranks <= 4; ++ranks) {
-      SCOPED_TRACE(testing::Message() << options[1] << " ... with " << ranks << " ranks");
-      const std::string threads = std::to_string(ranks % 2 + 1);
-      const auto job = run(ranks, joined(base, {"--threads", threads}), scratch.path());
-      ASSERT_EQ(job.status, 0) << job.err;
-      EXPECT_EQ(job.out, single.out);
-      EXPECT_EQ(job.err, "");
-    }
+    expect_same_as_single(joined({"cover", "series.txt", "-f", "json"}, options), scratch.path());
   }
   // Into a file: written once, by rank 0, whole.
   const auto job = run(3,

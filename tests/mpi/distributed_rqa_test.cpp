@@ -19,14 +19,6 @@ namespace {
 
 using namespace mpi_test;
 
-int count_of(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(DistributedRqa, RandomPlotsEqualTheSingleProcessForEveryRankCount) {
   Scratch scratch;
   const std::string cases = sanitized ? "15" : "60";
@@ -42,9 +34,7 @@ TEST(DistributedRqa, RandomPlotsEqualTheSingleProcessForEveryRankCount) {
 // plot's strips, split unevenly over 3 ranks; windows that do not divide evenly over the ranks.
 TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
   Scratch scratch;
-  const auto series = run(0, {rpcover_command(), "generate", "roessler", "2500"}, scratch.path());
-  ASSERT_EQ(series.status, 0) << series.err;
-  write_file(scratch.path() / "series.txt", series.out);
+  write_generated(scratch.path(), {{"series.txt", "roessler", "2500"}});
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "-f", "json"},
       {"rqa", "series.txt", "-m", "2", "-t", "4", "--rate", "0.05", "-n", "maximum", "-w", "3",
@@ -56,17 +46,9 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
 
   // The histograms file too is written by rank 0 alone, whole.
-  const std::vector<std::string> histograms = {
-      rpcover_command(), "rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "-f", "json",
-      "--histograms"};
-  const auto single = run(0, joined(histograms, {"single.json"}), scratch.path());
-  ASSERT_EQ(single.status, 0) << single.err;
-  const auto job = run(3, joined(histograms, {"job.json"}), scratch.path());
-  ASSERT_EQ(job.status, 0) << job.err;
-  EXPECT_EQ(job.out, single.out);
-  EXPECT_EQ(read_all(scratch.path() / "job.json"), read_all(scratch.path() / "single.json"));
-  EXPECT_EQ(files_in(scratch.path()),
-            (std::vector<std::string>{"job.json", "series.txt", "single.json"}));
+  expect_same_file_as_single(
+      {"rqa", "series.txt", "-m", "3", "-t", "6", "-e", "1.2", "-f", "json", "--histograms"},
+      "json", scratch.path());
 }
 
 // Cross and joint plots of two files: the threshold resolved on rank 0 (a rate over the cross
@@ -74,12 +56,7 @@ TEST(DistributedRqa, CommandGivesTheSingleProcessJson) {
 // resolved in every window, by the rank that measures it.
 TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
   Scratch scratch;
-  for (const auto& [name, length] :
-       {std::pair<std::string, std::string>{"roessler", "900"}, {"lorenz", "820"}}) {
-    const auto series = run(0, {rpcover_command(), "generate", name, length}, scratch.path());
-    ASSERT_EQ(series.status, 0) << series.err;
-    write_file(scratch.path() / (name + ".txt"), series.out);
-  }
+  write_roessler_and_lorenz(scratch.path());
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "roessler.txt", "--cross", "lorenz.txt", "-m", "2", "-t", "5", "--rate", "0.05", "-f",
        "json"},
@@ -99,10 +76,8 @@ TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
 // rates dealt out over the ranks, each window's excluded vectors carried with its row.
 TEST(DistributedRqa, MissingSamplesExcludedGiveTheSingleProcessJson) {
   Scratch scratch;
-  const auto series = run(0, {rpcover_command(), "generate", "lorenz", "700"}, scratch.path());
-  ASSERT_EQ(series.status, 0) << series.err;
   std::string text, line;
-  std::istringstream lines(series.out);
+  std::istringstream lines(generated("lorenz", "700", scratch.path()));
   for (std::size_t t = 0; std::getline(lines, line); ++t)
     text += (t % 61 == 7 ? "NA" : line) + "\n";
   write_file(scratch.path() / "gaps.txt", text);

@@ -19,9 +19,7 @@ using namespace mpi_test;
 
 TEST(DistributedSignificance, SameJsonAsOneProcessForEveryRankCount) {
   Scratch scratch;
-  const auto series = run(0, {rpcover_command(), "generate", "henon", "600"}, scratch.path());
-  ASSERT_EQ(series.status, 0) << series.err;
-  write_file(scratch.path() / "series.txt", series.out);
+  write_generated(scratch.path(), {{"series.txt", "henon", "600"}});
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "-m", "2", "-e", "0.1", "--surrogates", "11", "--surrogate-method", "iaaft"},
       {"rqa", "-m", "2", "--rate", "0.05", "--surrogates", "3", "--surrogate-method", "twin"},
@@ -33,19 +31,9 @@ TEST(DistributedSignificance, SameJsonAsOneProcessForEveryRankCount) {
        "--surrogate-method", "shuffle"},
   };
   for (const auto& options : cases) {
-    const auto base = joined({rpcover_command()}, joined(options, {"series.txt", "-f", "json"}));
-    const auto single = run(0, joined(base, {"--threads", "3"}), scratch.path());
-    ASSERT_EQ(single.status, 0) << single.err;
-    ASSERT_NE(single.out.find("\"significance\""), std::string::npos);
-    for (int ranks = 1; ranks <= 4; ++ranks) {
-      SCOPED_TRACE(testing::Message()
-                   << options[0] << " " << options.back() << " with " << ranks << " ranks");
-      const std::string threads = std::to_string(ranks % 2 + 1);
-      const auto job = run(ranks, joined(base, {"--threads", threads}), scratch.path());
-      ASSERT_EQ(job.status, 0) << job.err;
-      EXPECT_EQ(job.out, single.out);
-      EXPECT_EQ(job.err, "");
-    }
+    std::string single;
+    expect_same_as_single(joined(options, {"series.txt", "-f", "json"}), scratch.path(), &single);
+    EXPECT_NE(single.find("\"significance\""), std::string::npos) << options[0];
   }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,42 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Returns `length` samples of the generator `name` as rpcover generate writes them, run in
+// `dir`. Throws std::runtime_error, which fails the test, when the command fails.
+inline std::string generated(const std::string& name, const std::string& length,
+                             const std::filesystem::path& dir) {
+  const Run series = run(0, {rpcover_command(), "generate", name, length}, dir);
+  if (series.status != 0) throw std::runtime_error("rpcover generate " + name + ": " + series.err);
+  return series.out;
+}
+
+// A series file of a generator's samples.
+struct Generated {
+  std::string file;
+  std::string name;    // the generator
+  std::string length;  // samples
+};
+
+// Writes each file into `dir`, as generated() makes its series.
+inline void write_generated(const std::filesystem::path& dir, const std::vector<Generated>& files) {
+  for (const Generated& f : files) write_file(dir / f.file, generated(f.name, f.length, dir));
+}
+
+// Writes the two series of the tests of cross and joint plots into `dir`: roessler.txt (900
+// samples) and lorenz.txt (820, another length).
+inline void write_roessler_and_lorenz(const std::filesystem::path& dir) {
+  write_generated(dir, {{"roessler.txt", "roessler", "900"}, {"lorenz.txt", "lorenz", "820"}});
+}
+
+// Returns how often `part` occurs in `text`, overlaps counted.
+inline int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // Returns the names of the files in `dir`.
 inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -93,27 +130,54 @@ inline std::vector<std::string> files_in(const std::filesystem::path& dir) {
 using Scratch = test_support::TempDir;
 
 // Returns the arguments of `a` followed by those of `b`.
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+inline std::vector<std::string> joined(std::vector<std::string> a,
+                                       const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 // Runs `arguments` through rpcover alone (3 threads) and under mpirun with 1 to 4 ranks (1 or 2
-// threads a rank), in `dir`, and checks that every job prints the single process's output.
+// threads a rank), in `dir`, and checks that every job prints the single process's output,
+// which it keeps in `single_out` when given.
 inline void expect_same_as_single(const std::vector<std::string>& arguments,
-                                  const std::filesystem::path& dir) {
+                                  const std::filesystem::path& dir,
+                                  std::string* single_out = nullptr) {
   const auto base = joined({rpcover_command()}, arguments);
   const auto single = run(0, joined(base, {"--threads", "3"}), dir);
   ASSERT_EQ(single.status, 0) << single.err;
   ASSERT_FALSE(single.out.empty());
+  if (single_out != nullptr) *single_out = single.out;
+  std::string shown;
+  for (const std::string& word : arguments) shown += word + " ";
   for (int ranks = 1; ranks <= 4; ++ranks) {
-    SCOPED_TRACE(testing::Message()
-                 << arguments[0] << " " << arguments[2] << " with " << ranks << " ranks");
+    SCOPED_TRACE(testing::Message() << shown << "with " << ranks << " ranks");
     const auto job = run(ranks, joined(base, {"--threads", std::to_string(ranks % 2 + 1)}), dir);
     ASSERT_EQ(job.status, 0) << job.err;
     EXPECT_EQ(job.out, single.out);
     EXPECT_EQ(job.err, "");
   }
+}
+
+// Runs `command` (rpcover's arguments up to an option that names a file) alone and under
+// mpirun with 3 ranks, the file single.EXT and job.EXT, in `dir`, and checks that the job
+// prints what the single process prints and writes the same file, whole (rank 0 alone, no
+// temporary left beside it).
+inline void expect_same_file_as_single(const std::vector<std::string>& command,
+                                       const std::string& extension,
+                                       const std::filesystem::path& dir) {
+  std::vector<std::string> files = files_in(dir);
+  const std::string single_file = "single." + extension, job_file = "job." + extension;
+  const auto base = joined({rpcover_command()}, command);
+  const auto single = run(0, joined(base, {single_file}), dir);
+  ASSERT_EQ(single.status, 0) << single.err;
+  const auto job = run(3, joined(base, {job_file}), dir);
+  ASSERT_EQ(job.status, 0) << job.err;
+  EXPECT_EQ(job.out, single.out);
+  EXPECT_EQ(read_all(dir / job_file), read_all(dir / single_file));
+  files.push_back(single_file);
+  files.push_back(job_file);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files_in(dir), files);
 }
 
 }  // namespace mpi_test

@@ -17,9 +17,7 @@ using namespace mpi_test;
 
 TEST(NeighbourCommand, UnderMpiGivesTheSingleProcessOutput) {
   Scratch scratch;
-  const auto series = run(0, {rpcover_command(), "generate", "lorenz", "1500"}, scratch.path());
-  ASSERT_EQ(series.status, 0) << series.err;
-  write_file(scratch.path() / "series.txt", series.out);
+  write_generated(scratch.path(), {{"series.txt", "lorenz", "1500"}});
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "series.txt", "-m", "3", "-t", "3", "--neighbours", "15", "-w", "5", "-f", "json"},
       {"cover", "series.txt", "-m", "3", "-t", "3", "--local-rate", "0.01", "-T", "37", "-k", "9",

@@ -191,6 +191,17 @@ TEST(PlotRequest, NormalizeEmbedsTheZScoresOfEachColumn) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("column 2"), std::string::npos) << e.what();
   }
+  // A sample that is not finite is named as embed names it, not taken for a flat column.
+  for (const double bad : {std::nan(""), HUGE_VAL}) {
+    const std::vector<double> gap = {1, 2, bad, 3};
+    const std::vector<std::span<const double>> with_gap = {x, gap};
+    try {
+      normalized_columns(with_gap);
+      ADD_FAILURE() << "a column with a gap was normalized";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "column 2, index 2 is not finite");
+    }
+  }
 }
 
 }  // namespace

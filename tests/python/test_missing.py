@@ -86,6 +86,36 @@ def test_without_gaps_exclude_is_the_classic_result(henon):
         assert (math.isnan(plain[key]) and math.isnan(asked[key])) or plain[key] == asked[key], key
 
 
+@pytest.mark.parametrize("call", [
+    lambda x, y: rpcover.cross_rqa(x, y, eps=0.3),
+    lambda x, y: rpcover.cross_rqa(x, y, rate=0.1, window=100),
+    lambda x, y: rpcover.cross_recurrence_plot(x, y, eps=0.3),
+    lambda x, y: rpcover.joint_rqa(x, y, eps=0.3),
+    lambda x, y: rpcover.joint_rqa(x, y, rate=0.1, window=100),
+    lambda x, y: rpcover.joint_recurrence_plot(x, y, eps=0.3),
+    lambda x, y: rpcover.network(x, y, eps=0.3),
+], ids=["cross", "cross-windows", "cross-plot", "joint", "joint-windows", "joint-plot",
+        "joint-network"])
+@pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf])
+@pytest.mark.parametrize("series", ["x", "y"])
+def test_a_sample_that_is_not_finite_is_named_by_its_series(henon, call, bad, series):
+    x, y = henon.copy(), henon[::-1].copy()
+    (x if series == "x" else y)[5] = bad
+    with pytest.raises(ValueError, match=f"^{series}: column 1, index 5 is not finite$"):
+        call(x, y)
+
+
+def test_the_first_series_is_named_first_and_a_column_by_its_number(henon):
+    y = np.column_stack([henon, henon[::-1]])
+    y[3, 1] = np.nan
+    x = y.copy()
+    x[9, 0] = np.inf
+    with pytest.raises(ValueError, match=r"^x: column 1, index 9 is not finite$"):
+        rpcover.cross_rqa(x, y, eps=0.3)
+    with pytest.raises(ValueError, match=r"^y: column 2, index 3 is not finite$"):
+        rpcover.joint_rqa(np.nan_to_num(x, posinf=0), y, eps=0.3)
+
+
 @pytest.mark.parametrize("call, message", [
     (lambda x: rpcover.rqa(x, eps=0.3), "column 1, index 5 is not finite"),
     (lambda x: rpcover.rqa(x, eps=0.3, missing="reject"), "column 1, index 5 is not finite"),
@@ -101,9 +131,11 @@ def test_without_gaps_exclude_is_the_classic_result(henon):
     (lambda x: rpcover.plot_image(x, neighbours=3, missing="exclude"),
      "not available with neighbours"),
     # a plot of two series has no missing samples to leave out: a NaN in either is refused
-    (lambda x: rpcover.cross_rqa(x, x, eps=0.3), "column 1, index 5 is not finite"),
-    (lambda x: rpcover.cross_rqa(np.nan_to_num(x), x, eps=0.3), "column 1, index 5 is not finite"),
-    (lambda x: rpcover.joint_rqa(np.nan_to_num(x), x, rate=0.1), "column 1, index 5 is not finite"),
+    (lambda x: rpcover.cross_rqa(x, x, eps=0.3), "x: column 1, index 5 is not finite"),
+    (lambda x: rpcover.cross_rqa(np.nan_to_num(x), x, eps=0.3),
+     "y: column 1, index 5 is not finite"),
+    (lambda x: rpcover.joint_rqa(np.nan_to_num(x), x, rate=0.1),
+     "y: column 1, index 5 is not finite"),
     (lambda x: rpcover.cross_rqa(x, x, eps=0.3, missing="exclude"),
      'missing: "exclude" is not available with cross plots'),
     (lambda x: rpcover.joint_rqa(x, x, eps=0.3, missing="exclude"),

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,6 +223,81 @@ TEST(PlotFiles, FileMessagesNameTheFile) {
     ADD_FAILURE();
   } catch (const std::invalid_argument& e) {
     EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/plot.npy: ", 0), 0u) << e.what();
+  }
+}
+
+// A stream that gives `head`, then `filler` over and over (forever, unless `filler` is empty),
+// counting the bytes it has given.
+class EndlessStream : public std::streambuf {
+ public:
+  EndlessStream(std::string head, std::string filler)
+      : head_(std::move(head)), filler_(std::move(filler)) {}
+  std::uint64_t given() const { return given_; }
+
+ protected:
+  int_type underflow() override {
+    buffer_.clear();
+    while (buffer_.size() < 4096 && (at_ < head_.size() || !filler_.empty())) {
+      buffer_ +=
+          at_ < head_.size() ? head_[at_++] : filler_[(at_++ - head_.size()) % filler_.size()];
+    }
+    if (buffer_.empty()) return traits_type::eof();
+    given_ += buffer_.size();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  std::string head_, filler_, buffer_;
+  std::size_t at_ = 0;
+  std::uint64_t given_ = 0;
+};
+
+// A stream of unknown length reads as a file does, and what would not fit its budget (a huge
+// shape, data past what the header announces, an endless stream) is refused with one line,
+// having taken little more of the stream than the budget.
+TEST(PlotFiles, StreamsAreReadWithinTheirBudget) {
+  constexpr std::uint64_t kMost = 1 << 16;
+  std::mt19937 engine(31);
+  const Cells c = random_cells(70, 129, engine);
+  for (const std::string& bytes :
+       {npy("|b1", false, shape(c), npy_data(c, 1, false, false)),
+        npy("<i2", true, shape(c), npy_data(c, 2, false, true)), pbm(c, false), pbm(c, true)}) {
+    EndlessStream endless(bytes, "");
+    std::istream in(&endless);
+    expect_cells(rpcover::read_plot_stream(in, kMost).plot, c);
+  }
+  const std::string ok = npy_data({2, 2, {1, 0, 0, 1}}, 1, false, false);
+  const struct {
+    std::string head, filler;
+    const char* words;
+  } cases[] = {
+      {npy("|b1", false, "(100000, 100000)", "\1\0"), "",
+       "the shape 100000 x 100000 needs 10000000000 bytes of data, more than the 65536 bytes of a "
+       "stream held in memory: read it from a file"},
+      {npy("|b1", false, "(100000, 100000)", ""), "\0"s, "more than the 65536 bytes"},
+      {"P4 4000000000 4000000000\n\x01\x02", "", "bitmap needs 2000000000000000000 bytes"},
+      {npy("|b1", false, "(2, 2)", ok), "\0"s,
+       "the shape 2 x 2 needs 4 bytes of data, the stream holds more"},
+      {npy("|b1", false, "(2, 2)", ok + "x"), "", "the stream holds more"},
+      {"P1 2 2\n1 0 0 1", " ", "the stream goes on past the 65536 bytes"},
+      {"", "y\n", "not an .npy file or a PBM bitmap"},
+      {npy("|b1", false, "(2, 2)", ok.substr(0, 3)), "", "truncated"},
+      {"P1 2 2\n1 0 2 1\n", "", "pixel [1, 0] is '2'"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.words);
+    EndlessStream endless(k.head, k.filler);
+    std::istream in(&endless);
+    try {
+      rpcover::read_plot_stream(in, kMost);
+      ADD_FAILURE() << "read";
+    } catch (const std::invalid_argument& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(k.words), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_LE(endless.given(), kMost + 4096);
   }
 }
 
