@@ -40,6 +40,27 @@ class ScratchFile {
   ScratchFile& operator=(const ScratchFile&) = delete;
   const std::string& path() const { return path_; }
 
+  // Replaces the file's content with `text`; throws DataError "<output>: cannot write a
+  // scratch file for gnuplot <path>: <reason>" when it cannot (a full or size-limited
+  // temporary folder), before gnuplot is run on a cut-off file.
+  void write(const std::string& text, const std::string& output) const {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    for (std::size_t at = 0; error == 0 && at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n > 0) {
+        at += static_cast<std::size_t>(n);
+      } else if (n == 0 || errno != EINTR) {
+        error = n == 0 ? EIO : errno;
+      }
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      throw DataError(fmt::format("{}: cannot write a scratch file for gnuplot {}: {}", output,
+                                  path_, std::strerror(error)));
+    }
+  }
+
  private:
   std::string path_;
 };
@@ -193,12 +214,12 @@ void draw_with_gnuplot(const std::vector<std::string>& data_texts, const Gnuplot
   for (const std::string& text : data_texts) {
     files.push_back(std::make_unique<ScratchFile>("rpcover-figure-data"));
     data.push_back(files.back()->path());
-    std::ofstream(data.back()) << text;
+    files.back()->write(text, path);
   }
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   const auto draw = [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << script(data, temporary);
+    commands.write(script(data, temporary), path);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);
