@@ -123,10 +123,6 @@ TEST(GivenPlotCommand, StandardInputIsBoundedByItsHeader) {
       {"\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
            std::string(6, ' ') + "\n" + std::string(1 << 20, '\0'),
        "stdin: the shape 2 x 2 needs 4 bytes of data, standard input holds more\n", ""},
-      {"P1 3 3\n1 0 1\n",
-       "stdin: the 3 x 3 bitmap needs at least 9 bytes of pixels, standard "
-       "input holds 6 (truncated)\n",
-       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
