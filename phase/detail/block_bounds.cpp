@@ -1,7 +1,9 @@
 #include "phase/detail/block_bounds.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "phase/detail/unrolled_dimension.hpp"
@@ -105,21 +107,20 @@ bool plan_tile_plain(const BlockBounds& rows, const BlockBounds& cols, const Til
 
 namespace {
 
-// Four column blocks against one row block: bit h of `empty` (of `full`) for column block h.
+// The bounds of four block pairs at once, lane h for the pair of row box h and column box h
+// (each coordinate's box ends in rl[k], rh[k] and cl[k], ch[k]): bit h of `empty` (of `full`)
+// where the bound settles pair h.
 template <Norm kNorm, Comparison kCmp, int kDim>
-__attribute__((target("avx2"))) inline void settle4(const double* rl, const double* rh,
-                                                    const BlockBounds& cols, std::size_t cb,
-                                                    std::size_t dim, __m256d t, unsigned& empty,
-                                                    unsigned& full) {
+__attribute__((target("avx2"), always_inline)) inline void settle_lanes(
+    const __m256d* rl, const __m256d* rh, const __m256d* cl, const __m256d* ch, std::size_t dim,
+    __m256d t, unsigned& empty, unsigned& full) {
   if constexpr (kDim > 0) dim = kDim;
   const __m256d zero = _mm256_setzero_pd();
   __m256d lower = zero, upper = zero;
   for (std::size_t k = 0; k < dim; ++k) {
-    const __m256d l = _mm256_set1_pd(rl[k]), h = _mm256_set1_pd(rh[k]);
-    const __m256d cl = _mm256_loadu_pd(cols.lo(k) + cb), ch = _mm256_loadu_pd(cols.hi(k) + cb);
-    const __m256d below =
-        _mm256_max_pd(_mm256_max_pd(_mm256_sub_pd(l, ch), _mm256_sub_pd(cl, h)), zero);
-    const __m256d above = _mm256_max_pd(_mm256_sub_pd(h, cl), _mm256_sub_pd(ch, l));
+    const __m256d below = _mm256_max_pd(
+        _mm256_max_pd(_mm256_sub_pd(rl[k], ch[k]), _mm256_sub_pd(cl[k], rh[k])), zero);
+    const __m256d above = _mm256_max_pd(_mm256_sub_pd(rh[k], cl[k]), _mm256_sub_pd(ch[k], rl[k]));
     if constexpr (kNorm == Norm::euclidean) {
       lower = _mm256_add_pd(lower, _mm256_mul_pd(below, below));
       upper = _mm256_add_pd(upper, _mm256_mul_pd(above, above));
@@ -141,31 +142,147 @@ __attribute__((target("avx2"))) inline void settle4(const double* rl, const doub
   }
 }
 
+// Returns the boxes' ends of the four runs of 16 vectors from the block at `ends` (eight
+// blocks, lane h for blocks 2h and 2h + 1): their least (kMax false) or greatest ends. A run
+// past the end of the space takes in the zeros there: a larger box, which settles less.
+template <bool kMax>
+__attribute__((target("avx2"), always_inline)) inline __m256d run_ends(const double* ends) {
+  const __m256d a = _mm256_loadu_pd(ends), b = _mm256_loadu_pd(ends + 4);
+  // Each block against its neighbour: the ends of runs 0, 1 in lanes 0, 2 of `ma`, of runs
+  // 2, 3 in those of `mb`.
+  const __m256d ma = kMax ? _mm256_max_pd(a, _mm256_permute_pd(a, 0x5))
+                          : _mm256_min_pd(a, _mm256_permute_pd(a, 0x5));
+  const __m256d mb = kMax ? _mm256_max_pd(b, _mm256_permute_pd(b, 0x5))
+                          : _mm256_min_pd(b, _mm256_permute_pd(b, 0x5));
+  return _mm256_permute4x64_pd(_mm256_unpacklo_pd(ma, mb), 0xD8);
+}
+
+// The boxes of the four runs of 16 vectors of the rows and columns of a tile, per coordinate;
+// the columns' ends are kept in memory, to be broadcast one run at a time.
+struct TileRuns {
+  __m256d row_lo[16], row_hi[16];
+  alignas(32) double col_lo[16][4], col_hi[16][4];
+};
+
+template <int kDim>
+__attribute__((target("avx2"), always_inline)) inline void tile_runs(const BlockBounds& rows,
+                                                                     const BlockBounds& cols,
+                                                                     std::size_t rb, std::size_t cb,
+                                                                     std::size_t dim,
+                                                                     TileRuns& runs) {
+  if constexpr (kDim > 0) dim = kDim;
+  for (std::size_t k = 0; k < dim; ++k) {
+    runs.row_lo[k] = run_ends<false>(rows.lo(k) + rb);
+    runs.row_hi[k] = run_ends<true>(rows.hi(k) + rb);
+    _mm256_store_pd(runs.col_lo[k], run_ends<false>(cols.lo(k) + cb));
+    _mm256_store_pd(runs.col_hi[k], run_ends<true>(cols.hi(k) + cb));
+  }
+}
+
+// Column run b of the tile against its four row runs. The bound is symmetric in rows and
+// columns, so the lanes give the plan's own layout: a column's bits by row.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"), always_inline)) inline void settle_column(const TileRuns& runs,
+                                                                         std::size_t b,
+                                                                         std::size_t dim, __m256d t,
+                                                                         unsigned& empty,
+                                                                         unsigned& full) {
+  if constexpr (kDim > 0) dim = kDim;
+  __m256d cl[16], ch[16];
+  for (std::size_t k = 0; k < dim; ++k) {
+    cl[k] = _mm256_set1_pd(runs.col_lo[k][b]);
+    ch[k] = _mm256_set1_pd(runs.col_hi[k][b]);
+  }
+  settle_lanes<kNorm, kCmp, kDim>(runs.row_lo, runs.row_hi, cl, ch, dim, t, empty, full);
+}
+
+// The 2 x 2 blocks of rows rb, rb + 1 and columns cb, cb + 1: lane 2j + i for row block
+// rb + i and column block cb + j.
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"), always_inline)) inline void settle_square(
+    const BlockBounds& rows, const BlockBounds& cols, std::size_t rb, std::size_t cb,
+    std::size_t dim, __m256d t, unsigned& empty, unsigned& full) {
+  if constexpr (kDim > 0) dim = kDim;
+  __m256d rl[16], rh[16], cl[16], ch[16];
+  for (std::size_t k = 0; k < dim; ++k) {
+    // Rows (rb, rb + 1, rb, rb + 1) against columns (cb, cb, cb + 1, cb + 1).
+    rl[k] = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(rows.lo(k) + rb));
+    rh[k] = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(rows.hi(k) + rb));
+    cl[k] = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(cols.lo(k) + cb)), 0x50);
+    ch[k] = _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(cols.hi(k) + cb)), 0x50);
+  }
+  settle_lanes<kNorm, kCmp, kDim>(rl, rh, cl, ch, dim, t, empty, full);
+}
+
+// Returns x (four bits) with bit b spread to bits 2b and 2b + 1, the two blocks of run b.
+inline std::uint64_t pair_bits(unsigned x) {
+  static constexpr std::uint8_t kPairs[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
+                                              0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
+  return kPairs[x & 0xF];
+}
+
+// Writes the plan from its columns (byte c: bit r for row block r of column block c).
+bool plan_from_columns(std::uint64_t compute, std::uint64_t full, TilePlan& plan) {
+  static_assert(std::endian::native == std::endian::little);  // x86-64 only
+  std::memcpy(plan.compute, &compute, sizeof compute);
+  std::memcpy(plan.full, &full, sizeof full);
+  return (compute | full) != 0;
+}
+
+// Plans the tile from runs of 16 vectors first: a pair of them settled empty or full settles
+// its four block pairs without their own test, so the blocks' boxes are only compared where
+// the larger boxes cannot tell. The plan is the one block pair at a time gives (a block's box
+// lies in its run's box, and the bounds are monotone in the boxes), except that a tile whose
+// larger boxes settle nothing is computed whole without trying its blocks: there, as in a
+// plot of unrelated vectors, the smaller boxes seldom settle enough to pay for their tests.
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const BlockBounds& cols,
                                                const TileSpan& tile, double threshold,
                                                TilePlan& plan) {
   const std::size_t rb0 = tile.i0 / kBlockSide, cb0 = tile.j0 / kBlockSide;
   const std::size_t dim = tile.rows->dimension;
-  const std::size_t col_blocks = tile_blocks(tile.nc);
-  const std::uint64_t valid = (std::uint64_t{1} << col_blocks) - 1;
+  const std::size_t row_blocks = tile_blocks(tile.nr), col_blocks = tile_blocks(tile.nc);
+  const std::size_t col_pairs = (col_blocks + 1) / 2;
+  const unsigned valid_pairs = (1u << ((row_blocks + 1) / 2)) - 1;
   const __m256d t = _mm256_set1_pd(threshold);
-  double rl[16], rh[16];
   std::uint64_t compute = 0, full = 0;
-  for (std::size_t r = 0; r < tile_blocks(tile.nr); ++r) {
-    for (std::size_t k = 0; k < dim; ++k) {
-      rl[k] = rows.lo(k)[rb0 + r];
-      rh[k] = rows.hi(k)[rb0 + r];
-    }
-    unsigned e0, f0, e1 = 0xF, f1 = 0;
-    settle4<kNorm, kCmp, kDim>(rl, rh, cols, cb0, dim, t, e0, f0);
-    if (col_blocks > 4) settle4<kNorm, kCmp, kDim>(rl, rh, cols, cb0 + 4, dim, t, e1, f1);
-    const std::uint64_t f = (f0 | (f1 << 4)) & valid;
-    const std::uint64_t e = e0 | (e1 << 4);
-    compute |= (~e & ~f & valid) << (8 * r);
-    full |= f << (8 * r);
+  // Bit 4b + a of `undecided`: the runs a (rows) and b (columns) the boxes cannot tell.
+  unsigned settled = 0, undecided = 0;
+  TileRuns runs;
+  tile_runs<kDim>(rows, cols, rb0, cb0, dim, runs);
+  for (std::size_t b = 0; b < col_pairs; ++b) {
+    unsigned e, f;
+    settle_column<kNorm, kCmp, kDim>(runs, b, dim, t, e, f);
+    f &= valid_pairs;
+    undecided |= (~e & ~f & valid_pairs) << (4 * b);
+    settled |= (e | f) & valid_pairs;
+    const std::uint64_t f2 = pair_bits(f);
+    full |= (f2 | (f2 << 8)) << (16 * b);
   }
-  return plan_from_rows(compute, full, plan);
+  if (settled == 0) {
+    for (std::size_t b = 0; b < col_pairs; ++b) {
+      const std::uint64_t u2 = pair_bits(undecided >> (4 * b));
+      compute |= (u2 | (u2 << 8)) << (16 * b);
+    }
+  } else {
+    for (unsigned u = undecided; u; u &= u - 1) {
+      const unsigned bit = static_cast<unsigned>(std::countr_zero(u)), a = bit % 4, b = bit / 4;
+      unsigned e, f;
+      settle_square<kNorm, kCmp, kDim>(rows, cols, rb0 + 2 * a, cb0 + 2 * b, dim, t, e, f);
+      const unsigned c = ~e & ~f & 0xF;
+      const unsigned at = 16 * b + 2 * a;
+      compute |= (static_cast<std::uint64_t>(c & 3) << at) |
+                 (static_cast<std::uint64_t>(c >> 2) << (at + 8));
+      full |= (static_cast<std::uint64_t>(f & 3) << at) |
+              (static_cast<std::uint64_t>(f >> 2) << (at + 8));
+    }
+  }
+  // Only the tile's own blocks.
+  const std::uint64_t row_mask = (std::uint64_t{1} << row_blocks) - 1;
+  const std::uint64_t columns =
+      col_blocks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * col_blocks)) - 1;
+  const std::uint64_t valid = row_mask * 0x0101010101010101ULL & columns;
+  return plan_from_columns(compute & valid, full & valid, plan);
 }
 
 template <Norm kNorm, Comparison kCmp>
@@ -202,7 +319,8 @@ bool plan_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan&
 bool plan_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
                Comparison comparison, double threshold, TilePlan& plan) {
   static const bool wide = tile_avx2_available();
-  if (!wide || tile.rows->dimension > 16) {
+  // The runs of 16 are paired blocks from a multiple of 16.
+  if (!wide || tile.rows->dimension > 16 || tile.i0 % 16 != 0 || tile.j0 % 16 != 0) {
     return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
   }
   return plan_avx2(rows, cols, tile, norm, comparison, threshold, plan);

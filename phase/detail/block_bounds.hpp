@@ -35,7 +35,10 @@ class BlockBounds {
 };
 
 // Plans the tile `tile` (i0 and j0 multiples of 8) of the spaces whose bounds are `rows` and
-// `cols`, with the threshold in compared form. Returns false when every block is empty.
+// `cols`, with the threshold in compared form. Returns false when every block is empty. Tiles
+// at multiples of 16 are planned from the runs of 16 first; where these settle no pair of the
+// tile, the tile is planned as computed whole (see plan_wide), so the plan may compute blocks
+// plan_tile_plain settles, never the reverse.
 //
 // Exactness: the bounds are evaluated with the very operations compared_distance applies to
 // a cell, in the same order, and every one of them is monotone under round-to-nearest:

@@ -190,24 +190,96 @@ __attribute__((target("avx2"))) void full_tile_words(const TilePointers& ptr, st
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
 
-// The words of a full tile where only the blocks the plan marks are computed.
+// The coordinates of rows 8r to 8r + 7 of a full tile, held in registers across the columns
+// of a block so that a cell costs its arithmetic and hardly a load; with kDim = 0 (a dimension
+// not unrolled) nothing is held and the rows are loaded per column.
+template <int kDim>
+struct BlockRows {
+  static constexpr std::size_t kHeld = kDim > 0 ? static_cast<std::size_t>(kDim) : 1;
+  __m256d low[kHeld], high[kHeld];
+  std::size_t r;
+};
+
+template <int kDim>
+__attribute__((target("avx2"), always_inline)) inline BlockRows<kDim> block_rows_of(
+    const TilePointers& ptr, std::size_t r) {
+  BlockRows<kDim> rows;
+  rows.r = r;
+  if constexpr (kDim > 0) {
+    for (std::size_t c = 0; c < rows.kHeld; ++c) {
+      rows.low[c] = _mm256_loadu_pd(ptr.rows[c] + 8 * r);
+      rows.high[c] = _mm256_loadu_pd(ptr.rows[c] + 8 * r + 4);
+    }
+  }
+  return rows;
+}
+
+// The distances of the block's rows to column p: rows 8r to 8r + 3 in `a`, the rest in `b`.
+template <Norm kNorm, int kDim>
+__attribute__((target("avx2"), always_inline)) inline void block_distances(
+    const TilePointers& ptr, std::size_t dim, const BlockRows<kDim>& rows, std::size_t p,
+    __m256d& a, __m256d& b) {
+  if constexpr (kDim > 0) {
+    a = b = _mm256_setzero_pd();
+    for (std::size_t c = 0; c < rows.kHeld; ++c) {
+      const __m256d y = _mm256_set1_pd(ptr.cols[c][p]);
+      a = accumulate<kNorm>(a, _mm256_sub_pd(rows.low[c], y), c == 0);
+      b = accumulate<kNorm>(b, _mm256_sub_pd(rows.high[c], y), c == 0);
+    }
+  } else {
+    a = group_distance<kNorm, 0>(ptr, dim, p, 2 * rows.r);
+    b = group_distance<kNorm, 0>(ptr, dim, p, 2 * rows.r + 1);
+  }
+}
+
+// Returns the byte of the eight cells at distances a (low four) and b within t.
+template <Comparison kCmp>
+__attribute__((target("avx2"), always_inline)) inline unsigned compare8(__m256d a, __m256d b,
+                                                                        __m256d t) {
+  return compare4<kCmp>(a, t) | (compare4<kCmp>(b, t) << 4);
+}
+
+// ORs into words[p0 .. p0 + cols) the cells of rows 8r to 8r + 7 of a full tile (byte r of
+// each word).
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx2"))) inline void block_words(const TilePointers& ptr, std::size_t dim,
+                                                        std::size_t r, std::size_t p0,
+                                                        std::size_t cols, __m256d t,
+                                                        std::uint64_t* words) {
+  const BlockRows<kDim> rows = block_rows_of<kDim>(ptr, r);
+  for (std::size_t q = 0; q < cols; ++q) {
+    __m256d a, b;
+    block_distances<kNorm, kDim>(ptr, dim, rows, p0 + q, a, b);
+    words[p0 + q] |= static_cast<std::uint64_t>(compare8<kCmp>(a, b, t)) << (8 * r);
+  }
+}
+
+// Returns the rows of the blocks of `bits` (bit r for rows 8r to 8r + 7) as a word mask.
+inline std::uint64_t block_rows(unsigned bits) {
+  std::uint64_t rows = 0;
+  for (; bits; bits &= bits - 1)
+    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(bits)));
+  return rows;
+}
+
+// The words of a full tile where only the blocks the plan marks are computed, one column
+// block at a time: its eight columns share the plan, so the branches follow the blocks, not
+// the columns.
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
                                                    std::size_t nc, double threshold,
                                                    const TilePlan& plan, std::uint64_t* words) {
   const __m256d t = _mm256_set1_pd(threshold);
-  for (std::size_t p = 0; p < nc; ++p) {
-    std::uint64_t word = 0;
-    for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
-      word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
+  for (std::size_t cb = 0; cb < 8; ++cb) {
+    const std::size_t p0 = 8 * cb;
+    const std::uint64_t full = p0 < nc ? block_rows(plan.full[cb]) : 0;
+    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
+    if (p0 >= nc) continue;
+    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
+    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
+      block_words<kNorm, kCmp, kDim>(ptr, dim, static_cast<std::size_t>(std::countr_zero(c)), p0,
+                                     cols, t, words);
     }
-    for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
-      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
-      const unsigned low = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g), t);
-      const unsigned high = compare4<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, g + 1), t);
-      word |= static_cast<std::uint64_t>(low | (high << 4)) << (4 * g);
-    }
-    words[p] = word;
   }
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
@@ -422,20 +494,53 @@ __attribute__((target("avx2"))) std::size_t nested_words(const double* distances
   return first_within;
 }
 
-// The words of every threshold at once, the distances computed only in the planned blocks.
+// The words of every threshold at once, the distances computed only in the planned blocks,
+// a block at a time as in planned_words. The plots are nested (a cell within a threshold is
+// within every larger one), so the thresholds of eight cells are walked down from the largest
+// and the walk ends at the first the cells are all beyond: most computed cells lie beyond the
+// largest, or within only the larger ones (the share within grows with the threshold).
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) std::size_t planned_nested_words(
     const TilePointers& ptr, std::size_t dim, std::size_t nc, std::span<const double> ascending,
     const std::size_t* slots, const TilePlan& plan, std::uint64_t* words) {
-  std::size_t first_within = ascending.size();
-  clear_threshold_words(ascending.size(), slots, words);
-  for (std::size_t p = 0; p < nc; ++p) {
-    const unsigned blocks = plan.compute[p / 8] | plan.full[p / 8];
-    for (unsigned c = blocks; c; c &= c - 1) {
-      const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
-      for (std::size_t h = g; h < g + 2; ++h) {
-        nested_group<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, h), p, h, ascending, slots,
-                           words, first_within);
+  const std::size_t count = ascending.size();
+  std::size_t first_within = count;
+  clear_threshold_words(count, slots, words);
+  __m256d t[64];
+  std::uint64_t* out[64];
+  for (std::size_t k = 0; k < std::min<std::size_t>(count, 64); ++k) {
+    t[k] = _mm256_set1_pd(ascending[k]);
+    out[k] = words + kTileSide * slots[k];
+  }
+  if (count > 64) {
+    // More thresholds than held: the walk over every threshold, per group of four.
+    for (std::size_t p = 0; p < nc; ++p) {
+      for (unsigned c = plan.compute[p / 8] | plan.full[p / 8]; c; c &= c - 1) {
+        const std::size_t g = 2 * static_cast<std::size_t>(std::countr_zero(c));
+        for (std::size_t h = g; h < g + 2; ++h) {
+          nested_group<kCmp>(group_distance<kNorm, kDim>(ptr, dim, p, h), p, h, ascending, slots,
+                             words, first_within);
+        }
+      }
+    }
+    return first_within;
+  }
+  for (std::size_t cb = 0; 8 * cb < nc; ++cb) {
+    const std::size_t p0 = 8 * cb, cols = std::min<std::size_t>(8, nc - p0);
+    for (unsigned c = plan.compute[cb] | plan.full[cb]; c; c &= c - 1) {
+      const BlockRows<kDim> rows =
+          block_rows_of<kDim>(ptr, static_cast<std::size_t>(std::countr_zero(c)));
+      const unsigned shift = 8 * static_cast<unsigned>(rows.r);
+      for (std::size_t p = p0; p < p0 + cols; ++p) {
+        __m256d a, b;
+        block_distances<kNorm, kDim>(ptr, dim, rows, p, a, b);
+        std::size_t k = count;
+        for (; k > 0; --k) {
+          const unsigned m = compare8<kCmp>(a, b, t[k - 1]);
+          if (m == 0) break;
+          out[k - 1][p] |= static_cast<std::uint64_t>(m) << shift;
+        }
+        first_within = std::min(first_within, k);
       }
     }
   }

@@ -9,8 +9,16 @@
 namespace rpcover::detail {
 
 void LineHistogram::add(const LineHistogram& other) {
-  for (std::size_t l = 0; l < kDense; ++l) dense_[l] += other.dense_[l];
+  for (std::size_t k = 0; k < dense_.size(); ++k) dense_[k] += other.dense_[k];
   for (const auto& [length, count] : other.sparse_) sparse_[length] += count;
+}
+
+std::uint64_t LineHistogram::dense_count(std::size_t l) const {
+  std::uint64_t count = dense_[l];
+  if (l < kShort) {
+    for (std::size_t b = 0; b < kBanks; ++b) count += dense_[kDense + b * kShort + l];
+  }
+  return count;
 }
 
 std::vector<std::uint64_t> LineHistogram::counts() const {
@@ -19,14 +27,14 @@ std::vector<std::uint64_t> LineHistogram::counts() const {
     size = static_cast<std::size_t>(sparse_.rbegin()->first) + 1;
   } else {
     for (std::size_t l = kDense; l-- > 1;) {
-      if (dense_[l] != 0) {
+      if (dense_count(l) != 0) {
         size = l + 1;
         break;
       }
     }
   }
   std::vector<std::uint64_t> out(size, 0);
-  for (std::size_t l = 1; l < std::min(size, kDense); ++l) out[l] = dense_[l];
+  for (std::size_t l = 1; l < std::min(size, kDense); ++l) out[l] = dense_count(l);
   for (const auto& [length, count] : sparse_) out[length] = count;
   return out;
 }
@@ -34,7 +42,8 @@ std::vector<std::uint64_t> LineHistogram::counts() const {
 std::vector<std::pair<std::uint64_t, std::uint64_t>> LineHistogram::entries() const {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
   for (std::size_t l = 1; l < kDense; ++l) {
-    if (dense_[l] != 0) out.emplace_back(l, dense_[l]);
+    const std::uint64_t count = dense_count(l);
+    if (count != 0) out.emplace_back(l, count);
   }
   for (const auto& entry : sparse_) out.push_back(entry);
   return out;

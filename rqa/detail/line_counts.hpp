@@ -14,19 +14,30 @@
 
 namespace rpcover::detail {
 
-// Counts of line lengths: dense for short lines, a map for the rare long ones.
+// Counts of line lengths: dense for short lines, a map for the rare long ones. Length 0 may be
+// added and is discarded (neither counts nor entries report it), so that a caller can count a
+// line that is not there without a branch.
 class LineHistogram {
  public:
   static constexpr std::size_t kDense = 2048;
+  // add_short's lengths and banks.
+  static constexpr std::size_t kShort = 64, kBanks = 4;
 
-  LineHistogram() : dense_(kDense, 0) {}
+  LineHistogram() : dense_(kDense + kBanks * kShort, 0) {}
 
   void add(std::uint64_t length, std::uint64_t count = 1) {
-    if (length < kDense) {
+    if (length < kDense) [[likely]] {
       dense_[length] += count;
     } else {
       sparse_[length] += count;
     }
+  }
+
+  // Adds one line of a length below kShort to bank `bank` (taken modulo kBanks). A caller
+  // adding many lines of one length in a row (most of a dense plot's lines have length 1)
+  // cycles through the banks, so that no add waits for the one before it to be stored.
+  void add_short(std::uint64_t length, std::uint32_t bank) {
+    ++dense_[kDense + (bank % kBanks) * kShort + length];
   }
 
   // Adds every count of `other`.
@@ -39,7 +50,10 @@ class LineHistogram {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> entries() const;
 
  private:
-  std::vector<std::uint64_t> dense_;
+  // Returns the count of length l < kDense, over all banks.
+  std::uint64_t dense_count(std::size_t l) const;
+
+  std::vector<std::uint64_t> dense_;  // by length below kDense, then the banks of add_short
   std::map<std::uint64_t, std::uint64_t> sparse_;
 };
 
@@ -89,55 +103,6 @@ inline void append(ColumnRun& a, const ColumnRun& b, LineCounts& out) {
   r.top_white = a_white ? a.len + b.top_white : a.top_white;
   r.bottom_white = b_white ? b.len + a.bottom_white : b.bottom_white;
   a = r;
-}
-
-// Appends `length` non-recurrent cells to `a`: append(a, word_run(0, length, out), out), fast.
-inline void append_white(ColumnRun& a, std::uint32_t length, LineCounts& out) {
-  if (a.len == 0) {
-    a = {length, 0, 0, length, length};
-    return;
-  }
-  if (a.top_rec != a.len && a.bottom_rec > 0) out.vertical.add(a.bottom_rec);
-  if (a.top_white == a.len) a.top_white += length;
-  a.bottom_white += length;
-  a.bottom_rec = 0;
-  a.len += length;
-}
-
-// Returns the stretch of `length` cells (1..64) whose cells are the low bits of `bits` (the
-// higher bits are 0); the runs inside it, touching neither end, go to `out`.
-inline ColumnRun word_run(std::uint64_t bits, unsigned length, LineCounts& out) {
-  ColumnRun r;
-  r.len = length;
-  const std::uint64_t full = length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-  if (bits == 0) {
-    r.top_white = r.bottom_white = length;
-    return r;
-  }
-  if (bits == full) {
-    r.top_rec = r.bottom_rec = length;
-    return r;
-  }
-  r.top_rec = static_cast<std::uint32_t>(std::countr_one(bits));
-  r.top_white = static_cast<std::uint32_t>(std::countr_zero(bits));
-  const std::uint64_t high = bits << (64 - length);
-  r.bottom_rec = static_cast<std::uint32_t>(std::countl_one(high));
-  r.bottom_white = static_cast<std::uint32_t>(std::countl_zero(high));
-  unsigned pos = r.top_rec + r.top_white;
-  const unsigned end = length - r.bottom_rec - r.bottom_white;
-  while (pos < end) {
-    const std::uint64_t rest = bits >> pos;
-    if (rest & 1) {
-      const unsigned l = static_cast<unsigned>(std::countr_one(rest));
-      out.vertical.add(l);
-      pos += l;
-    } else {
-      const unsigned l = static_cast<unsigned>(std::countr_zero(rest));
-      out.white.add(l);
-      pos += l;
-    }
-  }
-  return r;
 }
 
 // Counts the end runs of a finished column stretch. A recurrent run at an end is a line up

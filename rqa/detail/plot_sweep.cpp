@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/column_state.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
 #include "toolbox/detail/popcount_clones.hpp"
 #include "toolbox/parallel.hpp"
@@ -69,13 +70,13 @@ struct DiagonalState {
 
 // The per-threshold state of a sweep in progress.
 struct SweepState {
-  std::vector<ColumnRun> upper, lower;
+  std::vector<ColumnState> upper, lower;   // per column: its stretches above and below the window
   std::vector<DiagonalState> diagonal;     // per diagonal
   std::vector<std::uint64_t> last_row[2];  // per tile: the bottom row of the last strips, by parity
-  // Per column: the end of the rows appended to its stretch above the window. The rows after it
-  // down to the next recurrent cell are white and appended only then (or at the end), so that
-  // a tile clear of the window spends nothing on its columns without a recurrent cell.
-  std::vector<std::uint32_t> synced;
+  // Per tile: bit p is set where column p's stretch above (below) the window has a run open at
+  // the bottom of the tile's last strip swept, so that a word of the next strip without a
+  // recurrent cell is visited only to close it.
+  std::vector<std::uint64_t> open_upper, open_lower;
 };
 
 // A row of a symmetric strip (the lower half of the column of the same index), followed
@@ -122,12 +123,13 @@ class Sweeper {
         tiles_((shape.cols + 63) / 64),
         states_(source.thresholds()) {
     for (SweepState& s : states_) {
-      s.upper.assign(shape.cols, ColumnRun{});
-      if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnRun{});
+      s.upper.assign(shape.cols, ColumnState{});
+      if (!shape.symmetric && shape.theiler > 0) s.lower.assign(shape.cols, ColumnState{});
       s.diagonal.assign(diagonal_count(shape), DiagonalState{});
       s.last_row[0].assign(tiles_, 0);
       s.last_row[1].assign(tiles_, 0);
-      s.synced.assign(shape.cols, static_cast<std::uint32_t>(begin * kStrip));
+      s.open_upper.assign(tiles_, 0);
+      s.open_lower.assign(tiles_, 0);
     }
   }
 
@@ -242,11 +244,7 @@ class Sweeper {
       SweepState& st = states_[q];
       SweepCounts& r = out[q];
       for (Worker& w : workers) r.counts.add(w.counts[q]);
-      for (std::size_t j = 0; j < shape_.cols; ++j)
-        catch_up(st, r.counts, j, stretch_end(j, end_row));
-      release(st.synced);
-      r.upper = std::move(st.upper);
-      r.lower = std::move(st.lower);
+      column_results(st, r);
       r.diagonals.resize(st.diagonal.size());
       r.diagonal_cells.assign(st.diagonal.size(), 0);
       for (std::size_t d = 0; d < st.diagonal.size(); ++d) {
@@ -286,7 +284,7 @@ class Sweeper {
         if (row.first >= shape_.cols) continue;
         const ColumnRun run = row_run(row);
         if (shape_.theiler == 0) {
-          append(states_[q].upper[i0 + b], run, worker.counts[q]);
+          join_row(states_[q], i0 + b, run, worker.counts[q]);
         } else {
           finish_column(run, true, false, worker.counts[q]);
         }
@@ -340,7 +338,7 @@ class Sweeper {
     if (clear(at)) {
       clear_columns(st, out, at, col, occupied);
     } else {
-      columns(st, out, at, col);
+      columns(st, out, at, col, occupied);
     }
   }
 
@@ -356,8 +354,7 @@ class Sweeper {
       for (std::size_t k = 0; k < bytes; k += kLine) __builtin_prefetch(p + k, 1);
       __builtin_prefetch(p + bytes - 1, 1);
     };
-    ask(st.upper.data() + j0, nc * sizeof(ColumnRun));
-    ask(st.synced.data() + j0, nc * sizeof(std::uint32_t));
+    ask(st.upper.data() + j0, nc * sizeof(ColumnState));
     const std::size_t centre = j0 + diagonal_offset(shape_);
     const std::size_t lo = centre >= i0 + 63 ? centre - i0 - 63 : 0;
     const std::size_t hi = std::min(st.diagonal.size(), centre + nc > i0 ? centre + nc - i0 : 0);
@@ -381,22 +378,64 @@ class Sweeper {
                                                    : first_row);
   }
 
-  // Appends the white rows of column j's stretch from where it was left up to row `to`.
-  static void catch_up(SweepState& st, LineCounts& out, std::size_t j, std::uint32_t to) {
-    if (st.synced[j] < to) {
-      append_white(st.upper[j], to - st.synced[j], out);
-      st.synced[j] = to;
-    }
+  // The first row of the range.
+  std::uint32_t range_first_row() const { return static_cast<std::uint32_t>(begin_ * kStrip); }
+
+  // The end of the range's rows.
+  std::size_t range_end_row() const { return std::min(end_ * kStrip, shape_.rows); }
+
+  // The first row of column j's stretch below the window (non-symmetric plots with a window).
+  std::uint32_t lower_first(std::size_t j) const {
+    return static_cast<std::uint32_t>(std::max<std::size_t>(begin_ * kStrip, j + shape_.theiler));
   }
 
-  // A tile without a recurrent cell, with none just before it: no line starts or ends here, and
-  // only the column stretches grow.
+  // The end of column j's stretch above the window in the results. In a symmetric plot without
+  // a window, the column of a row of the range goes on with that row (see join_row) to the
+  // plot's last column.
+  std::uint32_t column_end(std::size_t j) const {
+    if (shape_.symmetric && shape_.theiler == 0 && j >= range_first_row() && j < range_end_row()) {
+      return static_cast<std::uint32_t>(shape_.cols);
+    }
+    return stretch_end(j, range_end_row());
+  }
+
+  // Appends the stretch of row j of a symmetric plot without a window (the lower half of column
+  // j) to column j's stretch, all of whose rows above the diagonal are swept; the state then
+  // stands for both, down to column_end(j).
+  void join_row(SweepState& st, std::size_t j, const ColumnRun& row, LineCounts& out) const {
+    ColumnRun run = column_run(st.upper[j], range_first_row(), stretch_end(j, range_end_row()));
+    append(run, row, out);
+    st.upper[j] = column_state(run, range_first_row());
+  }
+
+  // Moves the column stretches of `st` into `r` as summaries, releasing them as they go.
+  void column_results(SweepState& st, SweepCounts& r) const {
+    r.upper.resize(st.upper.size());
+    for (std::size_t j = 0; j < st.upper.size(); ++j) {
+      r.upper[j] = column_run(st.upper[j], range_first_row(), column_end(j));
+    }
+    release(st.upper);
+    r.lower.resize(st.lower.size());
+    const std::uint32_t end = static_cast<std::uint32_t>(range_end_row());
+    for (std::size_t j = 0; j < st.lower.size(); ++j) {
+      r.lower[j] = column_run(st.lower[j], lower_first(j), end);
+    }
+    release(st.lower);
+    release(st.open_upper);
+    release(st.open_lower);
+  }
+
+  // A tile without a recurrent cell, with none just before it: no line starts or ends here but
+  // the column runs open from the strip above, if any.
   void empty_tile(SweepState& st, LineCounts& out, const SweepTile& at,
                   std::uint64_t& carry_row) const {
     carry_row = 0;
     if (at.nr == 64) st.last_row[at.s & 1][at.t] = 0;
-    // Clear of the window, the columns' white rows wait for their next recurrent cell.
-    if (!clear(at)) columns(st, out, at, zero_words_);
+    if (clear(at)) {
+      clear_columns(st, out, at, zero_words_, 0);
+    } else {
+      columns(st, out, at, zero_words_, 0);
+    }
   }
 
   // Clears the cells outside the plot and inside the Theiler window.
@@ -484,53 +523,56 @@ class Sweeper {
     }
   }
 
-  // Appends `length` cells, the low bits of `bits`, to a column stretch.
-  static void add_piece(ColumnRun& run, std::uint64_t bits, std::size_t length, LineCounts& out) {
-    if (bits == 0) {
-      append_white(run, static_cast<std::uint32_t>(length), out);
-    } else {
-      append(run, word_run(bits, static_cast<unsigned>(length), out), out);
-    }
-  }
-
-  // Appends each column word to its column's stretch above (and below) the window.
-  void columns(SweepState& st, LineCounts& out, const SweepTile& at,
-               const std::uint64_t* col) const {
+  // Appends the words of a tile that meets the window to their columns' stretches above and
+  // below it. Only the recurrent words (bit p of `occupied` for word p) and those of columns
+  // with a run open from the strip above are visited: the others hold white rows, which count
+  // once the next run starts (or at the end).
+  void columns(SweepState& st, LineCounts& out, const SweepTile& at, const std::uint64_t* col,
+               std::uint64_t occupied) const {
     const std::size_t w = shape_.theiler;
-    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, nc = at.nc;
+    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0, t = at.t;
     const std::size_t gap = window_gap(shape_.symmetric, w);
-    for (std::size_t p = 0; p < nc; ++p) {
+    const bool below = !st.lower.empty();
+    std::uint64_t open_upper = 0, open_lower = 0;
+    for (std::uint64_t active = occupied | st.open_upper[t] | st.open_lower[t]; active;
+         active &= active - 1) {
+      const std::size_t p = static_cast<std::size_t>(std::countr_zero(active));
       const std::size_t j = j0 + p;
-      catch_up(st, out, j, stretch_end(j, i0));
-      st.synced[j] = std::max(st.synced[j], static_cast<std::uint32_t>(i0 + nr));
-      if (!shape_.symmetric && w == 0) {
-        add_piece(st.upper[j], col[p], nr, out);
-        continue;
-      }
       if (j >= i0 + gap) {
-        const std::size_t above = std::min(nr, j - gap - i0 + 1);
-        add_piece(st.upper[j], col[p] & low_bits(above), above, out);
+        const std::uint64_t valid = low_bits(std::min(nr, j - gap - i0 + 1));
+        const std::uint64_t bits = col[p] & valid;
+        column_word(st.upper[j], bits, static_cast<std::uint32_t>(i0), valid, range_first_row(),
+                    out);
+        open_upper |= (bits >> 63) << p;
       }
-      if (!shape_.symmetric) {
+      if (below) {
         const std::size_t from = j + w > i0 ? std::min(nr, j + w - i0) : 0;
         if (from < nr) {
-          add_piece(st.lower[j], col[p] >> from, nr - from, out);
+          column_word(st.lower[j], col[p] >> from, static_cast<std::uint32_t>(i0 + from),
+                      low_bits(nr - from), lower_first(j), out);
+          open_lower |= (col[p] >> 63) << p;
         }
       }
     }
+    st.open_upper[t] = open_upper;
+    st.open_lower[t] = open_lower;
   }
 
-  // Appends the recurrent words of a tile clear of the window to their columns' stretches.
-  static void clear_columns(SweepState& st, LineCounts& out, const SweepTile& at,
-                            const std::uint64_t* col, std::uint64_t occupied) {
-    const std::size_t i0 = at.i0, nr = at.nr, j0 = at.j0;
-    for (; occupied; occupied &= occupied - 1) {
-      const std::size_t p = static_cast<std::size_t>(std::countr_zero(occupied));
-      const std::size_t j = j0 + p;
-      catch_up(st, out, j, static_cast<std::uint32_t>(i0));
-      append(st.upper[j], word_run(col[p], static_cast<unsigned>(nr), out), out);
-      st.synced[j] = static_cast<std::uint32_t>(i0 + nr);
+  // Appends the words of a tile clear of the window to their columns' stretches, visiting only
+  // the recurrent words (bit p of `occupied` for word p) and those of columns with a run open
+  // from the strip above.
+  void clear_columns(SweepState& st, LineCounts& out, const SweepTile& at, const std::uint64_t* col,
+                     std::uint64_t occupied) const {
+    ColumnState* upper = st.upper.data() + at.j0;
+    const std::uint32_t i0 = static_cast<std::uint32_t>(at.i0), first = range_first_row();
+    const std::uint64_t valid = low_bits(at.nr);
+    std::uint64_t open = 0;
+    for (std::uint64_t active = occupied | st.open_upper[at.t]; active; active &= active - 1) {
+      const int p = std::countr_zero(active);
+      column_word(upper[p], col[p], i0, valid, first, out);
+      open |= (col[p] >> 63) << p;
     }
+    st.open_upper[at.t] = open;
   }
 
   // Appends each row of the tile to the lower half of the column of the same index.
@@ -725,8 +767,8 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
 
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
   const std::size_t columns = (!shape.symmetric && shape.theiler > 0 ? 2 : 1) * shape.cols;
-  return thresholds * (columns * sizeof(ColumnRun) + diagonal_count(shape) * sizeof(DiagonalState) +
-                       (shape.cols / 64 + 1) * 16);
+  return thresholds * (columns * sizeof(ColumnState) +
+                       diagonal_count(shape) * sizeof(DiagonalState) + (shape.cols / 64 + 1) * 32);
 }
 
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,

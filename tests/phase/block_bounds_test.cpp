@@ -47,9 +47,20 @@ std::vector<double> edge_thresholds(const TileSpan& tile, Norm norm, std::mt1993
   return out;
 }
 
+// Returns whether the plan computes every block of the tile and settles none: what the wide
+// plan gives up to where its larger boxes settle nothing.
+bool computes_whole(const TilePlan& plan, const TileSpan& tile) {
+  const unsigned rows = (1u << ((tile.nr + 7) / 8)) - 1;
+  for (std::size_t c = 0; c < 8; ++c) {
+    const unsigned want = 8 * c < tile.nc ? rows : 0;
+    if (plan.compute[c] != want || plan.full[c] != 0) return false;
+  }
+  return true;
+}
+
 // The plan's skipped blocks change no bit: the planned kernels give the plain words, and the
-// wide plan is the plain plan, on walks from huge to subnormal magnitudes where thresholds
-// sit exactly at, and one ulp either side of, a cell's distance.
+// wide plan is the plain plan (or the whole tile), on walks from huge to subnormal magnitudes where
+// thresholds sit exactly at, and one ulp either side of, a cell's distance.
 TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
   std::mt19937 engine(25);
   constexpr double kSubnormalUnit = 4.9406564584124654e-324 * 8;
@@ -64,6 +75,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
                                                {128, 64, 64, 64},
                                                {256, 44, 192, 8},
                                                {64, 64, 136, 64},
+                                               {0, 64, 160, 37},
                                                {8, 3, 0, 1}}) {
             const TileSpan tile{&a, &b, i0, nr, j0, nc};
             for (double threshold : edge_thresholds(tile, norm, engine)) {
@@ -75,10 +87,13 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
               recurrence_tile_plain(tile, norm, cmp, threshold, want);
               TilePlan plan, plain;
               const bool any = plan_tile(ba, bb, tile, norm, cmp, threshold, plan);
-              ASSERT_EQ(any, plan_tile_plain(ba, bb, tile, norm, cmp, threshold, plain));
-              for (std::size_t c = 0; c < 8; ++c) {
-                ASSERT_EQ(plan.compute[c], plain.compute[c]) << context;
-                ASSERT_EQ(plan.full[c], plain.full[c]) << context;
+              const bool plain_any = plan_tile_plain(ba, bb, tile, norm, cmp, threshold, plain);
+              if (!computes_whole(plan, tile)) {
+                ASSERT_EQ(any, plain_any) << context;
+                for (std::size_t c = 0; c < 8; ++c) {
+                  ASSERT_EQ(plan.compute[c], plain.compute[c]) << context;
+                  ASSERT_EQ(plan.full[c], plain.full[c]) << context;
+                }
               }
               for (auto kernel : {planned_tile_plain, planned_tile_avx2}) {
                 if (kernel == planned_tile_avx2 && !tile_avx2_available()) continue;
@@ -97,7 +112,7 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
 }
 
 // Several thresholds planned with the largest give the words of the dense several-threshold
-// kernel and the same count of empty smallest thresholds.
+// kernel and the same count of empty smallest thresholds, for a few thresholds and for many.
 TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
   std::mt19937 engine(26);
   for (std::size_t dim : {1u, 3u, 4u, 6u}) {
@@ -113,6 +128,11 @@ TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
           const TileSpan tile{&a, &a, i0, nr, j0, nc};
           std::vector<double> ascending = edge_thresholds(tile, norm, engine);
           ascending.push_back(ascending.front() / 16);
+          if (dim == 3) {
+            // More thresholds than the wide kernel holds at once, some of them repeated.
+            const double largest = *std::max_element(ascending.begin(), ascending.end());
+            for (int k = 0; k < 66; ++k) ascending.push_back(largest * (k % 33) / 33);
+          }
           std::sort(ascending.begin(), ascending.end());
           const std::size_t count = ascending.size();
           std::vector<std::size_t> slots(count);
@@ -162,26 +182,36 @@ TEST(BlockBounds, BlocksAtTheThresholdSettleOnlyWhatTheyHold) {
       {1.0, 0.5, Comparison::less_equal, 2.0, "full"},
   };
   for (const Case& c : cases) {
+    // Two runs of 16 vectors, each block of 8 holding both of its run's values.
     PhaseSpace s;
-    s.size = 16;
+    s.size = 32;
     s.dimension = 1;
-    for (std::size_t i = 0; i < 8; ++i) s.coordinates.push_back(c.width * (i % 2 == 0));
-    for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 16; ++i) s.coordinates.push_back(c.width * (i % 2 == 0));
+    for (std::size_t i = 0; i < 16; ++i) {
       s.coordinates.push_back(c.width + c.gap + c.width * (i % 2 == 0));
     }
     const BlockBounds bounds(s);
-    const TileSpan tile{&s, &s, 0, 8, 8, 8};
-    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
-      // In one dimension the squared distance is compared with the squared threshold.
-      const double t = norm == Norm::euclidean ? c.threshold * c.threshold : c.threshold;
-      TilePlan plan;
-      plan_tile(bounds, bounds, tile, norm, c.cmp, t, plan);
-      const std::string got = plan.full[0] ? "full" : (plan.compute[0] ? "compute" : "empty");
-      EXPECT_EQ(got, c.want) << "gap " << c.gap << " width " << c.width << " t " << t;
-      std::uint64_t want[64], words[64];
-      recurrence_tile_plain(tile, norm, c.cmp, t, want);
-      planned_tile_plain(tile, norm, c.cmp, t, plan, words);
-      for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(words[p], want[p]);
+    // The runs of 16 against each other, one block of each, and blocks off the runs of 16.
+    for (const TileSpan& tile : {TileSpan{&s, &s, 0, 16, 16, 16}, TileSpan{&s, &s, 0, 8, 16, 8},
+                                 TileSpan{&s, &s, 8, 8, 24, 8}}) {
+      for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+        // In one dimension the squared distance is compared with the squared threshold.
+        const double t = norm == Norm::euclidean ? c.threshold * c.threshold : c.threshold;
+        TilePlan plan;
+        plan_tile(bounds, bounds, tile, norm, c.cmp, t, plan);
+        const std::uint8_t blocks = static_cast<std::uint8_t>((1u << (tile.nr / 8)) - 1);
+        for (std::size_t b = 0; b < tile.nc / 8; ++b) {
+          const std::string got =
+              plan.full[b] == blocks ? "full" : (plan.compute[b] == blocks ? "compute" : "empty");
+          EXPECT_EQ(plan.full[b] | plan.compute[b], got == "empty" ? 0 : blocks);
+          EXPECT_EQ(got, c.want) << "gap " << c.gap << " width " << c.width << " t " << t << " i0 "
+                                 << tile.i0 << " j0 " << tile.j0;
+        }
+        std::uint64_t want[64], words[64];
+        recurrence_tile_plain(tile, norm, c.cmp, t, want);
+        planned_tile_plain(tile, norm, c.cmp, t, plan, words);
+        for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(words[p], want[p]);
+      }
     }
   }
 }
