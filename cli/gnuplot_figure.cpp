@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <variant>
 
 #include "cli/atomic_file.hpp"
@@ -28,11 +30,23 @@ namespace {
 // A file in the system's temporary folder, removed when it goes.
 class ScratchFile {
  public:
+  // Creates the file in the temporary folder ($TMPDIR, else /tmp); throws DataError naming
+  // the folder when it is missing or no file can be made in it.
   explicit ScratchFile(const std::string& stem) {
-    path_ = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) {
+      const char* named = std::getenv("TMPDIR");
+      throw DataError(fmt::format("cannot create a scratch file for gnuplot in {}: {}",
+                                  named != nullptr ? named : "the temporary folder",
+                                  error.message()));
+    }
+    path_ = (folder / (stem + "-XXXXXX")).string();
     const int fd = ::mkstemp(path_.data());
-    if (fd < 0)
-      throw DataError(fmt::format("cannot create a scratch file: {}", std::strerror(errno)));
+    if (fd < 0) {
+      throw DataError(fmt::format("cannot create a scratch file for gnuplot in {}: {}",
+                                  folder.string(), std::strerror(errno)));
+    }
     ::close(fd);
   }
   ~ScratchFile() { ::unlink(path_.c_str()); }

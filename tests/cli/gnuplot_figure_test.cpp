@@ -126,6 +126,18 @@ TEST(GnuplotFigure, FailuresLeaveNoFile) {
   EXPECT_THROW(draw_figure(rows(), figure, (dir.path() / "no" / "x.png").string()), DataError);
   // A scratch file that cannot be written whole (a full temporary folder; here a file-size
   // limit below the data) is named as the cause, not taken for a gnuplot failure.
+  // A temporary folder that is not there is named.
+  const std::string missing = (dir.path() / "missing").string();
+  setenv("TMPDIR", missing.c_str(), 1);
+  try {
+    draw_figure(rows(), figure, path.string());
+    ADD_FAILURE() << "drawn without a temporary folder";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("scratch file for gnuplot in " + missing),
+              std::string::npos)
+        << e.what();
+  }
+  unsetenv("TMPDIR");
   EXPECT_EXIT(draw_under_size_limit(figure, path.string()), testing::ExitedWithCode(3),
               "cannot write a scratch file for gnuplot .*: File too large");
   EXPECT_TRUE(fs::is_empty(dir.path()));
