@@ -12,6 +12,7 @@
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/column_state.hpp"
 #include "rqa/detail/diagonal_counts.hpp"
+#include "rqa/detail/tile_sums.hpp"
 #include "toolbox/detail/popcount_clones.hpp"
 #include "toolbox/parallel.hpp"
 
@@ -80,12 +81,13 @@ struct SweepState {
 };
 
 // A row of a symmetric strip (the lower half of the column of the same index), followed
-// through the rising and falling edges between neighbouring column words.
+// through the edges between neighbouring column words. Its runs alternate, so one mark serves
+// both kinds of edge: whether the row is in a recurrent run is the row's bit in the last column
+// word swept, and a rising or falling edge closes the white or recurrent run since `mark`.
 struct RowState {
   std::uint32_t first = 0;      // first column of the row's stretch (right of the window)
+  std::uint32_t mark = 0;       // column of the last edge, `first` before any
   std::uint32_t first_rec = 0;  // first recurrent column, or kNone
-  std::uint32_t run_start = 0;  // start of the open recurrent run, or kNone
-  std::uint32_t last_fall = 0;  // column after the last closed recurrent run
   std::uint32_t top_rec = 0;    // the run starting at `first`, once closed
 };
 
@@ -169,8 +171,9 @@ class Sweeper {
     const std::size_t s_lo = begin_ + r * kBandStrips;
     for (std::size_t g = 0; g < band_strips(r); ++g) {
       for (std::size_t b = 0; b < 64; ++b) {
-        const RowState row{static_cast<std::uint32_t>((s_lo + g) * kStrip + b + shape_.theiler),
-                           kNone, kNone, 0, 0};
+        const std::uint32_t first =
+            static_cast<std::uint32_t>((s_lo + g) * kStrip + b + shape_.theiler);
+        const RowState row{first, first, kNone, 0};
         for (std::size_t q = 0; q < q_count; ++q) edge.rows[(q * kBandStrips + g) * 64 + b] = row;
       }
     }
@@ -182,7 +185,7 @@ class Sweeper {
   // and block c - 1 of band r, every line is updated in the same order as in a sweep of each
   // strip from left to right. Built also for processors with the bit-count instructions
   // (chosen at load time), where the line bookkeeping is much cheaper.
-  RPCOVER_POPCOUNT_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
+  RPCOVER_BIT_SCAN_CLONES void block(std::size_t r, std::size_t c, BandEdge& edge, Worker& worker) {
     worker.edge = &edge;
     const std::size_t s_lo = begin_ + r * kBandStrips, s_hi = s_lo + band_strips(r);
     const std::size_t q_count = states_.size();
@@ -279,10 +282,13 @@ class Sweeper {
   void finish_rows(std::size_t s, std::size_t slot, Worker& worker) {
     const std::size_t i0 = s * kStrip, nr = std::min(kStrip, shape_.rows - i0);
     for (std::size_t q = 0; q < states_.size(); ++q) {
+      const std::size_t lane = q * kBandStrips + slot;
+      // The strip's last column word tells which rows end in a recurrent run.
+      const std::uint64_t last_col = worker.edge->carry_col[lane];
       for (std::size_t b = 0; b < nr; ++b) {
-        const RowState& row = worker.edge->rows[(q * kBandStrips + slot) * 64 + b];
+        const RowState& row = worker.edge->rows[lane * 64 + b];
         if (row.first >= shape_.cols) continue;
-        const ColumnRun run = row_run(row);
+        const ColumnRun run = row_run(row, (last_col >> b) & 1);
         if (shape_.theiler == 0) {
           join_row(states_[q], i0 + b, run, worker.counts[q]);
         } else {
@@ -300,41 +306,44 @@ class Sweeper {
     std::uint64_t* col = worker.words.data() + 64 * q;
     const std::uint64_t row_mask = low_bits(at.nr);
     const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    // Nothing enters the tile from the left or from above.
+    const bool quiet =
+        (worker.edge->carry_col[lane] | worker.edge->carry_row[lane] | prev_row) == 0;
+    // Bit p of `occupied`: word p has a recurrent cell; of `bottom`: its last row is recurrent.
+    std::uint64_t occupied = 0, bottom = 0;
     if (worker.empty[q]) {
-      if (worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 && prev_row == 0) {
+      if (quiet) {
         empty_tile(st, out, at, worker.edge->carry_row[lane]);
         return;
       }
       std::fill(col, col + 64, std::uint64_t{0});
     } else {
       mask(col, at, row_mask);
-    }
-
-    std::uint64_t total = 0, occupied = 0;  // bit p of `occupied`: word p has a recurrent cell
-    for (std::size_t p = 0; p < nc; ++p) {
-      total += static_cast<std::uint64_t>(std::popcount(col[p]));
-      occupied |= static_cast<std::uint64_t>(col[p] != 0) << p;
-    }
-    if (shape_.symmetric) {
-      std::uint64_t on_diagonal = 0;
-      if (t == s) {
-        for (std::size_t p = 0; p < nc; ++p) on_diagonal += (col[p] >> p) & 1;
+      // One pass over the words (those past nc are 0 now) for all the tile's sums.
+      const TileSums sums = tile_sums_(col);
+      const std::uint64_t total = sums.cells;
+      occupied = sums.occupied;
+      bottom = sums.bottom;
+      if (shape_.symmetric) {
+        std::uint64_t on_diagonal = 0;
+        if (t == s) {
+          for (std::size_t p = 0; p < nc; ++p) on_diagonal += (col[p] >> p) & 1;
+        }
+        out.recurrent += 2 * total - on_diagonal;
+      } else {
+        out.recurrent += total;
       }
-      out.recurrent += 2 * total - on_diagonal;
-    } else {
-      out.recurrent += total;
-    }
-
-    if (total == 0 && worker.edge->carry_col[lane] == 0 && worker.edge->carry_row[lane] == 0 &&
-        prev_row == 0) {
-      empty_tile(st, out, at, worker.edge->carry_row[lane]);
-      return;
+      if (occupied == 0 && quiet) {
+        empty_tile(st, out, at, worker.edge->carry_row[lane]);
+        return;
+      }
     }
     if (shape_.symmetric) {
-      rows(worker.edge->rows.data() + 64 * lane, at.j0, nc, col, occupied,
-           worker.edge->carry_col[lane], out);
+      lines<true>(st, worker, q, at, row_mask, occupied, prev_row);
+    } else {
+      lines<false>(st, worker, q, at, row_mask, occupied, prev_row);
     }
-    diagonals(st, worker, q, at, row_mask, occupied);
+    if (at.nr == 64) st.last_row[s & 1][t] = bottom;
     if (clear(at)) {
       clear_columns(st, out, at, col, occupied);
     } else {
@@ -466,42 +475,52 @@ class Sweeper {
     for (std::size_t p = nc; p < 64; ++p) col[p] = 0;
   }
 
-  // Follows the diagonals through the tile: a rising edge opens a run, a falling edge closes it.
-  void diagonals(SweepState& st, Worker& worker, std::size_t q, const SweepTile& at,
-                 std::uint64_t row_mask, std::uint64_t occupied) const {
-    const std::size_t s = at.s, t = at.t, i0 = at.i0, j0 = at.j0, nc = at.nc;
+  // Follows the diagonals through the tile (a rising edge opens a run, a falling edge closes
+  // it) and, in a symmetric plot, its rows, in one pass over the words where an edge can lie:
+  // the recurrent ones, those right after one, and those a diagonal enters from above.
+  // `prev_row` is the last row of the strip above.
+  template <bool kSymmetric>
+  void lines(SweepState& st, Worker& worker, std::size_t q, const SweepTile& at,
+             std::uint64_t row_mask, std::uint64_t occupied, std::uint64_t prev_row) const {
+    const std::size_t i0 = at.i0, j0 = at.j0, nc = at.nc;
     const std::size_t lane = q * kBandStrips + at.slot;
     LineCounts& out = worker.counts[q];
     const std::uint64_t* col = worker.words.data() + 64 * q;
-    const std::uint64_t prev_row = s == begin_ ? 0 : st.last_row[(s - 1) & 1][t];
+    RowState* rows = worker.edge->rows.data() + 64 * lane;
     const std::uint64_t shifted_row = (prev_row << 1) | worker.edge->carry_row[lane];
     worker.edge->carry_row[lane] = prev_row >> 63;
     const std::uint64_t carry_col = worker.edge->carry_col[lane];
+    DiagonalState* diagonal = st.diagonal.data();
     const std::size_t offset = diagonal_offset(shape_);
     const std::size_t first_row = begin_ * kStrip;
-    // Runs start or end only in a recurrent word or right after a recurrent cell.
     std::uint64_t active =
         (occupied | (occupied << 1) | shifted_row | std::uint64_t{carry_col != 0}) & low_bits(nc);
     while (active) {
       const std::size_t p = static_cast<std::size_t>(std::countr_zero(active));
       active &= active - 1;
       const std::uint64_t left = p == 0 ? carry_col : col[p - 1];
-      const std::uint64_t before = (left << 1) | ((shifted_row >> p) & 1);
       const std::uint64_t cur = col[p];
+      const std::size_t j = j0 + p;
+      if constexpr (kSymmetric) row_edges(rows, static_cast<std::uint32_t>(j), left, cur, out);
+      const std::uint64_t before = (left << 1) | ((shifted_row >> p) & 1);
       std::uint64_t fall = before & ~cur & row_mask;
       std::uint64_t rise = cur & ~before;
-      const std::size_t j = j0 + p;
+      // Cell (i0 + b, j) lies on diagonal index through - b (unsigned: through may wrap).
+      const std::size_t through = j + offset - i0;
       while (fall) {
         const std::size_t b = static_cast<std::size_t>(std::countr_zero(fall));
         fall &= fall - 1;
-        const std::size_t d = j + offset - (i0 + b);
-        const std::size_t lo = std::max(first_row, diagonal_rows(shape_, d).lo);
-        DiagonalState& diag = st.diagonal[d];
-        const std::uint32_t len = static_cast<std::uint32_t>(i0 + b - diag.start);
+        const std::size_t i = i0 + b;
+        DiagonalState& diag = diagonal[through - b];
+        // The diagonal's first row in the range: in a symmetric plot every diagonal starts
+        // above it, in another one diagonal k < 0 starts at row -k.
+        const std::size_t lo = kSymmetric ? first_row : std::max(first_row, i > j ? i - j : 0);
+        const std::uint32_t len = static_cast<std::uint32_t>(i - diag.start);
         if (diag.start == lo) {
           diag.top = len;
         } else {
-          out.diagonal.add(len, diagonal_weight(shape_, d));
+          // A symmetric plot's diagonals above the main one stand for their mirror images.
+          out.diagonal.add(len, kSymmetric && j != i ? 2 : 1);
         }
         diag.start = kNone;
         diag.cells += len;
@@ -509,17 +528,33 @@ class Sweeper {
       while (rise) {
         const std::size_t b = static_cast<std::size_t>(std::countr_zero(rise));
         rise &= rise - 1;
-        st.diagonal[j + offset - (i0 + b)].start = static_cast<std::uint32_t>(i0 + b);
+        diagonal[through - b].start = static_cast<std::uint32_t>(i0 + b);
       }
     }
     worker.edge->carry_col[lane] = col[nc - 1];
-    if (at.nr == 64) {
-      std::uint64_t bottom = 0;
-      for (std::uint64_t o = occupied; o; o &= o - 1) {
-        const int p = std::countr_zero(o);
-        bottom |= (col[p] >> 63) << p;
+  }
+
+  // Appends column j (word `cur`, after word `left`) to the rows of a symmetric strip: each
+  // edge closes the run since the row's mark, a recurrent one at a falling edge and a white one
+  // at a rising edge. The row's first edges set its top runs instead.
+  static void row_edges(RowState* rows, std::uint32_t j, std::uint64_t left, std::uint64_t cur,
+                        LineCounts& out) {
+    for (std::uint64_t edges = left ^ cur; edges; edges &= edges - 1) {
+      const int b = std::countr_zero(edges);
+      RowState& row = rows[b];
+      const std::uint32_t len = j - row.mark;
+      const bool fall = (left >> b) & 1;
+      if (row.mark == row.first) [[unlikely]] {
+        // Before any edge, or right after a rise at `first`.
+        if (fall) {
+          row.top_rec = len;
+        } else {
+          row.first_rec = j;
+        }
+      } else {
+        (fall ? out.vertical : out.white).add(len);
       }
-      st.last_row[s & 1][t] = bottom;
+      row.mark = j;
     }
   }
 
@@ -575,58 +610,22 @@ class Sweeper {
     st.open_upper[at.t] = open;
   }
 
-  // Appends each row of the tile to the lower half of the column of the same index.
-  static void rows(RowState* rows, std::size_t j0, std::size_t nc, const std::uint64_t* col,
-                   std::uint64_t occupied, std::uint64_t carry_col, LineCounts& out) {
-    // A row's run starts or ends only in a recurrent word or right after one.
-    std::uint64_t active =
-        (occupied | (occupied << 1) | std::uint64_t{carry_col != 0}) & low_bits(nc);
-    while (active) {
-      const std::size_t p = static_cast<std::size_t>(std::countr_zero(active));
-      active &= active - 1;
-      const std::uint64_t left = p == 0 ? carry_col : col[p - 1];
-      const std::uint64_t cur = col[p];
-      std::uint64_t rise = cur & ~left, fall = left & ~cur;
-      const std::uint32_t j = static_cast<std::uint32_t>(j0 + p);
-      while (fall) {
-        RowState& row = rows[std::countr_zero(fall)];
-        fall &= fall - 1;
-        if (row.run_start == row.first) {
-          row.top_rec = j - row.run_start;
-        } else {
-          out.vertical.add(j - row.run_start);
-        }
-        row.last_fall = j;
-        row.run_start = kNone;
-      }
-      while (rise) {
-        RowState& row = rows[std::countr_zero(rise)];
-        rise &= rise - 1;
-        if (row.first_rec == kNone) {
-          row.first_rec = j;
-        } else {
-          out.white.add(j - row.last_fall);
-        }
-        row.run_start = j;
-      }
-    }
-  }
-
-  // The stretch of a finished row: its two end runs (the runs inside it are counted).
-  ColumnRun row_run(const RowState& row) const {
+  // The stretch of a finished row, `open` where it ends in a recurrent run: its two end runs
+  // (the runs inside it are counted).
+  ColumnRun row_run(const RowState& row, bool open) const {
     const std::uint32_t end = static_cast<std::uint32_t>(shape_.cols);
     const std::uint32_t len = end - row.first;
     if (row.first_rec == kNone) return {len, 0, 0, len, len};
-    const bool open = row.run_start != kNone;
-    if (open && row.run_start == row.first) return {len, len, len, 0, 0};
-    return {len, row.top_rec, open ? end - row.run_start : 0, row.first_rec - row.first,
-            open ? 0 : end - row.last_fall};
+    if (open && row.mark == row.first) return {len, len, len, 0, 0};
+    return {len, row.top_rec, open ? end - row.mark : 0, row.first_rec - row.first,
+            open ? 0 : end - row.mark};
   }
 
   const PlotShape shape_;
   const TileSource& source_;
   const std::size_t begin_, end_, tiles_;
   std::vector<SweepState> states_;
+  const TileSumsKernel tile_sums_ = best_tile_sums_kernel();
   static constexpr std::uint64_t zero_words_[64] = {};
 };
 
