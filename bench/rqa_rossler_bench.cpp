@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,19 @@ void BM_RqaMemory(benchmark::State& state) {
   state.counters["beyond_input_MB"] = peak_rss_mb() - before;
 }
 BENCHMARK(BM_RqaMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// N = 10^7 (some ten minutes on 15 cores, and about 1 GB) runs only when the environment
+// variable RPCOVER_BENCH_1E7 is set, so that a run of the whole file stays short.
+const bool kLargeRegistered = [] {
+  if (std::getenv("RPCOVER_BENCH_1E7") != nullptr) {
+    benchmark::RegisterBenchmark("BM_RqaMemory", BM_RqaMemory)
+        ->Arg(10000000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -56,7 +56,7 @@ std::uint64_t standard_input_budget() {
 PlotFile read_given(const std::string& file) {
   if (file == "-") {
     try {
-      return read_plot_stream(std::cin, standard_input_budget());
+      return read_plot_stream(std::cin, standard_input_budget(), "standard input");
     } catch (const std::invalid_argument& e) {
       throw DataError(std::string("stdin: ") + e.what());
     }

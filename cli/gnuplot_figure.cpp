@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <variant>
 
 #include "cli/atomic_file.hpp"
@@ -28,17 +30,50 @@ namespace {
 // A file in the system's temporary folder, removed when it goes.
 class ScratchFile {
  public:
+  // Creates the file in the temporary folder ($TMPDIR, else /tmp); throws DataError naming
+  // the folder when it is missing or no file can be made in it.
   explicit ScratchFile(const std::string& stem) {
-    path_ = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) {
+      const char* named = std::getenv("TMPDIR");
+      throw DataError(fmt::format("cannot create a scratch file for gnuplot in {}: {}",
+                                  named != nullptr ? named : "the temporary folder",
+                                  error.message()));
+    }
+    path_ = (folder / (stem + "-XXXXXX")).string();
     const int fd = ::mkstemp(path_.data());
-    if (fd < 0)
-      throw DataError(fmt::format("cannot create a scratch file: {}", std::strerror(errno)));
+    if (fd < 0) {
+      throw DataError(fmt::format("cannot create a scratch file for gnuplot in {}: {}",
+                                  folder.string(), std::strerror(errno)));
+    }
     ::close(fd);
   }
   ~ScratchFile() { ::unlink(path_.c_str()); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
   const std::string& path() const { return path_; }
+
+  // Replaces the file's content with `text`; throws DataError "<output>: cannot write a
+  // scratch file for gnuplot <path>: <reason>" when it cannot (a full or size-limited
+  // temporary folder), before gnuplot is run on a cut-off file.
+  void write(const std::string& text, const std::string& output) const {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    for (std::size_t at = 0; error == 0 && at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n > 0) {
+        at += static_cast<std::size_t>(n);
+      } else if (n == 0 || errno != EINTR) {
+        error = n == 0 ? EIO : errno;
+      }
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      throw DataError(fmt::format("{}: cannot write a scratch file for gnuplot {}: {}", output,
+                                  path_, std::strerror(error)));
+    }
+  }
 
  private:
   std::string path_;
@@ -193,12 +228,12 @@ void draw_with_gnuplot(const std::vector<std::string>& data_texts, const Gnuplot
   for (const std::string& text : data_texts) {
     files.push_back(std::make_unique<ScratchFile>("rpcover-figure-data"));
     data.push_back(files.back()->path());
-    std::ofstream(data.back()) << text;
+    files.back()->write(text, path);
   }
   ScratchFile commands("rpcover-figure-script");
   ScratchFile log("rpcover-figure-log");
   const auto draw = [&](const std::string& temporary) {
-    std::ofstream(commands.path()) << script(data, temporary);
+    commands.write(script(data, temporary), path);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, commands.path().c_str(), O_RDONLY, 0);

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "cli/atomic_file.hpp"
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/mpi_context.hpp"
@@ -223,12 +222,6 @@ Record result_row(const PreparedPlot& plot, std::size_t n, const Record& measure
   }
   row.insert(row.end(), measures.begin(), measures.end());
   return row;
-}
-
-void write_document(const MpiContext& job, const Document& document,
-                    const OutputSettings& settings) {
-  if (!job.is_root()) return;  // rank 0 writes for the whole MPI job
-  write_output(settings.output, render(document, parse_format(settings.format)));
 }
 
 PlotPhases plot_phases(ProgressDisplay& display, const PlotSettings& plot, std::string work) {

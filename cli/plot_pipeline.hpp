@@ -159,9 +159,4 @@ auto library_call(const InputColumns& input, Call&& call) -> decltype(call()) {
   }
 }
 
-// Renders the document in the chosen format and writes it to the output; rank 0 writes for
-// the whole job, the other ranks do nothing.
-void write_document(const MpiContext& job, const Document& document,
-                    const OutputSettings& settings);
-
 }  // namespace rpcover::cli

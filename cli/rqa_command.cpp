@@ -50,15 +50,16 @@ std::span<const std::uint8_t> flags_of(const PreparedPlot& plot, std::size_t fir
 }
 
 // Fills `run` with the measures of the plot, or of its windows, with the vectors that read a
-// missing sample left out: the whole plot on rank 0 alone, windows dealt out over the ranks.
+// missing sample left out: the whole plot's work units shared out over the ranks, or the
+// windows dealt out.
 void compute_gapped_rqa(const MpiContext& job, const RqaSettings& settings,
                         const RqaOptions& options, RqaRun& run) {
   const PhaseSpace& space = run.plot.space;
   const RecurrenceRule& rule = run.plot.rule;
   if (settings.window == 0) {
-    run.measures = measures_on_root(job, [&] {
-                     return rqa_excluding(space, flags_of(run.plot, 0, space.size), rule, options);
-                   }).value_or(RqaMeasures{});
+    run.measures =
+        distributed_rqa_excluding(job, space, flags_of(run.plot, 0, space.size), rule, options)
+            .value_or(RqaMeasures{});
     return;
   }
   const std::size_t step = settings.step == 0 ? settings.window : settings.step;

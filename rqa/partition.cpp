@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "phase/detail/excluded_cells.hpp"
 #include "phase/detail/theiler_window.hpp"
+#include "rqa/detail/excluded_sweeps.hpp"
 #include "rqa/detail/line_counts.hpp"
 #include "rqa/detail/plot_sweep.hpp"
 #include "rqa/detail/plot_tiles.hpp"
@@ -24,7 +27,8 @@ using detail::WordReader;
 using detail::WordsEnded;
 using detail::WordWriter;
 
-constexpr std::uint64_t kMagic = 0x5251415032ULL;  // "RQAP2"
+constexpr std::uint64_t kMagic = 0x5251415032ULL;          // "RQAP2"
+constexpr std::uint64_t kExcludedMagic = 0x5251415832ULL;  // "RQAX2"
 
 // A partial unpacked: the plot it belongs to, its range of units and its counts.
 struct Unpacked {
@@ -123,6 +127,62 @@ Unpacked unpack(const RqaPartial& partial) {
   }
 }
 
+// A partial unpacked with its kind: one sweep of the plot, or (with vectors excluded) its
+// sweep with their cells cleared and the one with them set, and the number excluded.
+struct Parts {
+  std::vector<Unpacked> sweeps;
+  std::uint64_t excluded = 0;
+};
+
+// Returns the words of `parts`: a plain partial for one sweep; else the excluded magic, the
+// number excluded, the length of the cleared sweep's words, and the words of both sweeps.
+std::vector<std::uint64_t> pack_parts(const Parts& parts) {
+  if (parts.sweeps.size() == 1) return pack(parts.sweeps[0]);
+  const std::vector<std::uint64_t> cleared = pack(parts.sweeps[0]), set = pack(parts.sweeps[1]);
+  std::vector<std::uint64_t> words{kExcludedMagic, parts.excluded, std::uint64_t{cleared.size()}};
+  words.reserve(words.size() + cleared.size() + set.size());
+  words.insert(words.end(), cleared.begin(), cleared.end());
+  words.insert(words.end(), set.begin(), set.end());
+  return words;
+}
+
+// Returns the partial unpacked; throws std::invalid_argument as unpack() does, and when the two
+// sweeps of an excluding partial are of different plots or ranges.
+Parts unpack_parts(const RqaPartial& partial) {
+  const std::vector<std::uint64_t>& words = partial.words;
+  if (words.empty() || words[0] != kExcludedMagic) return {{unpack(partial)}, 0};
+  if (words.size() < 3 || words[2] > words.size() - 3) {
+    throw std::invalid_argument("partial is truncated");
+  }
+  const auto split = words.begin() + 3 + static_cast<std::ptrdiff_t>(words[2]);
+  Parts parts;
+  parts.excluded = words[1];
+  parts.sweeps.push_back(unpack({{words.begin() + 3, split}}));
+  parts.sweeps.push_back(unpack({{split, words.end()}}));
+  const Unpacked &cleared = parts.sweeps[0], &set = parts.sweeps[1];
+  if (parts.excluded == 0 || cleared.shape.rows != set.shape.rows ||
+      cleared.shape.theiler != set.shape.theiler || cleared.begin != set.begin ||
+      cleared.end != set.end) {
+    throw std::invalid_argument("partial is corrupt");
+  }
+  return parts;
+}
+
+// Throws std::invalid_argument as rqa() does for the arguments, and naming "end" or "begin" for
+// a range outside the work units.
+void check_request(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,
+                   std::size_t end, const RqaOptions& options) {
+  detail::check_space(space, "space");
+  check_rule(rule);
+  detail::check_options(options);
+  const std::size_t units = rqa_work_units(space.size, options);
+  if (end > units) {
+    throw std::invalid_argument("end " + std::to_string(end) + " is past the " +
+                                std::to_string(units) + " work units");
+  }
+  if (begin > end) throw std::invalid_argument("begin must not be after end");
+}
+
 }  // namespace
 
 std::size_t rqa_work_units(std::size_t n, const RqaOptions&) {
@@ -137,15 +197,7 @@ std::uint64_t rqa_work_cost(std::size_t n, std::size_t unit, const RqaOptions& o
 
 RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,
                        std::size_t end, const RqaOptions& options) {
-  detail::check_space(space, "space");
-  check_rule(rule);
-  detail::check_options(options);
-  const std::size_t units = rqa_work_units(space.size, options);
-  if (end > units) {
-    throw std::invalid_argument("end " + std::to_string(end) + " is past the " +
-                                std::to_string(units) + " work units");
-  }
-  if (begin > end) throw std::invalid_argument("begin must not be after end");
+  check_request(space, rule, begin, end, options);
   Unpacked p;
   p.shape = {space.size, space.size, true, options.theiler};
   p.begin = begin;
@@ -156,29 +208,63 @@ RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std:
   return {pack(p)};
 }
 
+RqaPartial rqa_partial_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
+                                 const RecurrenceRule& rule, std::size_t begin, std::size_t end,
+                                 const RqaOptions& options) {
+  check_request(space, rule, begin, end, options);
+  const std::size_t count = detail::count_excluded(excluded, space.size);
+  if (count == 0) return rqa_partial(space, rule, begin, end, options);
+  Parts parts;
+  parts.excluded = count;
+  parts.sweeps.resize(2);
+  for (Unpacked& p : parts.sweeps) {
+    p.shape = {space.size, space.size, true, options.theiler};
+    p.begin = begin;
+    p.end = end;
+  }
+  const detail::RuleTiles tiles(space, space, rule);
+  detail::ExcludedSweeps sweeps =
+      detail::sweep_excluding(parts.sweeps[0].shape, tiles, detail::packed_flags(excluded), begin,
+                              end, options.threads, options.progress);
+  parts.sweeps[0].counts = std::move(sweeps.cleared);
+  parts.sweeps[1].counts = std::move(sweeps.set);
+  return {pack_parts(parts)};
+}
+
 RqaPartial merge_partials(const RqaPartial& first, const RqaPartial& second) {
-  Unpacked a = unpack(first);
-  const Unpacked b = unpack(second);
-  if (a.shape.rows != b.shape.rows || a.shape.theiler != b.shape.theiler) {
+  Parts a = unpack_parts(first);
+  const Parts b = unpack_parts(second);
+  const Unpacked &head = a.sweeps[0], &next = b.sweeps[0];
+  if (a.sweeps.size() != b.sweeps.size() || a.excluded != b.excluded ||
+      head.shape.rows != next.shape.rows || head.shape.theiler != next.shape.theiler) {
     throw std::invalid_argument("second is a partial of another plot");
   }
-  if (a.end != b.begin) {
-    throw std::invalid_argument("second starts at unit " + std::to_string(b.begin) +
-                                ", not right after first (unit " + std::to_string(a.end) + ")");
+  if (head.end != next.begin) {
+    throw std::invalid_argument("second starts at unit " + std::to_string(next.begin) +
+                                ", not right after first (unit " + std::to_string(head.end) + ")");
   }
-  detail::merge(a.counts, b.counts, a.shape);
-  a.end = b.end;
-  return {pack(a)};
+  for (std::size_t k = 0; k < a.sweeps.size(); ++k) {
+    detail::merge(a.sweeps[k].counts, b.sweeps[k].counts, a.sweeps[k].shape);
+    a.sweeps[k].end = b.sweeps[k].end;
+  }
+  return {pack_parts(a)};
 }
 
 RqaMeasures finish_partial(const RqaPartial& all, std::size_t n, const RqaOptions& options) {
   detail::check_options(options);
-  const Unpacked p = unpack(all);
+  Parts parts = unpack_parts(all);
+  const Unpacked& p = parts.sweeps[0];
   if (p.shape.rows != n || p.shape.theiler != options.theiler) {
     throw std::invalid_argument("all is a partial of another plot");
   }
   if (p.begin != 0 || p.end != rqa_work_units(n, options)) {
     throw std::invalid_argument("all must cover every work unit");
+  }
+  if (parts.sweeps.size() == 2) {
+    const detail::PlotShape shape = p.shape;
+    return detail::measures_excluding(detail::finish(std::move(parts.sweeps[0].counts), shape),
+                                      detail::finish(std::move(parts.sweeps[1].counts), shape),
+                                      shape, options, parts.excluded);
   }
   return detail::measures_from_counts(detail::finish(p.counts, p.shape), n,
                                       detail::window_cells(p.shape), options.lmin, options.vmin);

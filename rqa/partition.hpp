@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "phase/phase_space.hpp"
@@ -39,13 +40,23 @@ std::uint64_t rqa_work_cost(std::size_t n, std::size_t unit, const RqaOptions& o
 RqaPartial rqa_partial(const PhaseSpace& space, const RecurrenceRule& rule, std::size_t begin,
                        std::size_t end, const RqaOptions& options);
 
+// Returns the counts of units [begin, end) of the plot of `space` with the cells of the vectors
+// flagged in `excluded` left out (one flag per vector; see rqa_excluding): both of its sweeps,
+// so about twice the work of rqa_partial(), and twice its words. With no flag set, returns
+// rqa_partial(). Throws as rqa_partial(), and naming "excluded" for another number of flags.
+// Partials of one plot merge only with partials of the same flags (their number is checked).
+RqaPartial rqa_partial_excluding(const PhaseSpace& space, std::span<const std::uint8_t> excluded,
+                                 const RecurrenceRule& rule, std::size_t begin, std::size_t end,
+                                 const RqaOptions& options);
+
 // Returns the counts of `first` joined with those of `second`, the range right after it.
 // Throws std::invalid_argument for words that are no partial, partials of different plots
 // (size or Theiler window) or ranges that do not meet.
 RqaPartial merge_partials(const RqaPartial& first, const RqaPartial& second);
 
 // Returns the measures of the counts of all units (lmin, vmin and theiler from `options`,
-// which must match the partials'); throws std::invalid_argument otherwise.
+// which must match the partials'); throws std::invalid_argument otherwise. For the partials of
+// rqa_partial_excluding() these are rqa_excluding()'s measures, bit for bit.
 RqaMeasures finish_partial(const RqaPartial& all, std::size_t n, const RqaOptions& options);
 
 }  // namespace rpcover

@@ -381,16 +381,16 @@ NpyLayout npy_layout(ByteReader& bytes) {
   return npy;
 }
 
-}  // namespace
-
-BitMatrix read_npy_plot(std::istream& in, std::uint64_t size) {
+// Returns the matrix of an .npy file as read_npy_plot does; `holder` names what holds the
+// bytes in messages ("the file", "the stream").
+BitMatrix npy_plot(std::istream& in, std::uint64_t size, const std::string& holder) {
   ByteReader bytes(in, size);
   const auto [header, element, layout] = npy_layout(bytes);
   const std::uint64_t rows = layout.rows, cols = layout.cols, need = layout.need;
   if (bytes.left() != need) {
     refuse("the shape " + std::to_string(rows) + " x " + std::to_string(cols) + " needs " +
-           std::to_string(need) + " bytes of data, the file holds " + std::to_string(bytes.left()) +
-           (bytes.left() < need ? " (truncated)" : ""));
+           std::to_string(need) + " bytes of data, " + holder + " holds " +
+           std::to_string(bytes.left()) + (bytes.left() < need ? " (truncated)" : ""));
   }
   BitMatrix plot = empty_matrix(rows, cols);
   if (element.size == 1 && !header.fortran) {
@@ -427,8 +427,6 @@ BitMatrix read_npy_plot(std::istream& in, std::uint64_t size) {
   }
   return plot;
 }
-
-namespace {
 
 // ---- PBM ----
 
@@ -547,16 +545,17 @@ Layout pbm_layout(ByteReader& bytes, bool& plain) {
   return layout;
 }
 
-}  // namespace
-
-BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
+// Returns the matrix of a PBM bitmap as read_pbm_plot does; `holder` names what holds the
+// bytes in messages.
+BitMatrix pbm_plot(std::istream& in, std::uint64_t size, const std::string& holder) {
   ByteReader bytes(in, size);
   bool plain = false;
   const Layout layout = pbm_layout(bytes, plain);
   const std::uint64_t rows = layout.rows, cols = layout.cols, need = layout.need;
   if (bytes.left() < need) {
     refuse(layout.shape + " needs " + (plain ? "at least " : "") + std::to_string(need) +
-           " bytes of pixels, the file holds " + std::to_string(bytes.left()) + " (truncated)");
+           " bytes of pixels, " + holder + " holds " + std::to_string(bytes.left()) +
+           " (truncated)");
   }
   BitMatrix plot = empty_matrix(rows, cols);
   if (rows == 0 || cols == 0) {
@@ -572,14 +571,27 @@ BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
   return plot;
 }
 
-PlotFile read_plot(std::istream& in, std::uint64_t size) {
+// Returns the matrix as read_plot does; `holder` names what holds the bytes in messages.
+PlotFile plot_of(std::istream& in, std::uint64_t size, const std::string& holder) {
   const int first = in.peek();
-  if (first == 0x93) return {read_npy_plot(in, size), PlotFileFormat::npy};
-  if (first == 'P') return {read_pbm_plot(in, size), PlotFileFormat::pbm};
+  if (first == 0x93) return {npy_plot(in, size, holder), PlotFileFormat::npy};
+  if (first == 'P') return {pbm_plot(in, size, holder), PlotFileFormat::pbm};
   refuse("not an .npy file or a PBM bitmap (P1 or P4)");
 }
 
-PlotFile read_plot_stream(std::istream& in, std::uint64_t most) {
+}  // namespace
+
+BitMatrix read_npy_plot(std::istream& in, std::uint64_t size) {
+  return npy_plot(in, size, "the file");
+}
+
+BitMatrix read_pbm_plot(std::istream& in, std::uint64_t size) {
+  return pbm_plot(in, size, "the file");
+}
+
+PlotFile read_plot(std::istream& in, std::uint64_t size) { return plot_of(in, size, "the file"); }
+
+PlotFile read_plot_stream(std::istream& in, std::uint64_t most, const std::string& name) {
   std::string bytes;
   // Reads on until `bytes` holds `count` bytes or the stream ends.
   const auto read_to = [&](std::uint64_t count) {
@@ -621,13 +633,13 @@ PlotFile read_plot_stream(std::istream& in, std::uint64_t most) {
   if (bytes.size() > limit ||
       (bytes.size() == limit && in.peek() != std::char_traits<char>::eof())) {
     refuse(layout.exact ? layout.shape + " needs " + std::to_string(layout.need) +
-                              " bytes of data, the stream holds more"
-                        : "the stream goes on past the " + std::to_string(most) +
+                              " bytes of data, " + name + " holds more"
+                        : name + " goes on past the " + std::to_string(most) +
                               " bytes of a stream held in memory: read it from a file");
   }
   const auto size = static_cast<std::uint64_t>(bytes.size());
   std::istringstream whole(std::move(bytes));
-  return read_plot(whole, size);
+  return plot_of(whole, size, name);
 }
 
 PlotFile read_plot_file(const std::string& path) {

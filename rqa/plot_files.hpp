@@ -53,8 +53,10 @@ PlotFile read_plot(std::istream& in, std::uint64_t size);
 // and a shape whose data would pass `most` is refused before its data is read, as is a stream
 // that goes on past the data its .npy header announces or (a bitmap, which white space may
 // follow) past `most` bytes. A header is looked for in the first MiB. Throws
-// std::invalid_argument with one line for these and as read_plot does.
-PlotFile read_plot_stream(std::istream& in, std::uint64_t most);
+// std::invalid_argument with one line for these and as read_plot does, `name` (such as
+// "standard input") saying what holds too few or too many bytes.
+PlotFile read_plot_stream(std::istream& in, std::uint64_t most,
+                          const std::string& name = "the stream");
 
 // Returns the matrix of the file `path`, read as read_plot reads. Throws std::invalid_argument
 // whose message begins with the path, also when the file cannot be opened or read.

@@ -7,6 +7,7 @@
 #include "cli/distributed/agreement.hpp"
 #include "cli/distributed/exchange.hpp"
 #include "cli/distributed/result_words.hpp"
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/partition.hpp"
 #include "rqa/quantify.hpp"
 
@@ -60,10 +61,37 @@ Held join_in_rank_order(const MpiContext& context, Held mine, std::exception_ptr
   return mine;
 }
 
+// Returns the partial counts of work units [begin, end) of a plot on the given options' threads.
+using PartialOf =
+    std::function<RqaPartial(std::size_t begin, std::size_t end, const RqaOptions& options)>;
+
 RqaOptions rank_options(const MpiContext& context, const RqaOptions& options) {
   RqaOptions mine = options;
   mine.threads = context.threads(options.threads);
   return mine;
+}
+
+// Returns the measures of the plot of `size` vectors whose partials `partial_of` counts: each
+// rank counts its share of the work units, the partials are joined in rank order and finished
+// on rank 0; nothing elsewhere.
+std::optional<RqaMeasures> distributed_partials(const MpiContext& context, std::size_t size,
+                                                const RqaOptions& options,
+                                                const PartialOf& partial_of) {
+  const RqaOptions mine = rank_options(context, options);
+  Held partial = agreed(context, [&]() -> Held {
+    const UnitRange share =
+        rqa_shares(size, context.size(), mine)[static_cast<std::size_t>(context.rank())];
+    // Rank 0 counts its share even when it is empty, so the tree always ends in counts.
+    if (share.empty() && !context.is_root()) return std::nullopt;
+    return partial_of(share.begin, share.end, mine);
+  });
+  std::exception_ptr failure;
+  Held all = join_in_rank_order(context, std::move(partial), failure);
+  agree(context, failure);
+  return agreed(context, [&]() -> std::optional<RqaMeasures> {
+    if (!context.is_root()) return std::nullopt;
+    return finish_partial(*all, size, mine);
+  });
 }
 
 }  // namespace
@@ -75,22 +103,26 @@ std::vector<UnitRange> rqa_shares(std::size_t n, int ranks, const RqaOptions& op
 
 std::optional<RqaMeasures> distributed_rqa(const MpiContext& context, const PhaseSpace& space,
                                            const RecurrenceRule& rule, const RqaOptions& options) {
-  const RqaOptions mine = rank_options(context, options);
-  if (!context.distributed()) return rqa(space, rule, mine);
-  Held partial = agreed(context, [&]() -> Held {
-    const UnitRange share =
-        rqa_shares(space.size, context.size(), mine)[static_cast<std::size_t>(context.rank())];
-    // Rank 0 counts its share even when it is empty, so the tree always ends in counts.
-    if (share.empty() && !context.is_root()) return std::nullopt;
-    return rqa_partial(space, rule, share.begin, share.end, mine);
-  });
-  std::exception_ptr failure;
-  Held all = join_in_rank_order(context, std::move(partial), failure);
-  agree(context, failure);
-  return agreed(context, [&]() -> std::optional<RqaMeasures> {
-    if (!context.is_root()) return std::nullopt;
-    return finish_partial(*all, space.size, mine);
-  });
+  if (!context.distributed()) return rqa(space, rule, rank_options(context, options));
+  return distributed_partials(context, space.size, options,
+                              [&](std::size_t begin, std::size_t end, const RqaOptions& mine) {
+                                return rqa_partial(space, rule, begin, end, mine);
+                              });
+}
+
+std::optional<RqaMeasures> distributed_rqa_excluding(const MpiContext& context,
+                                                     const PhaseSpace& space,
+                                                     std::span<const std::uint8_t> excluded,
+                                                     const RecurrenceRule& rule,
+                                                     const RqaOptions& options) {
+  if (!context.distributed()) {
+    return rqa_excluding(space, excluded, rule, rank_options(context, options));
+  }
+  return distributed_partials(context, space.size, options,
+                              [&](std::size_t begin, std::size_t end, const RqaOptions& mine) {
+                                return rqa_partial_excluding(space, excluded, rule, begin, end,
+                                                             mine);
+                              });
 }
 
 std::optional<std::vector<WindowMeasures>> distributed_windowed_rqa(

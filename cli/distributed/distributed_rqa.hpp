@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cli/distributed/mpi_context.hpp"
@@ -29,6 +30,15 @@ std::vector<UnitRange> rqa_shares(std::size_t n, int ranks, const RqaOptions& op
 // joined exactly. A failure on any rank throws on every rank (see agree).
 std::optional<RqaMeasures> distributed_rqa(const MpiContext& context, const PhaseSpace& space,
                                            const RecurrenceRule& rule, const RqaOptions& options);
+
+// Returns rqa_excluding(space, excluded, rule, options) on rank 0 and nothing elsewhere, the
+// plot's work units shared out and their partials (both sweeps of each) joined as
+// distributed_rqa does.
+std::optional<RqaMeasures> distributed_rqa_excluding(const MpiContext& context,
+                                                     const PhaseSpace& space,
+                                                     std::span<const std::uint8_t> excluded,
+                                                     const RecurrenceRule& rule,
+                                                     const RqaOptions& options);
 
 // Returns windowed_rqa(space, rule, window, step, options) on rank 0 and nothing elsewhere.
 // The windows are dealt out in consecutive runs of equal length, each rank computing its run

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <list>
@@ -649,6 +650,12 @@ class BlockScheduler {
         band_done_(done),
         done_(bands_, 0) {}
 
+  // Returns the bands not yet started: what a thread joining the range may find to do.
+  std::size_t unstarted() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return failed_ ? 0 : bands_ - started_;
+  }
+
   // Sweeps blocks until every band is done, or another thread failed. Rethrows what the sweep
   // or `done` throws, after telling the others to stop.
   void run(Worker& worker) {
@@ -731,31 +738,65 @@ class BlockScheduler {
 // Takes the strips just finished; returns false to cancel. Safe to call from any thread.
 using StripsDone = std::function<bool(std::size_t)>;
 
-// One range of strips on `threads` threads sharing one state (the wavefront).
-std::vector<SweepCounts> sweep_range(const PlotShape& shape, const TileSource& source,
-                                     std::size_t begin, std::size_t end, int threads,
-                                     const StripsDone& advance) {
-  Sweeper sweeper(shape, source, begin, end);
-  const std::size_t bands = sweeper.bands();
-  const int workers = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(resolve_threads(threads)), std::max<std::size_t>(bands, 1)));
+// Sweeps the ranges [cuts[g], cuts[g + 1]) of strips, each in a state of its own, range g by
+// share(g) threads as one wavefront (on one thread band after band). A thread whose range is
+// done joins the range with the most bands yet to start, so that ranges of unequal cost do not
+// leave threads idle. Returns the counts of each range; the lines the threads closed are all
+// in those of the first (a thread's counts may hold lines of several ranges: they add alike).
+std::vector<std::vector<SweepCounts>> sweep_ranges(
+    const PlotShape& shape, const TileSource& source, const std::vector<std::size_t>& cuts,
+    const std::function<std::size_t(std::size_t)>& share, const StripsDone& advance) {
+  const std::size_t count = cuts.size() - 1;
+  std::deque<Sweeper> ranges;
+  std::vector<std::size_t> home;  // per thread: its range
+  for (std::size_t g = 0; g < count; ++g) {
+    ranges.emplace_back(shape, source, cuts[g], cuts[g + 1]);
+    const std::size_t threads = std::min(share(g), std::max<std::size_t>(ranges.back().bands(), 1));
+    home.insert(home.end(), threads, g);
+  }
   std::vector<Worker> pool;
-  for (int w = 0; w < workers; ++w) pool.push_back(sweeper.make_worker());
-  const std::function<void(std::size_t)> band_done = [&](std::size_t r) {
-    if (advance && !advance(sweeper.band_strips(r))) throw Cancelled();
-  };
-  if (workers == 1) {
-    for (std::size_t r = 0; r < bands; ++r) {
-      sweeper.band(r, pool[0]);
-      band_done(r);
+  for (std::size_t w = 0; w < home.size(); ++w) pool.push_back(ranges.front().make_worker());
+  std::vector<std::vector<SweepCounts>> parts(count);
+  if (home.size() == 1) {
+    for (std::size_t r = 0; r < ranges[0].bands(); ++r) {
+      ranges[0].band(r, pool[0]);
+      if (advance && !advance(ranges[0].band_strips(r))) throw Cancelled();
     }
-  } else {
-    BlockScheduler scheduler(sweeper, 4 * static_cast<std::size_t>(workers), band_done);
-    parallel_for(static_cast<std::size_t>(workers), workers, [&](std::size_t, int worker) {
-      scheduler.run(pool[static_cast<std::size_t>(worker)]);
+    parts[0] = ranges[0].results(pool);
+    return parts;
+  }
+  std::deque<BlockScheduler> schedulers;
+  std::vector<std::function<void(std::size_t)>> band_done;
+  for (std::size_t g = 0; g < count; ++g) {
+    band_done.emplace_back([&, g](std::size_t r) {
+      if (advance && !advance(ranges[g].band_strips(r))) throw Cancelled();
     });
   }
-  return sweeper.results(pool);
+  for (std::size_t g = 0; g < count; ++g) {
+    schedulers.emplace_back(ranges[g], 4 * share(g), band_done[g]);
+  }
+  parallel_for(home.size(), static_cast<int>(home.size()), [&](std::size_t w, int) {
+    const std::size_t g = home[w];
+    schedulers[g].run(pool[w]);
+    // The first thread of a range takes its results; the state is released as they are read.
+    if (w == 0 || home[w - 1] != g) {
+      std::vector<Worker> none;
+      parts[g] = ranges[g].results(none);
+    }
+    for (;;) {
+      std::size_t best = count, most = 0;
+      for (std::size_t h = 0; h < count; ++h) {
+        const std::size_t left = schedulers[h].unstarted();
+        if (left > most) best = h, most = left;
+      }
+      if (best == count) break;
+      schedulers[best].run(pool[w]);
+    }
+  });
+  for (Worker& w : pool) {
+    for (std::size_t q = 0; q < w.counts.size(); ++q) parts[0][q].counts.add(w.counts[q]);
+  }
+  return parts;
 }
 
 // The cells of strip s.
@@ -764,6 +805,54 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
   if (!shape.symmetric) return static_cast<std::uint64_t>(i1 - i0) * shape.cols;
   return cells_above_gap(i1, shape.cols, shape.theiler) -
          cells_above_gap(i0, shape.cols, shape.theiler);
+}
+
+// Returns the length of the longest run vector of `counts`.
+std::size_t run_extent(const SweepCounts& counts) {
+  return std::max({counts.upper.size(), counts.lower.size(), counts.diagonals.size()});
+}
+
+// Appends the runs of `second` at indices [lo, hi) (of columns and of diagonals alike) to those
+// of `first`, the range right before it; the lines closed where they meet go to `out`.
+void merge_span(SweepCounts& first, const SweepCounts& second, const PlotShape& shape,
+                std::size_t lo, std::size_t hi, LineCounts& out) {
+  for (std::size_t j = lo; j < std::min(hi, first.upper.size()); ++j) {
+    append(first.upper[j], second.upper[j], out);
+  }
+  for (std::size_t j = lo; j < std::min(hi, first.lower.size()); ++j) {
+    append(first.lower[j], second.lower[j], out);
+  }
+  for (std::size_t d = lo; d < std::min(hi, first.diagonals.size()); ++d) {
+    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), out);
+    first.diagonal_cells[d] += second.diagonal_cells[d];
+  }
+}
+
+// Returns the counts of consecutive ranges joined in order (parts[r][q]: range r, threshold q),
+// releasing each range once joined. Every column and diagonal joins on its own, so `threads`
+// threads take spans of indices, each counting the lines closed where the ranges meet apart;
+// the sums are the same whatever the split.
+std::vector<SweepCounts> merge_ranges(std::vector<std::vector<SweepCounts>>& parts,
+                                      const PlotShape& shape, int threads) {
+  std::vector<SweepCounts> out = std::move(parts[0]);
+  constexpr std::size_t kSpan = 16384;
+  for (std::size_t q = 0; q < out.size(); ++q) {
+    const std::size_t extent = run_extent(out[q]);
+    const std::size_t spans = (extent + kSpan - 1) / kSpan;
+    std::vector<LineCounts> closed(static_cast<std::size_t>(std::max(threads, 1)));
+    parallel_for(spans, threads, [&](std::size_t k, int worker) {
+      const std::size_t lo = k * kSpan, hi = std::min(extent, lo + kSpan);
+      for (std::size_t r = 1; r < parts.size(); ++r) {
+        merge_span(out[q], parts[r][q], shape, lo, hi, closed[static_cast<std::size_t>(worker)]);
+      }
+    });
+    for (std::size_t r = 1; r < parts.size(); ++r) {
+      out[q].counts.add(parts[r][q].counts);
+      parts[r][q] = SweepCounts{};
+    }
+    for (const LineCounts& c : closed) out[q].counts.add(c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -797,9 +886,6 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
     done += strips_done;
     return progress(done, strips);
   };
-  if (ranges == 1) {
-    return sweep_range(shape, source, begin, end, threads, progress ? advance : StripsDone{});
-  }
 
   // Range r is swept by share(r) threads (the first workers % ranges ranges have one more), so
   // its cells are cut in proportion: equal ranges would leave the threads of the larger shares
@@ -823,30 +909,14 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   }
   cuts.push_back(end);
 
-  std::vector<std::vector<SweepCounts>> parts(ranges);
-  parallel_for(ranges, static_cast<int>(ranges), [&](std::size_t r, int) {
-    parts[r] = sweep_range(shape, source, cuts[r], cuts[r + 1], static_cast<int>(share(r)),
-                           progress ? advance : StripsDone{});
-  });
-  std::vector<SweepCounts> out = std::move(parts[0]);
-  for (std::size_t r = 1; r < ranges; ++r) {
-    for (std::size_t q = 0; q < out.size(); ++q) merge(out[q], parts[r][q], shape);
-  }
-  return out;
+  std::vector<std::vector<SweepCounts>> parts =
+      sweep_ranges(shape, source, cuts, share, progress ? advance : StripsDone{});
+  return merge_ranges(parts, shape, static_cast<int>(workers));
 }
 
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {
   first.counts.add(second.counts);
-  for (std::size_t j = 0; j < first.upper.size(); ++j) {
-    append(first.upper[j], second.upper[j], first.counts);
-  }
-  for (std::size_t j = 0; j < first.lower.size(); ++j) {
-    append(first.lower[j], second.lower[j], first.counts);
-  }
-  for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
-    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), first.counts);
-    first.diagonal_cells[d] += second.diagonal_cells[d];
-  }
+  merge_span(first, second, shape, 0, run_extent(first), first.counts);
 }
 
 namespace {

@@ -13,7 +13,7 @@
 // one sweep: band r + 1 follows band r block by block (a wavefront), so memory stays O(N)
 // whatever the thread count, the state moves between threads once per block, and every run is
 // updated in the same order as on one thread. Where memory allows, the threads rather sweep
-// separate ranges, which never wait.
+// separate ranges, which never wait on each other; a thread whose range is done helps another.
 
 #include <cstddef>
 #include <cstdint>
@@ -85,9 +85,11 @@ std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds);
 // Sweeps strips [begin, end) of the plot for every threshold of `source`. Calls `progress`
 // after each band of strips (with strips done, strips; the last call has strips done equal
 // to strips); throws Cancelled when it returns false. The
-// threads split the strips into as many consecutive ranges of equal cells as states of the
-// plot fit in `state_budget` bytes (at most one per thread), sweep each range as a wavefront
-// and merge the ranges in order; the result is the same for every split and thread count.
+// threads split the strips into as many consecutive ranges as states of the plot fit in
+// `state_budget` bytes (at most one per thread), each with its share of the threads and cells
+// in proportion, sweep each range as a wavefront (a thread whose range is done joins the one
+// with the most bands left) and merge the ranges in order on all threads; the result is the
+// same for every split and thread count.
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
                                std::size_t end, int threads, const ProgressCallback& progress,
                                std::size_t state_budget = kSweepStateBudget);

@@ -358,7 +358,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
        "\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
            std::string(6, ' ') + "\n\x01\x00\x00"s,
        1,
-       "stdin: the shape 2 x 2 needs 4 bytes of data, the file holds 3 (truncated)\n"},
+       "stdin: the shape 2 x 2 needs 4 bytes of data, standard input holds 3 (truncated)\n"},
       // Its message names this machine's memory: see GivenPlotCommand.
       {{"rqa-plot", "-"},
        "\x93NUMPY\x01\x00\x4e\x00{'descr': '|b1', 'fortran_order': False, 'shape': (3000000000, "
@@ -368,7 +368,7 @@ TEST(CommandLine, BadRunsGetOneLineAndTheirStatus) {
       {{"rqa-plot", "-"},
        "P4 9 2\n\x01",
        1,
-       "stdin: the 9 x 2 bitmap needs 4 bytes of pixels, the file holds 1 (truncated)\n"},
+       "stdin: the 9 x 2 bitmap needs 4 bytes of pixels, standard input holds 1 (truncated)\n"},
       {{"rqa-plot", "/nonexistent/plot.npy"},
        "",
        1,

@@ -122,7 +122,7 @@ TEST(GivenPlotCommand, StandardInputIsBoundedByItsHeader) {
        budget},
       {"\x93NUMPY\x01\x00\x42\x00{'descr': '|b1', 'fortran_order': False, 'shape': (2, 2), }"s +
            std::string(6, ' ') + "\n" + std::string(1 << 20, '\0'),
-       "stdin: the shape 2 x 2 needs 4 bytes of data, the stream holds more\n", ""},
+       "stdin: the shape 2 x 2 needs 4 bytes of data, standard input holds more\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);

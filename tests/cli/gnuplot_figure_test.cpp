@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <png++/png.hpp>
 #include <string>
@@ -90,6 +94,26 @@ TEST(GnuplotFigure, LogAxisLabelsAndErrorBars) {
   EXPECT_TRUE(fs::exists(dir.path() / "bars.png"));
 }
 
+// Draws rows() under a file-size limit of 100 bytes (SIGXFSZ ignored, so a write past it
+// fails; the hard limit is left, so the soft one can be restored) and exits 3 with the DataError's
+// message on standard error, else 0.
+[[noreturn]] void draw_under_size_limit(const Figure& figure, const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = limit;
+  limit.rlim_cur = 100;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  try {
+    draw_figure(rows(), figure, path);
+  } catch (const DataError& e) {
+    ::setrlimit(RLIMIT_FSIZE, &saved);  // the death test's capture of stderr is a file too
+    std::fprintf(stderr, "%s\n", e.what());
+    std::exit(3);
+  }
+  std::exit(0);
+}
+
 TEST(GnuplotFigure, FailuresLeaveNoFile) {
   test_support::TempDir dir;
   const fs::path path = dir.path() / "sweep.png";
@@ -100,6 +124,22 @@ TEST(GnuplotFigure, FailuresLeaveNoFile) {
   figure.y = {"RR"};
   EXPECT_THROW(draw_figure({}, figure, path.string()), DataError);
   EXPECT_THROW(draw_figure(rows(), figure, (dir.path() / "no" / "x.png").string()), DataError);
+  // A scratch file that cannot be written whole (a full temporary folder; here a file-size
+  // limit below the data) is named as the cause, not taken for a gnuplot failure.
+  // A temporary folder that is not there is named.
+  const std::string missing = (dir.path() / "missing").string();
+  setenv("TMPDIR", missing.c_str(), 1);
+  try {
+    draw_figure(rows(), figure, path.string());
+    ADD_FAILURE() << "drawn without a temporary folder";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("scratch file for gnuplot in " + missing),
+              std::string::npos)
+        << e.what();
+  }
+  unsetenv("TMPDIR");
+  EXPECT_EXIT(draw_under_size_limit(figure, path.string()), testing::ExitedWithCode(3),
+              "cannot write a scratch file for gnuplot .*: File too large");
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -72,8 +72,9 @@ TEST(DistributedRqa, CrossJointAndWindowRateCommandsGiveTheSingleProcessJson) {
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
 }
 
-// A series with gaps under --missing exclude: the whole plot on rank 0, windows and their own
-// rates dealt out over the ranks, each window's excluded vectors carried with its row.
+// A series with gaps under --missing exclude: the whole plot's work units shared out (its rate
+// resolved on rank 0), windows and their own rates dealt out over the ranks, each window's
+// excluded vectors carried with its row.
 TEST(DistributedRqa, MissingSamplesExcludedGiveTheSingleProcessJson) {
   Scratch scratch;
   std::string text, line;
@@ -84,12 +85,17 @@ TEST(DistributedRqa, MissingSamplesExcludedGiveTheSingleProcessJson) {
   const std::vector<std::vector<std::string>> cases = {
       {"rqa", "gaps.txt", "--missing", "exclude", "-m", "2", "-t", "4", "--rate", "0.05", "-f",
        "json"},
+      {"rqa", "gaps.txt", "--missing", "exclude", "-m", "3", "-t", "5", "-e", "1.5", "-w", "2",
+       "--lmin", "3", "-f", "json"},
       {"rqa", "gaps.txt", "--missing", "exclude", "-e", "2", "-w", "3", "--window", "250", "--step",
        "90", "-f", "json"},
       {"rqa", "gaps.txt", "--missing", "exclude", "--rate", "0.05", "--window", "300", "--step",
        "130", "--window-rate", "-f", "json"},
   };
   for (const auto& arguments : cases) expect_same_as_single(arguments, scratch.path());
+  expect_same_file_as_single(
+      {"rqa", "gaps.txt", "--missing", "exclude", "-e", "2", "-f", "json", "--histograms"}, "json",
+      scratch.path());
 }
 
 #else

@@ -6,12 +6,14 @@
 
 #include <bit>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cli/distributed/distributed_rqa.hpp"
 #include "cli/distributed/mpi_context.hpp"
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "rqa/windowed.hpp"
 
@@ -22,7 +24,9 @@ using rpcover::cli::MpiContext;
 
 // Returns "" when every field of a and b is the same, else the first that differs.
 std::string difference(const RqaMeasures& a, const RqaMeasures& b) {
-  if (a.n != b.n || a.recurrent != b.recurrent || a.cells != b.cells) return "counts";
+  if (a.n != b.n || a.recurrent != b.recurrent || a.cells != b.cells || a.excluded != b.excluded) {
+    return "counts";
+  }
   const auto fa = measure_fields(a);
   const auto fb = measure_fields(b);
   for (std::size_t i = 0; i < fa.size(); ++i) {
@@ -37,9 +41,11 @@ std::string difference(const RqaMeasures& a, const RqaMeasures& b) {
 }
 
 // A seeded random case: lengths around the small edges where shares are empty or one unit,
-// integer data with ties at eps, all norms and comparisons, Theiler windows 0 to 4.
+// integer data with ties at eps, all norms and comparisons, Theiler windows 0 to 4; in half
+// the cases some vectors excluded (none, scattered or in runs).
 struct Case {
   PhaseSpace space;
+  std::vector<std::uint8_t> excluded;
   RecurrenceRule rule;
   RqaOptions options;
   std::size_t window = 0;
@@ -72,6 +78,12 @@ Case make_case(std::mt19937_64& engine, int threads) {
   c.options.threads = threads;
   c.window = pick(1, c.space.size);
   c.step = pick(1, 7);
+  if (engine() % 2 == 0) {
+    const std::size_t every = pick(2, 200), run = pick(1, 70);
+    c.excluded.resize(c.space.size);
+    for (std::size_t j = 0; j < c.space.size; ++j) c.excluded[j] = j % every < run % every;
+    c.excluded[c.space.size - 1] = 0;
+  }
   return c;
 }
 
@@ -87,11 +99,18 @@ int main(int argc, char** argv) {
       // Each rank its own thread count: the result may not depend on it.
       const Case c = make_case(engine, 1 + (context.rank() + i) % 3);
       const auto measures = cli::distributed_rqa(context, c.space, c.rule, c.options);
+      const auto gapped = c.excluded.empty() ? std::nullopt
+                                             : cli::distributed_rqa_excluding(
+                                                   context, c.space, c.excluded, c.rule, c.options);
       const auto windows =
           cli::distributed_windowed_rqa(context, c.space, c.rule, c.window, c.step, c.options);
       if (!context.is_root()) continue;
       std::string what = difference(*measures, rqa(c.space, c.rule, c.options));
       const auto reference = windowed_rqa(c.space, c.rule, c.window, c.step, c.options);
+      if (what.empty() && gapped) {
+        what = difference(*gapped, rqa_excluding(c.space, c.excluded, c.rule, c.options));
+        if (!what.empty()) what = "excluding " + what;
+      }
       if (what.empty() && windows->size() != reference.size()) what = "window count";
       for (std::size_t w = 0; what.empty() && w < reference.size(); ++w) {
         if ((*windows)[w].start != reference[w].start) what = "window start";

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "rqa/excluded_rqa.hpp"
 #include "rqa/quantify.hpp"
 #include "tests/rqa/measures_check.hpp"
 
@@ -47,6 +48,35 @@ TEST(Partition, AnySplitMergedInOrderGivesTheWholePlot) {
   }
 }
 
+// The partials of a plot with excluded vectors (none, a few, runs across strip edges, all but
+// one) split and merged in order give rqa_excluding().
+TEST(Partition, SplitsOfAPlotWithExcludedVectorsGiveRqaExcluding) {
+  std::mt19937 engine(405);
+  for (std::size_t n : {1u, 64u, 130u, 333u}) {
+    for (const double share : {0.0, 0.05, 0.4, 1.0}) {
+      const PhaseSpace space = rpcover::embed(check::series(n + 1, 0, engine), {2, 1});
+      const RecurrenceRule rule = check::rule(0, engine);
+      std::vector<std::uint8_t> excluded(n);
+      std::bernoulli_distribution drop(share);
+      for (auto& flag : excluded) flag = drop(engine) ? 1 : 0;
+      excluded[n / 2] = 0;  // at least one vector kept
+      RqaOptions options;
+      options.theiler = n % 3;
+      options.threads = 2;
+      const std::size_t units = rpcover::rqa_work_units(n, options);
+      const std::size_t cut = std::uniform_int_distribution<std::size_t>(0, units)(engine);
+      const RqaPartial merged = rpcover::merge_partials(
+          rpcover::rqa_partial_excluding(space, excluded, rule, 0, cut, options),
+          RqaPartial{
+              rpcover::rqa_partial_excluding(space, excluded, rule, cut, units, options).words});
+      const auto got = rpcover::finish_partial(merged, n, options);
+      const auto want = rpcover::rqa_excluding(space, excluded, rule, options);
+      check::same(got, want, "n=" + std::to_string(n) + " share=" + std::to_string(share), true);
+      EXPECT_EQ(got.excluded, want.excluded);
+    }
+  }
+}
+
 TEST(Partition, CostGrowsWithTheUnitsAndCountsTheUpperTriangle) {
   RqaOptions options;
   options.theiler = 3;
@@ -71,6 +101,21 @@ TEST(Partition, RejectsMismatchedPieces) {
   EXPECT_THROW(rpcover::finish_partial(a, 300, {}), std::invalid_argument);
   EXPECT_THROW(rpcover::rqa_partial(space, rule, 0, 6, {}), std::invalid_argument);
   EXPECT_THROW(rpcover::merge_partials(a, RqaPartial{{1, 2, 3}}), std::invalid_argument);
+
+  // An excluding partial meets only partials of the same exclusion, and no cut-off words.
+  std::vector<std::uint8_t> flags(300, 0), other(300, 0);
+  flags[70] = other[70] = other[71] = 1;
+  const RqaPartial gapped = rpcover::rqa_partial_excluding(space, flags, rule, 0, 2, {});
+  const RqaPartial plain = rpcover::rqa_partial(space, rule, 2, 5, {});
+  const RqaPartial mismatched = rpcover::rqa_partial_excluding(space, other, rule, 2, 5, {});
+  EXPECT_THROW(rpcover::merge_partials(gapped, plain), std::invalid_argument);
+  EXPECT_THROW(rpcover::merge_partials(gapped, mismatched), std::invalid_argument);
+  std::vector<std::uint64_t> cut = gapped.words;
+  cut.resize(cut.size() / 2);
+  EXPECT_THROW(rpcover::merge_partials(RqaPartial{cut}, mismatched), std::invalid_argument);
+  EXPECT_THROW(
+      rpcover::rqa_partial_excluding(space, std::vector<std::uint8_t>(299, 0), rule, 0, 2, {}),
+      std::invalid_argument);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
+#include <string>
 
 #include "rqa/detail/plot_tiles.hpp"
 #include "tests/rqa/dense_reference.hpp"
@@ -74,6 +76,53 @@ TEST(PlotSweep, ManyBandsOnFewThreadsGiveTheDenseReference) {
       check::same(measures_of(square, recurrence, threads, 0), want_square, context);
       check::same(measures_of(cross, crossed, threads, 0), want_cross, context + " cross");
     }
+  }
+}
+
+// Ranges of very unequal cost: the early rows lie on a slow walk (long lines everywhere), the
+// late ones far apart (no recurrence but on the window), so the threads of the cheap ranges
+// finish first and join the others. The counts, the progress reports and a cancellation
+// half-way must not depend on which thread swept which band.
+TEST(PlotSweep, ThreadsOfCheapRangesJoinTheDearOnes) {
+  std::mt19937 engine(608);
+  std::normal_distribution<double> step(0.0, 0.05);
+  const std::size_t n = dense::kSanitized ? 2400 : 4000;
+  std::vector<double> x(n + 1, 0.0);
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    x[i] = i < n / 2 ? x[i - 1] + step(engine) : 1e3 * static_cast<double>(i);
+  }
+  const PhaseSpace a = embed(x, {2, 1});
+  const RecurrenceRule rule{Norm::euclidean, Comparison::less, 0.5};
+  const RuleTiles recurrence(a, a, rule);
+  const PlotShape square{a.size, a.size, true, 2};
+  const RqaMeasures want = dense::measures(dense::plot(a, a, rule), 2, 2, 2);
+  const std::size_t budget = 6 * sweep_state_bytes(square, 1);
+  for (int threads : {3, 4, 9}) {
+    const std::string context = "threads=" + std::to_string(threads);
+    std::mutex calls;
+    std::uint64_t last = 0, reports = 0;
+    const ProgressCallback count = [&](std::uint64_t done, std::uint64_t total) {
+      const std::lock_guard<std::mutex> lock(calls);
+      EXPECT_GT(done, last) << context;
+      EXPECT_EQ(total, strip_count(square)) << context;
+      last = done;
+      ++reports;
+      return true;
+    };
+    const auto counts = sweep(square, recurrence, 0, strip_count(square), threads, count, budget);
+    check::same(
+        measures_from_counts(finish(counts[0], square), square.rows, window_cells(square), 2, 2),
+        want, context);
+    EXPECT_EQ(last, strip_count(square)) << context;
+
+    std::uint64_t seen = 0;
+    const ProgressCallback cancel = [&](std::uint64_t, std::uint64_t) {
+      const std::lock_guard<std::mutex> lock(calls);
+      return ++seen < reports / 2;
+    };
+    EXPECT_THROW(sweep(square, recurrence, 0, strip_count(square), threads, cancel, budget),
+                 Cancelled)
+        << context;
   }
 }
 
