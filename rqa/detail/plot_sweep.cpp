@@ -1,13 +1,15 @@
 #include "rqa/detail/plot_sweep.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "phase/detail/theiler_window.hpp"
@@ -28,6 +30,11 @@ constexpr std::uint64_t kAll = ~std::uint64_t{0};
 // kBandStrips x kBlockTiles tiles (512 x 512 cells), whose line state (some 30 kB a threshold)
 // stays in the caches. Threads hand the state on block by block.
 constexpr std::size_t kBandStrips = 8, kBlockTiles = 8;
+
+// Returns the bands of strips [begin, end).
+std::size_t band_count(std::size_t begin, std::size_t end) {
+  return (end - begin + kBandStrips - 1) / kBandStrips;
+}
 
 // Frees the memory of v.
 template <typename T>
@@ -147,7 +154,7 @@ class Sweeper {
   }
 
   // Returns the bands of the range.
-  std::size_t bands() const { return (end_ - begin_ + kBandStrips - 1) / kBandStrips; }
+  std::size_t bands() const { return band_count(begin_, end_); }
 
   // Returns the strips of band r.
   std::size_t band_strips(std::size_t r) const {
@@ -738,65 +745,212 @@ class BlockScheduler {
 // Takes the strips just finished; returns false to cancel. Safe to call from any thread.
 using StripsDone = std::function<bool(std::size_t)>;
 
+// The ranges of one sweep, each with its state and the scheduler of its blocks. A range is built
+// by the first thread that asks for it (its home threads at their start, or a thread that finds
+// it first), so that the states, some megabytes each, are allocated and set on the threads that
+// sweep them, side by side, rather than one after another before any thread starts. Up to `live`
+// bands of a range may be in progress: any thread of the sweep may join any range.
+class SweepRanges {
+ public:
+  SweepRanges(const PlotShape& shape, const TileSource& source,
+              const std::vector<std::size_t>& cuts, std::size_t live, const StripsDone& advance)
+      : shape_(shape),
+        source_(source),
+        cuts_(cuts),
+        advance_(advance),
+        live_(live),
+        ranges_(std::make_unique<Range[]>(cuts.size() - 1)) {
+    for (std::size_t g = 0; g + 1 < cuts.size(); ++g) {
+      ranges_[g].band_done = [this, g](std::size_t r) {
+        if (advance_ && !advance_(sweeper(g).band_strips(r))) throw Cancelled();
+      };
+    }
+  }
+
+  // Returns the ranges.
+  std::size_t count() const { return cuts_.size() - 1; }
+
+  // Returns the bands of range g.
+  std::size_t bands(std::size_t g) const { return band_count(cuts_[g], cuts_[g + 1]); }
+
+  // Returns the sweeper of range g, building it (and its scheduler) first if no thread has.
+  // A thread asking while another builds it waits for it.
+  Sweeper& sweeper(std::size_t g) {
+    build(g);
+    return *ranges_[g].sweeper;
+  }
+
+  // Returns the scheduler of range g, built as by sweeper(g).
+  BlockScheduler& scheduler(std::size_t g) {
+    build(g);
+    return *ranges_[g].scheduler;
+  }
+
+  // Returns the bands of range g not yet started: all of them before it is built.
+  std::size_t unstarted(std::size_t g) {
+    return ranges_[g].built.load(std::memory_order_acquire) ? ranges_[g].scheduler->unstarted()
+                                                            : bands(g);
+  }
+
+ private:
+  struct Range {
+    std::once_flag once;
+    std::atomic<bool> built{false};
+    std::function<void(std::size_t)> band_done;
+    std::optional<Sweeper> sweeper;
+    std::optional<BlockScheduler> scheduler;
+  };
+
+  void build(std::size_t g) {
+    Range& range = ranges_[g];
+    if (range.built.load(std::memory_order_acquire)) return;
+    // A build that throws (no memory) leaves the range unbuilt for the next thread to try.
+    std::call_once(range.once, [&] {
+      range.sweeper.emplace(shape_, source_, cuts_[g], cuts_[g + 1]);
+      range.scheduler.emplace(*range.sweeper, live_, range.band_done);
+      range.built.store(true, std::memory_order_release);
+    });
+  }
+
+  const PlotShape& shape_;
+  const TileSource& source_;
+  const std::vector<std::size_t>& cuts_;
+  const StripsDone& advance_;
+  const std::size_t live_;
+  std::unique_ptr<Range[]> ranges_;
+};
+
+// Joins the counts of consecutive ranges as the ranges finish, on the threads that finish them,
+// so that the joins overlap with the sweep and only the last ones are left when it ends, and
+// each range's counts are released once joined. A run of joined ranges [a, b) is held in
+// parts[a]; two neighbouring runs are joined once neither is being joined elsewhere, by the
+// thread that frees the second of them. Lines add alike in any order and runs join alike in any
+// grouping, so the counts are those of one sweep of all the ranges.
+class RangeJoins {
+ public:
+  RangeJoins(std::vector<std::vector<SweepCounts>>& parts, const PlotShape& shape)
+      : parts_(parts),
+        shape_(shape),
+        end_of_(parts.size(), 0),
+        begin_of_(parts.size() + 1, kNoRun),
+        busy_(parts.size(), false) {}
+
+  // Takes the counts of range g, now in parts[g], and joins them with those of the finished
+  // ranges beside it, and the results with theirs, until no free neighbour is left.
+  void finished(std::size_t g) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    end_of_[g] = g + 1;
+    begin_of_[g + 1] = g;
+    std::size_t a = g;  // the run this thread holds
+    for (;;) {
+      const std::size_t e = end_of_[a];
+      const std::size_t left =
+          begin_of_[a] != kNoRun && !busy_[begin_of_[a]] ? begin_of_[a] : kNoRun;
+      const std::size_t right = e < end_of_.size() && end_of_[e] != 0 && !busy_[e] ? e : kNoRun;
+      if (left == kNoRun && right == kNoRun) {
+        busy_[a] = false;
+        return;
+      }
+      busy_[a] = true;
+      if (left != kNoRun) busy_[left] = true;
+      if (right != kNoRun) busy_[right] = true;
+      lock.unlock();
+      const std::size_t into = left != kNoRun ? left : a;
+      if (left != kNoRun) join(left, a);
+      if (right != kNoRun) join(into, right);
+      lock.lock();
+      const std::size_t end = right != kNoRun ? end_of_[right] : e;
+      if (left != kNoRun) {
+        end_of_[a] = 0;
+        begin_of_[a] = kNoRun;
+        busy_[a] = false;
+      }
+      if (right != kNoRun) {
+        end_of_[right] = 0;
+        begin_of_[e] = kNoRun;
+        busy_[right] = false;
+      }
+      end_of_[into] = end;
+      begin_of_[end] = into;
+      a = into;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+
+  // Joins the run at `second` into the run before it at `first`, releasing its counts.
+  void join(std::size_t first, std::size_t second) {
+    for (std::size_t q = 0; q < parts_[first].size(); ++q) {
+      merge(parts_[first][q], parts_[second][q], shape_);
+      parts_[second][q] = SweepCounts{};
+    }
+  }
+
+  std::vector<std::vector<SweepCounts>>& parts_;
+  const PlotShape& shape_;
+  std::mutex mutex_;
+  std::vector<std::size_t> end_of_;    // per range starting a finished run: its end, else 0
+  std::vector<std::size_t> begin_of_;  // per range ending a finished run: its start, else kNoRun
+  std::vector<bool> busy_;             // per range starting a run: the run is being joined
+};
+
 // Sweeps the ranges [cuts[g], cuts[g + 1]) of strips, each in a state of its own, range g by
 // share(g) threads as one wavefront (on one thread band after band). A thread whose range is
 // done joins the range with the most bands yet to start, so that ranges of unequal cost do not
-// leave threads idle. Returns the counts of each range; the lines the threads closed are all
-// in those of the first (a thread's counts may hold lines of several ranges: they add alike).
-std::vector<std::vector<SweepCounts>> sweep_ranges(
-    const PlotShape& shape, const TileSource& source, const std::vector<std::size_t>& cuts,
-    const std::function<std::size_t(std::size_t)>& share, const StripsDone& advance) {
+// leave threads idle. Returns the counts of all the ranges joined (see RangeJoins), with the
+// lines every thread closed (a thread's counts may hold lines of several ranges: they add
+// alike).
+std::vector<SweepCounts> sweep_ranges(const PlotShape& shape, const TileSource& source,
+                                      const std::vector<std::size_t>& cuts,
+                                      const std::function<std::size_t(std::size_t)>& share,
+                                      const StripsDone& advance) {
   const std::size_t count = cuts.size() - 1;
-  std::deque<Sweeper> ranges;
   std::vector<std::size_t> home;  // per thread: its range
   for (std::size_t g = 0; g < count; ++g) {
-    ranges.emplace_back(shape, source, cuts[g], cuts[g + 1]);
-    const std::size_t threads = std::min(share(g), std::max<std::size_t>(ranges.back().bands(), 1));
+    const std::size_t threads =
+        std::min(share(g), std::max<std::size_t>(band_count(cuts[g], cuts[g + 1]), 1));
     home.insert(home.end(), threads, g);
   }
-  std::vector<Worker> pool;
-  for (std::size_t w = 0; w < home.size(); ++w) pool.push_back(ranges.front().make_worker());
+  // A thread held up on its band may start another, and the threads of finished ranges join
+  // the others: 4 bands a thread keeps every thread busy at a few kilobytes a band.
+  SweepRanges ranges(shape, source, cuts, 4 * home.size(), advance);
   std::vector<std::vector<SweepCounts>> parts(count);
+  std::vector<Worker> pool(home.size());
   if (home.size() == 1) {
-    for (std::size_t r = 0; r < ranges[0].bands(); ++r) {
-      ranges[0].band(r, pool[0]);
-      if (advance && !advance(ranges[0].band_strips(r))) throw Cancelled();
+    Sweeper& only = ranges.sweeper(0);
+    pool[0] = only.make_worker();
+    for (std::size_t r = 0; r < only.bands(); ++r) {
+      only.band(r, pool[0]);
+      if (advance && !advance(only.band_strips(r))) throw Cancelled();
     }
-    parts[0] = ranges[0].results(pool);
-    return parts;
+    return only.results(pool);
   }
-  std::deque<BlockScheduler> schedulers;
-  std::vector<std::function<void(std::size_t)>> band_done;
-  for (std::size_t g = 0; g < count; ++g) {
-    band_done.emplace_back([&, g](std::size_t r) {
-      if (advance && !advance(ranges[g].band_strips(r))) throw Cancelled();
-    });
-  }
-  for (std::size_t g = 0; g < count; ++g) {
-    schedulers.emplace_back(ranges[g], 4 * share(g), band_done[g]);
-  }
+  RangeJoins joins(parts, shape);
   parallel_for(home.size(), static_cast<int>(home.size()), [&](std::size_t w, int) {
     const std::size_t g = home[w];
-    schedulers[g].run(pool[w]);
+    pool[w] = ranges.sweeper(g).make_worker();
+    ranges.scheduler(g).run(pool[w]);
     // The first thread of a range takes its results; the state is released as they are read.
     if (w == 0 || home[w - 1] != g) {
       std::vector<Worker> none;
-      parts[g] = ranges[g].results(none);
+      parts[g] = ranges.sweeper(g).results(none);
+      joins.finished(g);
     }
     for (;;) {
       std::size_t best = count, most = 0;
       for (std::size_t h = 0; h < count; ++h) {
-        const std::size_t left = schedulers[h].unstarted();
+        const std::size_t left = ranges.unstarted(h);
         if (left > most) best = h, most = left;
       }
       if (best == count) break;
-      schedulers[best].run(pool[w]);
+      ranges.scheduler(best).run(pool[w]);
     }
   });
   for (Worker& w : pool) {
     for (std::size_t q = 0; q < w.counts.size(); ++q) parts[0][q].counts.add(w.counts[q]);
   }
-  return parts;
+  return std::move(parts[0]);
 }
 
 // The cells of strip s.
@@ -826,33 +980,6 @@ void merge_span(SweepCounts& first, const SweepCounts& second, const PlotShape& 
     append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), out);
     first.diagonal_cells[d] += second.diagonal_cells[d];
   }
-}
-
-// Returns the counts of consecutive ranges joined in order (parts[r][q]: range r, threshold q),
-// releasing each range once joined. Every column and diagonal joins on its own, so `threads`
-// threads take spans of indices, each counting the lines closed where the ranges meet apart;
-// the sums are the same whatever the split.
-std::vector<SweepCounts> merge_ranges(std::vector<std::vector<SweepCounts>>& parts,
-                                      const PlotShape& shape, int threads) {
-  std::vector<SweepCounts> out = std::move(parts[0]);
-  constexpr std::size_t kSpan = 16384;
-  for (std::size_t q = 0; q < out.size(); ++q) {
-    const std::size_t extent = run_extent(out[q]);
-    const std::size_t spans = (extent + kSpan - 1) / kSpan;
-    std::vector<LineCounts> closed(static_cast<std::size_t>(std::max(threads, 1)));
-    parallel_for(spans, threads, [&](std::size_t k, int worker) {
-      const std::size_t lo = k * kSpan, hi = std::min(extent, lo + kSpan);
-      for (std::size_t r = 1; r < parts.size(); ++r) {
-        merge_span(out[q], parts[r][q], shape, lo, hi, closed[static_cast<std::size_t>(worker)]);
-      }
-    });
-    for (std::size_t r = 1; r < parts.size(); ++r) {
-      out[q].counts.add(parts[r][q].counts);
-      parts[r][q] = SweepCounts{};
-    }
-    for (const LineCounts& c : closed) out[q].counts.add(c);
-  }
-  return out;
 }
 
 }  // namespace
@@ -909,9 +1036,7 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
   }
   cuts.push_back(end);
 
-  std::vector<std::vector<SweepCounts>> parts =
-      sweep_ranges(shape, source, cuts, share, progress ? advance : StripsDone{});
-  return merge_ranges(parts, shape, static_cast<int>(workers));
+  return sweep_ranges(shape, source, cuts, share, progress ? advance : StripsDone{});
 }
 
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "rqa/detail/plot_tiles.hpp"
 #include "tests/rqa/dense_reference.hpp"
 #include "tests/rqa/measures_check.hpp"
+#include "toolbox/detail/thread_start.hpp"
 
 namespace {
 
@@ -124,6 +127,36 @@ TEST(PlotSweep, ThreadsOfCheapRangesJoinTheDearOnes) {
                  Cancelled)
         << context;
   }
+}
+
+// Starts the first `allowed` threads, then refuses as a process limit would.
+std::atomic<int> allowed{0};
+std::thread start_limited(std::function<void()> work) {
+  if (allowed.fetch_sub(1) <= 0) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  return std::thread(std::move(work));
+}
+
+// Threads the system refuses leave their ranges unbuilt: the threads that did start build and
+// sweep them after their own, and the ranges still join in order.
+TEST(PlotSweep, RangesOfRefusedThreadsAreSweptByTheOthers) {
+  std::mt19937 engine(609);
+  std::normal_distribution<double> step(0.0, 0.2);
+  std::vector<double> x(1601, 0.0);
+  for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + step(engine);
+  const PhaseSpace a = embed(x, {2, 1});
+  const RecurrenceRule rule{Norm::maximum, Comparison::less, 0.5};
+  const RuleTiles recurrence(a, a, rule);
+  const PlotShape square{a.size, a.size, true, 1};
+  const RqaMeasures want = dense::measures(dense::plot(a, a, rule), 1, 2, 2);
+  const detail::ThreadStarter previous = detail::set_thread_starter(start_limited);
+  for (int started : {0, 1, 3}) {
+    allowed = started;
+    check::same(measures_of(square, recurrence, 6, 5 * sweep_state_bytes(square, 1)), want,
+                std::to_string(started) + " threads started");
+  }
+  detail::set_thread_starter(previous);
 }
 
 }  // namespace
