@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "phase/detail/theiler_window.hpp"
 #include "rqa/detail/column_state.hpp"
@@ -786,6 +787,18 @@ class SweepRanges {
     return *ranges_[g].scheduler;
   }
 
+  // Returns true once, to the thread that built range g: that thread takes the range's results,
+  // so that they are allocated where the state is freed (in the same heap of the allocator).
+  bool claim_results(std::size_t g) {
+    Range& range = ranges_[g];
+    if (!range.built.load(std::memory_order_acquire) ||
+        range.builder != std::this_thread::get_id() || range.claimed) {
+      return false;
+    }
+    range.claimed = true;
+    return true;
+  }
+
   // Returns the bands of range g not yet started: all of them before it is built.
   std::size_t unstarted(std::size_t g) {
     return ranges_[g].built.load(std::memory_order_acquire) ? ranges_[g].scheduler->unstarted()
@@ -796,6 +809,8 @@ class SweepRanges {
   struct Range {
     std::once_flag once;
     std::atomic<bool> built{false};
+    std::thread::id builder;
+    bool claimed = false;  // the results are taken (read by the builder alone)
     std::function<void(std::size_t)> band_done;
     std::optional<Sweeper> sweeper;
     std::optional<BlockScheduler> scheduler;
@@ -808,6 +823,7 @@ class SweepRanges {
     std::call_once(range.once, [&] {
       range.sweeper.emplace(shape_, source_, cuts_[g], cuts_[g + 1]);
       range.scheduler.emplace(*range.sweeper, live_, range.band_done);
+      range.builder = std::this_thread::get_id();
       range.built.store(true, std::memory_order_release);
     });
   }
@@ -927,16 +943,20 @@ std::vector<SweepCounts> sweep_ranges(const PlotShape& shape, const TileSource& 
     return only.results(pool);
   }
   RangeJoins joins(parts, shape);
-  parallel_for(home.size(), static_cast<int>(home.size()), [&](std::size_t w, int) {
-    const std::size_t g = home[w];
-    pool[w] = ranges.sweeper(g).make_worker();
-    ranges.scheduler(g).run(pool[w]);
-    // The first thread of a range takes its results; the state is released as they are read.
-    if (w == 0 || home[w - 1] != g) {
+  // Sweeps range g until it is done; the thread that built it then takes its results (the
+  // state is released as they are read) and joins them with its neighbours'.
+  const auto sweep_range = [&](std::size_t g, Worker& worker) {
+    ranges.scheduler(g).run(worker);
+    if (ranges.claim_results(g)) {
       std::vector<Worker> none;
       parts[g] = ranges.sweeper(g).results(none);
       joins.finished(g);
     }
+  };
+  parallel_for(home.size(), static_cast<int>(home.size()), [&](std::size_t w, int) {
+    const std::size_t g = home[w];
+    pool[w] = ranges.sweeper(g).make_worker();
+    sweep_range(g, pool[w]);
     for (;;) {
       std::size_t best = count, most = 0;
       for (std::size_t h = 0; h < count; ++h) {
@@ -944,7 +964,7 @@ std::vector<SweepCounts> sweep_ranges(const PlotShape& shape, const TileSource& 
         if (left > most) best = h, most = left;
       }
       if (best == count) break;
-      ranges.scheduler(best).run(pool[w]);
+      sweep_range(best, pool[w]);
     }
   });
   for (Worker& w : pool) {
