@@ -656,12 +656,18 @@ class BlockScheduler {
         bands_(sweeper.bands()),
         live_(std::max<std::size_t>(live, 1)),
         band_done_(done),
-        done_(bands_, 0) {}
+        done_(bands_, 0),
+        blocks_from_(bands_ + 1, 0) {
+    for (std::size_t r = bands_; r-- > 0;) {
+      blocks_from_[r] = blocks_from_[r + 1] + sweeper.blocks() - sweeper.first_block(r);
+    }
+  }
 
-  // Returns the bands not yet started: what a thread joining the range may find to do.
+  // Returns the blocks of the bands not yet started: what a thread joining the range may find
+  // to do.
   std::size_t unstarted() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return failed_ ? 0 : bands_ - started_;
+    return failed_ ? 0 : blocks_from_[started_];
   }
 
   // Sweeps blocks until every band is done, or another thread failed. Rethrows what the sweep
@@ -737,8 +743,9 @@ class BlockScheduler {
   const std::function<void(std::size_t)>& band_done_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::list<Band> bands_in_progress_;  // by increasing band
-  std::vector<std::size_t> done_;      // per band: blocks done (the max once finished)
+  std::list<Band> bands_in_progress_;     // by increasing band
+  std::vector<std::size_t> done_;         // per band: blocks done (the max once finished)
+  std::vector<std::size_t> blocks_from_;  // per band: the blocks of it and the bands after it
   std::size_t started_ = 0, finished_ = 0;
   bool failed_ = false;
 };
@@ -799,10 +806,11 @@ class SweepRanges {
     return true;
   }
 
-  // Returns the bands of range g not yet started: all of them before it is built.
+  // Returns the blocks of the bands of range g not yet started, or the most there is before
+  // it is built (a range with bands that no thread has started comes first).
   std::size_t unstarted(std::size_t g) {
-    return ranges_[g].built.load(std::memory_order_acquire) ? ranges_[g].scheduler->unstarted()
-                                                            : bands(g);
+    if (ranges_[g].built.load(std::memory_order_acquire)) return ranges_[g].scheduler->unstarted();
+    return bands(g) == 0 ? 0 : std::numeric_limits<std::size_t>::max();
   }
 
  private:
@@ -913,9 +921,10 @@ class RangeJoins {
 
 // Sweeps the ranges [cuts[g], cuts[g + 1]) of strips, each in a state of its own, range g by
 // share(g) threads as one wavefront (on one thread band after band). A thread whose range is
-// done joins the range with the most bands yet to start, so that ranges of unequal cost do not
-// leave threads idle. Returns the counts of all the ranges joined (see RangeJoins), with the
-// lines every thread closed (a thread's counts may hold lines of several ranges: they add
+// done joins the range with the most blocks in bands yet to start, so that ranges of unequal
+// cost do not leave threads idle, and the last bands to start are short ones: the sweep ends
+// when the last band started ends. Returns the counts of all the ranges joined (see RangeJoins),
+// with the lines every thread closed (a thread's counts may hold lines of several ranges: they add
 // alike).
 std::vector<SweepCounts> sweep_ranges(const PlotShape& shape, const TileSource& source,
                                       const std::vector<std::size_t>& cuts,

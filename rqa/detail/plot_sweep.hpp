@@ -84,12 +84,12 @@ std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds);
 
 // Sweeps strips [begin, end) of the plot for every threshold of `source`. Calls `progress`
 // after each band of strips (with strips done, strips; the last call has strips done equal
-// to strips); throws Cancelled when it returns false. The
-// threads split the strips into as many consecutive ranges as states of the plot fit in
-// `state_budget` bytes (at most one per thread), each with its share of the threads and cells
-// in proportion, sweep each range as a wavefront (a thread whose range is done joins the one
-// with the most bands left) and merge the ranges in order on all threads; the result is the
-// same for every split and thread count.
+// to strips); throws Cancelled when it returns false. The threads split the strips into as
+// many consecutive ranges as states of the plot fit in `state_budget` bytes (at most one per
+// thread), each with its share of the threads and cells in proportion, and sweep each range
+// as a wavefront, its state built by its first thread (a thread whose range is done joins the
+// one with the most blocks in bands not yet started); neighbouring ranges are joined as they
+// end. The result is the same for every split and thread count.
 std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source, std::size_t begin,
                                std::size_t end, int threads, const ProgressCallback& progress,
                                std::size_t state_budget = kSweepStateBudget);
