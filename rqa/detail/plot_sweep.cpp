@@ -648,14 +648,17 @@ class Sweeper {
 // starts the next band, so that a thread held up (by another process, say) holds up only the
 // bands below its own while the others find work; one with nothing ready sleeps on a
 // condition variable until a block is done. At most `live` bands are in progress, each with
-// its edge, so that memory stays bounded.
+// its edge, so that memory stays bounded. `stop`, shared by the ranges of one sweep, is set when
+// any of them fails, and every range then stops after the blocks in progress.
 class BlockScheduler {
  public:
-  BlockScheduler(Sweeper& sweeper, std::size_t live, const std::function<void(std::size_t)>& done)
+  BlockScheduler(Sweeper& sweeper, std::size_t live, const std::function<void(std::size_t)>& done,
+                 std::atomic<bool>& stop)
       : sweeper_(sweeper),
         bands_(sweeper.bands()),
         live_(std::max<std::size_t>(live, 1)),
         band_done_(done),
+        stop_(stop),
         done_(bands_, 0),
         blocks_from_(bands_ + 1, 0) {
     for (std::size_t r = bands_; r-- > 0;) {
@@ -667,15 +670,15 @@ class BlockScheduler {
   // to do.
   std::size_t unstarted() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return failed_ ? 0 : blocks_from_[started_];
+    return stopped() ? 0 : blocks_from_[started_];
   }
 
-  // Sweeps blocks until every band is done, or another thread failed. Rethrows what the sweep
-  // or `done` throws, after telling the others to stop.
+  // Sweeps blocks until every band is done, or a thread of any range failed. Rethrows what the
+  // sweep or `done` throws, after telling the others to stop.
   void run(Worker& worker) {
     std::unique_lock<std::mutex> lock(mutex_);
     Band* band = nullptr;  // the band this thread goes on with
-    while (!failed_ && finished_ < bands_) {
+    while (!stopped() && finished_ < bands_) {
       if (band == nullptr) band = pick();
       if (band == nullptr) {
         wake_.wait(lock);
@@ -694,6 +697,7 @@ class BlockScheduler {
       } catch (...) {
         lock.lock();
         failed_ = true;
+        stop_.store(true, std::memory_order_relaxed);
         band = nullptr;
         wake_.notify_all();
         throw;
@@ -712,6 +716,9 @@ class BlockScheduler {
       wake_.notify_one();
       if (last || !ready(r, c + 1)) band = nullptr;
     }
+    // A failure elsewhere: the sleepers of this range leave too (a thread sweeping a block here
+    // gets to this point once its block is done, so none is left asleep).
+    if (stopped()) wake_.notify_all();
   }
 
  private:
@@ -722,6 +729,8 @@ class BlockScheduler {
   };
 
   bool ready(std::size_t r, std::size_t c) const { return r == 0 || done_[r - 1] > c; }
+
+  bool stopped() const { return failed_ || stop_.load(std::memory_order_relaxed); }
 
   // Returns the band whose next block to take, or nullptr (with the lock held).
   Band* pick() {
@@ -741,6 +750,7 @@ class BlockScheduler {
   Sweeper& sweeper_;
   const std::size_t bands_, live_;
   const std::function<void(std::size_t)>& band_done_;
+  std::atomic<bool>& stop_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::list<Band> bands_in_progress_;     // by increasing band
@@ -806,9 +816,13 @@ class SweepRanges {
     return true;
   }
 
+  // Returns whether a range failed: the others stop too, and no results are taken.
+  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
   // Returns the blocks of the bands of range g not yet started, or the most there is before
-  // it is built (a range with bands that no thread has started comes first).
+  // it is built (a range with bands that no thread has started comes first); 0 once stopped.
   std::size_t unstarted(std::size_t g) {
+    if (stopped()) return 0;
     if (ranges_[g].built.load(std::memory_order_acquire)) return ranges_[g].scheduler->unstarted();
     return bands(g) == 0 ? 0 : std::numeric_limits<std::size_t>::max();
   }
@@ -830,7 +844,7 @@ class SweepRanges {
     // A build that throws (no memory) leaves the range unbuilt for the next thread to try.
     std::call_once(range.once, [&] {
       range.sweeper.emplace(shape_, source_, cuts_[g], cuts_[g + 1]);
-      range.scheduler.emplace(*range.sweeper, live_, range.band_done);
+      range.scheduler.emplace(*range.sweeper, live_, range.band_done, stop_);
       range.builder = std::this_thread::get_id();
       range.built.store(true, std::memory_order_release);
     });
@@ -841,6 +855,7 @@ class SweepRanges {
   const std::vector<std::size_t>& cuts_;
   const StripsDone& advance_;
   const std::size_t live_;
+  std::atomic<bool> stop_{false};
   std::unique_ptr<Range[]> ranges_;
 };
 
@@ -956,7 +971,7 @@ std::vector<SweepCounts> sweep_ranges(const PlotShape& shape, const TileSource& 
   // state is released as they are read) and joins them with its neighbours'.
   const auto sweep_range = [&](std::size_t g, Worker& worker) {
     ranges.scheduler(g).run(worker);
-    if (ranges.claim_results(g)) {
+    if (!ranges.stopped() && ranges.claim_results(g)) {
       std::vector<Worker> none;
       parts[g] = ranges.sweeper(g).results(none);
       joins.finished(g);
