@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <mutex>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "rqa/detail/plot_tiles.hpp"
 #include "tests/rqa/dense_reference.hpp"
 #include "tests/rqa/measures_check.hpp"
-#include "toolbox/detail/thread_start.hpp"
+#include "tests/support/refused_threads.hpp"
 
 namespace {
 
@@ -129,15 +127,6 @@ TEST(PlotSweep, ThreadsOfCheapRangesJoinTheDearOnes) {
   }
 }
 
-// Starts the first `allowed` threads, then refuses as a process limit would.
-std::atomic<int> allowed{0};
-std::thread start_limited(std::function<void()> work) {
-  if (allowed.fetch_sub(1) <= 0) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  }
-  return std::thread(std::move(work));
-}
-
 // Threads the system refuses leave their ranges unbuilt: the threads that did start build and
 // sweep them after their own, and the ranges still join in order.
 TEST(PlotSweep, RangesOfRefusedThreadsAreSweptByTheOthers) {
@@ -150,13 +139,12 @@ TEST(PlotSweep, RangesOfRefusedThreadsAreSweptByTheOthers) {
   const RuleTiles recurrence(a, a, rule);
   const PlotShape square{a.size, a.size, true, 1};
   const RqaMeasures want = dense::measures(dense::plot(a, a, rule), 1, 2, 2);
-  const detail::ThreadStarter previous = detail::set_thread_starter(start_limited);
+  const test_support::LimitedThreads limited;
   for (int started : {0, 1, 3}) {
-    allowed = started;
+    test_support::threads_allowed = started;
     check::same(measures_of(square, recurrence, 6, 5 * sweep_state_bytes(square, 1)), want,
                 std::to_string(started) + " threads started");
   }
-  detail::set_thread_starter(previous);
 }
 
 }  // namespace
