@@ -34,9 +34,7 @@ void planned_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, 
   for (std::size_t p = 0; p < kTileSide; ++p) {
     std::uint64_t word = 0;
     if (p < tile.nc) {
-      for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
-        word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
-      }
+      word = full_block_rows(plan, p / 8);
       for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
         const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(c));
         for (std::size_t b = first; b < std::min(first + 8, tile.nr); ++b) {
@@ -254,14 +252,6 @@ __attribute__((target("avx2"))) inline void block_words(const TilePointers& ptr,
   }
 }
 
-// Returns the rows of the blocks of `bits` (bit r for rows 8r to 8r + 7) as a word mask.
-inline std::uint64_t block_rows(unsigned bits) {
-  std::uint64_t rows = 0;
-  for (; bits; bits &= bits - 1)
-    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(bits)));
-  return rows;
-}
-
 // The words of a full tile where only the blocks the plan marks are computed, one column
 // block at a time: its eight columns share the plan, so the branches follow the blocks, not
 // the columns.
@@ -272,7 +262,7 @@ __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std:
   const __m256d t = _mm256_set1_pd(threshold);
   for (std::size_t cb = 0; cb < 8; ++cb) {
     const std::size_t p0 = 8 * cb;
-    const std::uint64_t full = p0 < nc ? block_rows(plan.full[cb]) : 0;
+    const std::uint64_t full = p0 < nc ? full_block_rows(plan, cb) : 0;
     for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
     if (p0 >= nc) continue;
     const std::size_t cols = std::min<std::size_t>(8, nc - p0);

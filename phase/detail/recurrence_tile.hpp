@@ -6,6 +6,7 @@
 // kernels sum the coordinates in the same order as compared_distance and give the same bits;
 // every kernel the processor runs is tested against the plain one.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,6 +32,16 @@ struct TilePlan {
   std::uint8_t compute[8] = {};
   std::uint8_t full[8] = {};
 };
+
+// Returns the word mask of the full blocks of column block c of `plan`: bits 8r to 8r + 7 for
+// every bit r of plan.full[c] (0 where the column block has none).
+inline std::uint64_t full_block_rows(const TilePlan& plan, std::size_t c) {
+  std::uint64_t rows = 0;
+  for (unsigned f = plan.full[c]; f; f &= f - 1) {
+    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(f)));
+  }
+  return rows;
+}
 
 // Writes the 64 column words of the tile: bit b of words[p] is within(distance(i0 + b,
 // j0 + p), threshold, comparison), the threshold in compared form. Bits of rows >= nr and
