@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "phase/detail/recurrence_tile_wide.hpp"
 #include "phase/detail/unrolled_dimension.hpp"
 #include "toolbox/cpu_features.hpp"
 
@@ -115,13 +116,6 @@ std::size_t planned_thresholds_plain(const TileSpan& tile, Norm norm, Comparison
 #if defined(RPCOVER_X86_TILES)
 
 namespace {
-
-// The coordinates of a full tile: row coordinate c starts at rows[c], column coordinate c at
-// cols[c] (both already offset to the tile).
-struct TilePointers {
-  const double* rows[16];
-  const double* cols[16];
-};
 
 // Adds one coordinate's term to the running distance of four rows, in the order of
 // compared_distance: the first term is the distance itself (0 + t == t for t >= 0).
@@ -322,17 +316,6 @@ void full_tile_distances(const TilePointers& ptr, std::size_t dim, std::size_t n
   }
 }
 
-// Full tiles of up to 16 coordinates take the wide path; the rest the plain one.
-bool wide_tile(const TileSpan& tile, TilePointers& ptr) {
-  const std::size_t dim = tile.rows->dimension;
-  if (tile.nr != kTileSide || dim == 0 || dim > 16) return false;
-  for (std::size_t c = 0; c < dim; ++c) {
-    ptr.rows[c] = tile.rows->coordinates.data() + c * tile.rows->size + tile.i0;
-    ptr.cols[c] = tile.cols->coordinates.data() + c * tile.cols->size + tile.j0;
-  }
-  return true;
-}
-
 template <Norm kNorm, Comparison kCmp>
 void words_by_dimension(const TilePointers& ptr, std::size_t dim, std::size_t nc, double threshold,
                         std::uint64_t* words) {
@@ -431,14 +414,6 @@ __attribute__((target("avx2"))) void threshold_words(const double* distances, st
 }  // namespace
 
 namespace {
-
-// Clears the words of every threshold.
-void clear_threshold_words(std::size_t count, const std::size_t* slots, std::uint64_t* words) {
-  for (std::size_t k = 0; k < count; ++k) {
-    std::uint64_t* out = words + kTileSide * slots[k];
-    for (std::size_t p = 0; p < kTileSide; ++p) out[p] = 0;
-  }
-}
 
 // Adds rows 4g to 4g + 3 of column p, at distances d, to the words of every threshold. The
 // plots are nested (a cell within a threshold is within every larger one), so four cells
@@ -642,20 +617,23 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
 bool tile_avx2_available() { return cpu_has_avx2(); }
 
 RecurrenceTileKernel best_recurrence_tile_kernel() {
-  static const RecurrenceTileKernel kernel =
-      tile_avx2_available() ? recurrence_tile_avx2 : recurrence_tile_plain;
+  static const RecurrenceTileKernel kernel = tile_avx512_available() ? recurrence_tile_avx512
+                                             : tile_avx2_available() ? recurrence_tile_avx2
+                                                                     : recurrence_tile_plain;
   return kernel;
 }
 
 PlannedTileKernel best_planned_tile_kernel() {
-  static const PlannedTileKernel kernel =
-      tile_avx2_available() ? planned_tile_avx2 : planned_tile_plain;
+  static const PlannedTileKernel kernel = tile_avx512_available() ? planned_tile_avx512
+                                          : tile_avx2_available() ? planned_tile_avx2
+                                                                  : planned_tile_plain;
   return kernel;
 }
 
 PlannedThresholdsKernel best_planned_thresholds_kernel() {
-  static const PlannedThresholdsKernel kernel =
-      tile_avx2_available() ? planned_thresholds_avx2 : planned_thresholds_plain;
+  static const PlannedThresholdsKernel kernel = tile_avx512_available() ? planned_thresholds_avx512
+                                                : tile_avx2_available() ? planned_thresholds_avx2
+                                                                        : planned_thresholds_plain;
   return kernel;
 }
 

@@ -110,10 +110,23 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
                                     std::span<const double> ascending, const std::size_t* slots,
                                     const TilePlan& plan, std::uint64_t* words);
 
+// Eight rows per instruction with AVX-512 (tiles of fewer than 64 rows take the plain
+// kernels); only valid where tile_avx512_available().
+void recurrence_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
+                            double threshold, std::uint64_t* words);
+void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                         const TilePlan& plan, std::uint64_t* words);
+std::size_t planned_thresholds_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
+                                      std::span<const double> ascending, const std::size_t* slots,
+                                      const TilePlan& plan, std::uint64_t* words);
+
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
 
-// The fastest kernels this processor runs, chosen once.
+// True when this processor runs the AVX-512 kernels.
+bool tile_avx512_available();
+
+// The fastest kernels this processor runs, chosen once: AVX-512, else AVX2, else plain.
 RecurrenceTileKernel best_recurrence_tile_kernel();
 PlannedTileKernel best_planned_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();
