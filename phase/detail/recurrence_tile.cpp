@@ -638,8 +638,9 @@ PlannedThresholdsKernel best_planned_thresholds_kernel() {
 }
 
 DistanceTileKernel best_distance_tile_kernel() {
-  static const DistanceTileKernel kernel =
-      tile_avx2_available() ? distance_tile_avx2 : distance_tile_plain;
+  static const DistanceTileKernel kernel = tile_avx512_available() ? distance_tile_avx512
+                                           : tile_avx2_available() ? distance_tile_avx2
+                                                                   : distance_tile_plain;
   return kernel;
 }
 

@@ -116,6 +116,7 @@ void recurrence_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparis
                             double threshold, std::uint64_t* words);
 void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                          const TilePlan& plan, std::uint64_t* words);
+void distance_tile_avx512(const TileSpan& tile, Norm norm, double* distances);
 std::size_t planned_thresholds_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
                                       std::span<const double> ascending, const std::size_t* slots,
                                       const TilePlan& plan, std::uint64_t* words);

@@ -197,26 +197,46 @@ RPCOVER_AVX512 std::size_t planned_nested_words(const TilePointers& ptr, std::si
   return first_within;
 }
 
+// The compared distances of a full tile, a row block at a time: eight rows to a store.
+template <Norm kNorm, int kDim>
+RPCOVER_AVX512 void full_tile_distances(const TilePointers& ptr, std::size_t dim, std::size_t nc,
+                                        double* distances) {
+  for (std::size_t r = 0; r < 8; ++r) {
+    const EightRows<kDim> rows = eight_rows<kDim>(ptr, r);
+    for (std::size_t p = 0; p < nc; ++p) {
+      _mm512_storeu_pd(distances + p * kTileSide + 8 * r,
+                       eight_distances<kNorm, kDim>(ptr, dim, rows, p));
+    }
+  }
+}
+
+// Calls body.template operator()<kNorm, kDim>() for the tile's norm and (unrolled) dimension.
+template <class Body>
+decltype(auto) with_norm_and_dimension(Norm norm, std::size_t dim, Body&& body) {
+  const auto by_dimension = [&]<Norm kNorm>() -> decltype(auto) {
+    return with_unrolled_dimension(
+        dim, [&]<int kDim>() -> decltype(auto) { return body.template operator()<kNorm, kDim>(); });
+  };
+  switch (norm) {
+    case Norm::euclidean:
+      return by_dimension.template operator()<Norm::euclidean>();
+    case Norm::maximum:
+      return by_dimension.template operator()<Norm::maximum>();
+    case Norm::manhattan:
+      break;
+  }
+  return by_dimension.template operator()<Norm::manhattan>();
+}
+
 // Calls body.template operator()<kNorm, kCmp, kDim>() for the tile's norm, comparison and
 // (unrolled) dimension.
 template <class Body>
 decltype(auto) with_instance(Norm norm, Comparison comparison, std::size_t dim, Body&& body) {
-  const auto by_comparison = [&]<Norm kNorm>() -> decltype(auto) {
-    return with_unrolled_dimension(dim, [&]<int kDim>() -> decltype(auto) {
-      return comparison == Comparison::less
-                 ? body.template operator()<kNorm, Comparison::less, kDim>()
-                 : body.template operator()<kNorm, Comparison::less_equal, kDim>();
-    });
-  };
-  switch (norm) {
-    case Norm::euclidean:
-      return by_comparison.template operator()<Norm::euclidean>();
-    case Norm::maximum:
-      return by_comparison.template operator()<Norm::maximum>();
-    case Norm::manhattan:
-      break;
-  }
-  return by_comparison.template operator()<Norm::manhattan>();
+  return with_norm_and_dimension(norm, dim, [&]<Norm kNorm, int kDim>() -> decltype(auto) {
+    return comparison == Comparison::less
+               ? body.template operator()<kNorm, Comparison::less, kDim>()
+               : body.template operator()<kNorm, Comparison::less_equal, kDim>();
+  });
 }
 
 }  // namespace
@@ -240,6 +260,15 @@ void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
   const std::size_t dim = tile.rows->dimension;
   with_instance(norm, comparison, dim, [&]<Norm kNorm, Comparison kCmp, int kDim>() {
     planned_words<kNorm, kCmp, kDim>(ptr, dim, tile.nc, threshold, plan, words);
+  });
+}
+
+void distance_tile_avx512(const TileSpan& tile, Norm norm, double* distances) {
+  TilePointers ptr;
+  if (!wide_tile(tile, ptr)) return distance_tile_plain(tile, norm, distances);
+  const std::size_t dim = tile.rows->dimension;
+  with_norm_and_dimension(norm, dim, [&]<Norm kNorm, int kDim>() {
+    full_tile_distances<kNorm, kDim>(ptr, dim, tile.nc, distances);
   });
 }
 
@@ -269,6 +298,10 @@ void recurrence_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparis
 void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
                          const TilePlan& plan, std::uint64_t* words) {
   planned_tile_plain(tile, norm, comparison, threshold, plan, words);
+}
+
+void distance_tile_avx512(const TileSpan& tile, Norm norm, double* distances) {
+  distance_tile_plain(tile, norm, distances);
 }
 
 std::size_t planned_thresholds_avx512(const TileSpan& tile, Norm norm, Comparison comparison,

@@ -43,12 +43,13 @@ std::vector<double> grid_thresholds(const TileSpan& tile, Norm norm, double unit
   return out;
 }
 
-// Every full-tile kernel the processor runs gives the plain bits, and the AVX2 distance and
-// threshold kernels the plain distances and bits: ties at exactly the threshold and one ulp
+// Every full-tile and distance kernel the processor runs gives the plain bits and distances,
+// and the AVX2 threshold kernel the plain bits from them: ties at exactly the threshold and one ulp
 // either side, huge and tiny magnitudes, tiles cut short in rows and in columns.
 TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
   std::mt19937 engine(31);
   const auto kernels = tile_kernels::runnable(tile_kernels::kRecurrenceTile);
+  const auto distance_kernels = tile_kernels::runnable(tile_kernels::kDistanceTile);
   for (double unit : {1.0, 1e150, 1e-150}) {
     for (std::size_t dim : {1u, 2u, 3u, 4u, 5u, 17u}) {
       const PhaseSpace a = grid_space(200, dim, engine, unit);
@@ -63,9 +64,10 @@ TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
             const TileSpan tile{&a, &b, i0, nr, j0, nc};
             std::vector<double> d(64 * 64, -1.0), plain_d(64 * 64, -1.0);
             distance_tile_plain(tile, norm, plain_d.data());
-            if (tile_avx2_available()) {
-              distance_tile_avx2(tile, norm, d.data());
-              ASSERT_EQ(d, plain_d) << "unit " << unit << " dim " << dim;
+            for (const auto& k : distance_kernels) {
+              std::fill(d.begin(), d.end(), -1.0);
+              k.kernel(tile, norm, d.data());
+              ASSERT_EQ(d, plain_d) << k.name << " unit " << unit << " dim " << dim;
             }
             for (double threshold : grid_thresholds(tile, norm, unit, engine)) {
               const std::string context = "unit " + std::to_string(unit) + " dim " +
@@ -80,7 +82,7 @@ TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
                 }
               }
               if (tile_avx2_available()) {
-                threshold_tile_avx2(d.data(), nr, nc, cmp, threshold, got);
+                threshold_tile_avx2(plain_d.data(), nr, nc, cmp, threshold, got);
                 for (std::size_t p = 0; p < 64; ++p) {
                   ASSERT_EQ(got[p], want[p]) << "from distances " << context << " p " << p;
                 }

@@ -28,6 +28,12 @@ inline const Entry<RecurrenceTileKernel> kRecurrenceTile[] = {
     {"avx512", tile_avx512_available, recurrence_tile_avx512},
 };
 
+inline const Entry<DistanceTileKernel> kDistanceTile[] = {
+    {"plain", everywhere, distance_tile_plain},
+    {"avx2", tile_avx2_available, distance_tile_avx2},
+    {"avx512", tile_avx512_available, distance_tile_avx512},
+};
+
 inline const Entry<PlannedTileKernel> kPlannedTile[] = {
     {"plain", everywhere, planned_tile_plain},
     {"avx2", tile_avx2_available, planned_tile_avx2},
