@@ -246,26 +246,17 @@ __attribute__((target("avx2"))) inline void block_words(const TilePointers& ptr,
   }
 }
 
-// The words of a full tile where only the blocks the plan marks are computed, one column
-// block at a time: its eight columns share the plan, so the branches follow the blocks, not
-// the columns.
+// The words of a full tile where only the blocks the plan marks are computed.
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
                                                    std::size_t nc, double threshold,
                                                    const TilePlan& plan, std::uint64_t* words) {
   const __m256d t = _mm256_set1_pd(threshold);
-  for (std::size_t cb = 0; cb < 8; ++cb) {
-    const std::size_t p0 = 8 * cb;
-    const std::uint64_t full = p0 < nc ? full_block_rows(plan, cb) : 0;
-    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
-    if (p0 >= nc) continue;
-    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
-    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
-      block_words<kNorm, kCmp, kDim>(ptr, dim, static_cast<std::size_t>(std::countr_zero(c)), p0,
-                                     cols, t, words);
-    }
-  }
-  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+  each_planned_block(
+      plan, nc,
+      words, [&](std::size_t r, std::size_t p0, std::size_t cols) __attribute__((target("avx2"))) {
+        block_words<kNorm, kCmp, kDim>(ptr, dim, r, p0, cols, t, words);
+      });
 }
 
 template <Norm kNorm, Comparison kCmp>

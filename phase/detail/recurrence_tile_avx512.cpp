@@ -125,26 +125,17 @@ RPCOVER_AVX512 void full_tile_words(const TilePointers& ptr, std::size_t dim, st
   for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
 
-// The words of a full tile where only the blocks the plan marks are computed, one column
-// block at a time as the AVX2 kernel does: the full rows first, then a byte per computed block
-// and column.
+// The words of a full tile where only the blocks the plan marks are computed, a byte per
+// computed block and column.
 template <Norm kNorm, Comparison kCmp, int kDim>
 RPCOVER_AVX512 void planned_words(const TilePointers& ptr, std::size_t dim, std::size_t nc,
                                   double threshold, const TilePlan& plan, std::uint64_t* words) {
   const __m512d t = _mm512_set1_pd(threshold);
   unsigned char* bytes = word_bytes(words);
-  for (std::size_t cb = 0; cb < 8; ++cb) {
-    const std::size_t p0 = 8 * cb;
-    const std::uint64_t full = p0 < nc ? full_block_rows(plan, cb) : 0;
-    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
-    if (p0 >= nc) continue;
-    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
-    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
-      block_bytes<kNorm, kCmp, kDim>(ptr, dim, static_cast<std::size_t>(std::countr_zero(c)), p0,
-                                     cols, t, bytes);
-    }
-  }
-  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+  each_planned_block(plan, nc, words,
+                     [&](std::size_t r, std::size_t p0, std::size_t cols) RPCOVER_AVX512 {
+                       block_bytes<kNorm, kCmp, kDim>(ptr, dim, r, p0, cols, t, bytes);
+                     });
 }
 
 // The words of every threshold at once, the distances computed only in the planned blocks

@@ -3,6 +3,8 @@
 // What the vector kernels of a tile share: the coordinates of a full tile, and the clearing of
 // the words of several thresholds.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +29,28 @@ inline bool wide_tile(const TileSpan& tile, TilePointers& ptr) {
     ptr.cols[c] = tile.cols->coordinates.data() + c * tile.cols->size + tile.j0;
   }
   return true;
+}
+
+// Writes words[0, 64) of a planned tile with nc columns: each column's full blocks set, columns
+// >= nc clear, and calls compute(r, p0, cols) for every block of rows 8r to 8r + 7 the plan marks
+// for computing in columns [p0, p0 + cols), to add that block's cells. The eight columns of a
+// column block share the plan, so the branches follow the blocks, not the columns. (`compute`
+// is a lambda of the vector kernel, built for its target: it is inlined once this function is.)
+template <class Compute>
+__attribute__((always_inline)) inline void each_planned_block(const TilePlan& plan, std::size_t nc,
+                                                              std::uint64_t* words,
+                                                              Compute&& compute) {
+  for (std::size_t cb = 0; cb < 8; ++cb) {
+    const std::size_t p0 = 8 * cb;
+    const std::uint64_t full = p0 < nc ? full_block_rows(plan, cb) : 0;
+    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
+    if (p0 >= nc) continue;
+    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
+    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
+      compute(static_cast<std::size_t>(std::countr_zero(c)), p0, cols);
+    }
+  }
+  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
 }
 
 // Clears the 64 words of each of `count` thresholds, those of threshold k at words + 64 slots[k].
