@@ -253,7 +253,7 @@ __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std:
                                                    const TilePlan& plan, std::uint64_t* words) {
   const __m256d t = _mm256_set1_pd(threshold);
   each_planned_block(
-      plan, nc,
+      plan, kTileSide, nc,
       words, [&](std::size_t r, std::size_t p0, std::size_t cols) __attribute__((target("avx2"))) {
         block_words<kNorm, kCmp, kDim>(ptr, dim, r, p0, cols, t, words);
       });

@@ -110,8 +110,8 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
                                     std::span<const double> ascending, const std::size_t* slots,
                                     const TilePlan& plan, std::uint64_t* words);
 
-// Eight rows per instruction with AVX-512 (tiles of fewer than 64 rows take the plain
-// kernels); only valid where tile_avx512_available().
+// Eight rows per instruction with AVX-512, the rows past a tile of fewer than 64 masked off;
+// only valid where tile_avx512_available().
 void recurrence_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
                             double threshold, std::uint64_t* words);
 void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
