@@ -64,7 +64,7 @@ RPCOVER_AVX512_INLINE EightRows<kDim> eight_rows(const TilePointers& ptr, std::s
                                                  std::size_t nr) {
   EightRows<kDim> rows;
   rows.r = r;
-  rows.lanes = nr >= 8 * r + 8 ? 0xFF : static_cast<__mmask8>((1u << (nr - 8 * r)) - 1);
+  rows.lanes = static_cast<__mmask8>(nr >= 8 * r + 8 ? 0xFFu : (1u << (nr - 8 * r)) - 1);
   if constexpr (kDim > 0) {
     for (std::size_t c = 0; c < rows.kHeld; ++c) {
       rows.x[c] = _mm512_maskz_loadu_pd(rows.lanes, ptr.rows[c] + 8 * r);
