@@ -57,16 +57,55 @@ __attribute__((target("avx2"))) TileSums tile_sums_avx2(const std::uint64_t* wor
   return s;
 }
 
+// Eight words at a time: the processor counts each word's bits, a test and a sign comparison
+// give a bit per word of `occupied` and `bottom`.
+__attribute__((target("avx512f,avx512vpopcntdq"))) TileSums tile_sums_avx512(
+    const std::uint64_t* words) {
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i counts = zero;
+  std::uint64_t occupied = 0, bottom = 0;
+  for (unsigned g = 0; g < 8; ++g) {
+    const __m512i v = _mm512_loadu_si512(words + 8 * g);
+    counts = _mm512_add_epi64(counts, _mm512_popcnt_epi64(v));
+    occupied |= static_cast<std::uint64_t>(_mm512_test_epi64_mask(v, v)) << (8 * g);
+    bottom |= static_cast<std::uint64_t>(_mm512_cmplt_epi64_mask(v, zero)) << (8 * g);
+  }
+  std::uint64_t lanes[8];
+  _mm512_storeu_si512(lanes, counts);
+  TileSums s;
+  for (const std::uint64_t c : lanes) s.cells += c;
+  s.occupied = occupied;
+  s.bottom = bottom;
+  return s;
+}
+
+// Whether the processor counts the bits of 512-bit vectors.
+bool has_vector_bit_counts() {
+  static const bool has = cpu_has_avx512() && __builtin_cpu_supports("avx512vpopcntdq");
+  return has;
+}
+
 }  // namespace
 
 TileSumsKernel best_tile_sums_kernel() {
-  static const TileSumsKernel kernel = cpu_has_avx2() ? tile_sums_avx2 : tile_sums_plain;
+  static const TileSumsKernel kernel = has_vector_bit_counts() ? tile_sums_avx512
+                                       : cpu_has_avx2()        ? tile_sums_avx2
+                                                               : tile_sums_plain;
   return kernel;
+}
+
+std::vector<TileSumsKernel> tile_sums_kernels() {
+  std::vector<TileSumsKernel> all{tile_sums_plain};
+  if (cpu_has_avx2()) all.push_back(tile_sums_avx2);
+  if (has_vector_bit_counts()) all.push_back(tile_sums_avx512);
+  return all;
 }
 
 #else
 
 TileSumsKernel best_tile_sums_kernel() { return tile_sums_plain; }
+
+std::vector<TileSumsKernel> tile_sums_kernels() { return {tile_sums_plain}; }
 
 #endif
 

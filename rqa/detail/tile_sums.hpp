@@ -3,6 +3,7 @@
 // The sums the sweep takes of a tile's 64 column words before following its lines.
 
 #include <cstdint>
+#include <vector>
 
 namespace rpcover::detail {
 
@@ -17,8 +18,12 @@ using TileSumsKernel = TileSums (*)(const std::uint64_t* words);
 // Returns the sums of words[0, 64), one word at a time.
 TileSums tile_sums_plain(const std::uint64_t* words);
 
-// Returns the kernel for this processor: 256-bit vectors four words at a time where it has
-// AVX2, else tile_sums_plain. Both give the same sums.
+// Returns the kernel for this processor: 512-bit vectors eight words at a time where it counts
+// their bits (AVX-512 with VPOPCNTDQ), else 256-bit vectors four words at a time where it has
+// AVX2, else tile_sums_plain. All give the same sums.
 TileSumsKernel best_tile_sums_kernel();
+
+// Returns every kernel this processor runs, tile_sums_plain first.
+std::vector<TileSumsKernel> tile_sums_kernels();
 
 }  // namespace rpcover::detail

@@ -25,7 +25,8 @@ TileSums reference_sums(const std::uint64_t* words) {
 }
 
 // Tiles from empty to full, with words of single bits, of the top bit alone and all ones, so
-// that every nibble value, sign and zero test is met in every one of the four lanes.
+// that every nibble value, sign and zero test is met in every lane of every kernel the processor
+// runs.
 TEST(TileSums, KernelsGiveTheSumsBitByBit) {
   std::mt19937_64 engine(25);
   std::vector<std::uint64_t> words(64);
@@ -51,7 +52,7 @@ TEST(TileSums, KernelsGiveTheSumsBitByBit) {
       }
     }
     const TileSums want = reference_sums(words.data());
-    for (const TileSumsKernel kernel : {tile_sums_plain, best_tile_sums_kernel()}) {
+    for (const TileSumsKernel kernel : tile_sums_kernels()) {
       const TileSums got = kernel(words.data());
       EXPECT_EQ(got.cells, want.cells) << "trial " << trial;
       EXPECT_EQ(got.occupied, want.occupied) << "trial " << trial;
