@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <fstream>
@@ -165,18 +166,42 @@ BENCHMARK(BM_DistanceFloor)
     ->Iterations(1)
     ->UseRealTime();
 
+// Returns the lines of all three histograms of `m`: the line ends a sweep of its plot meets
+// are about twice as many.
+double line_count(const RqaMeasures& m) {
+  std::uint64_t lines = 0;
+  for (const auto* h : {&m.histograms.diagonal, &m.histograms.vertical, &m.histograms.white}) {
+    for (const std::uint64_t count : *h) lines += count;
+  }
+  return static_cast<double>(lines);
+}
+
 // Sixteen thresholds around the protocol's eps in one pass, against one threshold run right
-// after it (counter x_one, read as a median with --benchmark_repetitions).
+// after it (counter x_one, read as a median with --benchmark_repetitions). Counter x_lines is
+// the ratio of their lines: the work of any sweep that meets every line end of every threshold
+// grows by that much, beside which x_one reads.
 void BM_RqaThresholds16(benchmark::State& state) {
   const PhaseSpace space = protocol_space(static_cast<std::size_t>(state.range(0)));
   std::vector<double> eps;
   for (int k = 0; k < 16; ++k) eps.push_back(0.5 + 0.1 * k);
   const RqaOptions options = protocol_options(1);
+  std::vector<RqaMeasures> all;
+  RqaMeasures one;
   rpcover_bench::run_against_floor(
-      state, [&] { benchmark::DoNotOptimize(rqa_thresholds(space, kRule, eps, options)); },
-      [&] { benchmark::DoNotOptimize(rqa(space, kRule, options)); });
+      state,
+      [&] {
+        all = rqa_thresholds(space, kRule, eps, options);
+        benchmark::DoNotOptimize(all.data());
+      },
+      [&] {
+        one = rqa(space, kRule, options);
+        benchmark::DoNotOptimize(&one);
+      });
   state.counters["x_one"] = state.counters["x_floor"];
   state.counters.erase("x_floor");
+  double lines = 0;
+  for (const RqaMeasures& m : all) lines += line_count(m);
+  state.counters["x_lines"] = lines / std::max(line_count(one), 1.0);
 }
 BENCHMARK(BM_RqaThresholds16)
     ->Arg(20000)

@@ -1,7 +1,6 @@
 #include "phase/detail/corridor_tile.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <span>
 
@@ -49,12 +48,7 @@ void corridor_tile_words(const TileSpan& tile, Norm norm, Comparison comparison,
   kernel(tile, norm, comparison, std::span<const double>(ascending), slots, computed, both);
   const std::uint64_t rows = tile.nr >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << tile.nr) - 1;
   for (std::size_t p = 0; p < kTileSide; ++p) {
-    std::uint64_t full = 0;
-    if (p < tile.nc) {
-      for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
-        full |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
-      }
-    }
+    const std::uint64_t full = p < tile.nc ? full_block_rows(plan, p / 8) : 0;
     words[p] = ((both[kTileSide + p] & ~both[p]) | full) & rows;
   }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "phase/detail/recurrence_tile_wide.hpp"
 #include "phase/detail/unrolled_dimension.hpp"
 #include "toolbox/cpu_features.hpp"
 
@@ -34,9 +35,7 @@ void planned_tile_plain(const TileSpan& tile, Norm norm, Comparison comparison, 
   for (std::size_t p = 0; p < kTileSide; ++p) {
     std::uint64_t word = 0;
     if (p < tile.nc) {
-      for (unsigned f = plan.full[p / 8]; f; f &= f - 1) {
-        word |= std::uint64_t{0xFF} << (8 * std::countr_zero(f));
-      }
+      word = full_block_rows(plan, p / 8);
       for (unsigned c = plan.compute[p / 8]; c; c &= c - 1) {
         const std::size_t first = 8 * static_cast<std::size_t>(std::countr_zero(c));
         for (std::size_t b = first; b < std::min(first + 8, tile.nr); ++b) {
@@ -117,13 +116,6 @@ std::size_t planned_thresholds_plain(const TileSpan& tile, Norm norm, Comparison
 #if defined(RPCOVER_X86_TILES)
 
 namespace {
-
-// The coordinates of a full tile: row coordinate c starts at rows[c], column coordinate c at
-// cols[c] (both already offset to the tile).
-struct TilePointers {
-  const double* rows[16];
-  const double* cols[16];
-};
 
 // Adds one coordinate's term to the running distance of four rows, in the order of
 // compared_distance: the first term is the distance itself (0 + t == t for t >= 0).
@@ -254,34 +246,17 @@ __attribute__((target("avx2"))) inline void block_words(const TilePointers& ptr,
   }
 }
 
-// Returns the rows of the blocks of `bits` (bit r for rows 8r to 8r + 7) as a word mask.
-inline std::uint64_t block_rows(unsigned bits) {
-  std::uint64_t rows = 0;
-  for (; bits; bits &= bits - 1)
-    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(bits)));
-  return rows;
-}
-
-// The words of a full tile where only the blocks the plan marks are computed, one column
-// block at a time: its eight columns share the plan, so the branches follow the blocks, not
-// the columns.
+// The words of a full tile where only the blocks the plan marks are computed.
 template <Norm kNorm, Comparison kCmp, int kDim>
 __attribute__((target("avx2"))) void planned_words(const TilePointers& ptr, std::size_t dim,
                                                    std::size_t nc, double threshold,
                                                    const TilePlan& plan, std::uint64_t* words) {
   const __m256d t = _mm256_set1_pd(threshold);
-  for (std::size_t cb = 0; cb < 8; ++cb) {
-    const std::size_t p0 = 8 * cb;
-    const std::uint64_t full = p0 < nc ? block_rows(plan.full[cb]) : 0;
-    for (std::size_t q = 0; q < 8; ++q) words[p0 + q] = full;
-    if (p0 >= nc) continue;
-    const std::size_t cols = std::min<std::size_t>(8, nc - p0);
-    for (unsigned c = plan.compute[cb]; c; c &= c - 1) {
-      block_words<kNorm, kCmp, kDim>(ptr, dim, static_cast<std::size_t>(std::countr_zero(c)), p0,
-                                     cols, t, words);
-    }
-  }
-  for (std::size_t p = nc; p < kTileSide; ++p) words[p] = 0;
+  each_planned_block(
+      plan, kTileSide, nc,
+      words, [&](std::size_t r, std::size_t p0, std::size_t cols) __attribute__((target("avx2"))) {
+        block_words<kNorm, kCmp, kDim>(ptr, dim, r, p0, cols, t, words);
+      });
 }
 
 template <Norm kNorm, Comparison kCmp>
@@ -330,17 +305,6 @@ void full_tile_distances(const TilePointers& ptr, std::size_t dim, std::size_t n
     default:
       return distances_of_dimension<kNorm, 0>(ptr, dim, nc, distances);
   }
-}
-
-// Full tiles of up to 16 coordinates take the wide path; the rest the plain one.
-bool wide_tile(const TileSpan& tile, TilePointers& ptr) {
-  const std::size_t dim = tile.rows->dimension;
-  if (tile.nr != kTileSide || dim == 0 || dim > 16) return false;
-  for (std::size_t c = 0; c < dim; ++c) {
-    ptr.rows[c] = tile.rows->coordinates.data() + c * tile.rows->size + tile.i0;
-    ptr.cols[c] = tile.cols->coordinates.data() + c * tile.cols->size + tile.j0;
-  }
-  return true;
 }
 
 template <Norm kNorm, Comparison kCmp>
@@ -441,14 +405,6 @@ __attribute__((target("avx2"))) void threshold_words(const double* distances, st
 }  // namespace
 
 namespace {
-
-// Clears the words of every threshold.
-void clear_threshold_words(std::size_t count, const std::size_t* slots, std::uint64_t* words) {
-  for (std::size_t k = 0; k < count; ++k) {
-    std::uint64_t* out = words + kTileSide * slots[k];
-    for (std::size_t p = 0; p < kTileSide; ++p) out[p] = 0;
-  }
-}
 
 // Adds rows 4g to 4g + 3 of column p, at distances d, to the words of every threshold. The
 // plots are nested (a cell within a threshold is within every larger one), so four cells
@@ -652,26 +608,30 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
 bool tile_avx2_available() { return cpu_has_avx2(); }
 
 RecurrenceTileKernel best_recurrence_tile_kernel() {
-  static const RecurrenceTileKernel kernel =
-      tile_avx2_available() ? recurrence_tile_avx2 : recurrence_tile_plain;
+  static const RecurrenceTileKernel kernel = tile_avx512_available() ? recurrence_tile_avx512
+                                             : tile_avx2_available() ? recurrence_tile_avx2
+                                                                     : recurrence_tile_plain;
   return kernel;
 }
 
 PlannedTileKernel best_planned_tile_kernel() {
-  static const PlannedTileKernel kernel =
-      tile_avx2_available() ? planned_tile_avx2 : planned_tile_plain;
+  static const PlannedTileKernel kernel = tile_avx512_available() ? planned_tile_avx512
+                                          : tile_avx2_available() ? planned_tile_avx2
+                                                                  : planned_tile_plain;
   return kernel;
 }
 
 PlannedThresholdsKernel best_planned_thresholds_kernel() {
-  static const PlannedThresholdsKernel kernel =
-      tile_avx2_available() ? planned_thresholds_avx2 : planned_thresholds_plain;
+  static const PlannedThresholdsKernel kernel = tile_avx512_available() ? planned_thresholds_avx512
+                                                : tile_avx2_available() ? planned_thresholds_avx2
+                                                                        : planned_thresholds_plain;
   return kernel;
 }
 
 DistanceTileKernel best_distance_tile_kernel() {
-  static const DistanceTileKernel kernel =
-      tile_avx2_available() ? distance_tile_avx2 : distance_tile_plain;
+  static const DistanceTileKernel kernel = tile_avx512_available() ? distance_tile_avx512
+                                           : tile_avx2_available() ? distance_tile_avx2
+                                                                   : distance_tile_plain;
   return kernel;
 }
 

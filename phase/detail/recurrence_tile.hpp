@@ -6,6 +6,7 @@
 // kernels sum the coordinates in the same order as compared_distance and give the same bits;
 // every kernel the processor runs is tested against the plain one.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,6 +32,16 @@ struct TilePlan {
   std::uint8_t compute[8] = {};
   std::uint8_t full[8] = {};
 };
+
+// Returns the word mask of the full blocks of column block c of `plan`: bits 8r to 8r + 7 for
+// every bit r of plan.full[c] (0 where the column block has none).
+inline std::uint64_t full_block_rows(const TilePlan& plan, std::size_t c) {
+  std::uint64_t rows = 0;
+  for (unsigned f = plan.full[c]; f; f &= f - 1) {
+    rows |= std::uint64_t{0xFF} << (8 * static_cast<unsigned>(std::countr_zero(f)));
+  }
+  return rows;
+}
 
 // Writes the 64 column words of the tile: bit b of words[p] is within(distance(i0 + b,
 // j0 + p), threshold, comparison), the threshold in compared form. Bits of rows >= nr and
@@ -99,10 +110,24 @@ std::size_t planned_thresholds_avx2(const TileSpan& tile, Norm norm, Comparison 
                                     std::span<const double> ascending, const std::size_t* slots,
                                     const TilePlan& plan, std::uint64_t* words);
 
+// Eight rows per instruction with AVX-512, the rows past a tile of fewer than 64 masked off;
+// only valid where tile_avx512_available().
+void recurrence_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
+                            double threshold, std::uint64_t* words);
+void planned_tile_avx512(const TileSpan& tile, Norm norm, Comparison comparison, double threshold,
+                         const TilePlan& plan, std::uint64_t* words);
+void distance_tile_avx512(const TileSpan& tile, Norm norm, double* distances);
+std::size_t planned_thresholds_avx512(const TileSpan& tile, Norm norm, Comparison comparison,
+                                      std::span<const double> ascending, const std::size_t* slots,
+                                      const TilePlan& plan, std::uint64_t* words);
+
 // True when this processor runs the AVX2 kernels.
 bool tile_avx2_available();
 
-// The fastest kernels this processor runs, chosen once.
+// True when this processor runs the AVX-512 kernels.
+bool tile_avx512_available();
+
+// The fastest kernels this processor runs, chosen once: AVX-512, else AVX2, else plain.
 RecurrenceTileKernel best_recurrence_tile_kernel();
 PlannedTileKernel best_planned_tile_kernel();
 DistanceTileKernel best_distance_tile_kernel();

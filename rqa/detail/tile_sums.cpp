@@ -23,8 +23,6 @@ TileSums tile_sums_plain(const std::uint64_t* words) {
 
 #if defined(RPCOVER_X86_TILE_SUMS)
 
-namespace {
-
 // The sign bits of the four words give `bottom`, a comparison with 0 `occupied`; the bits are
 // counted by nibbles through a table, summed per byte (at most 16 x 8 = 128 a byte) and the
 // bytes once at the end.
@@ -57,15 +55,45 @@ __attribute__((target("avx2"))) TileSums tile_sums_avx2(const std::uint64_t* wor
   return s;
 }
 
-}  // namespace
+// Eight words a vector: their bit counts by one instruction, `occupied` and `bottom` as the
+// masks of a test and of the sign bits.
+__attribute__((target("avx512f,avx512dq,avx512vpopcntdq"))) TileSums tile_sums_avx512(
+    const std::uint64_t* words) {
+  __m512i counts = _mm512_setzero_si512();
+  std::uint64_t occupied = 0, bottom = 0;
+  for (unsigned g = 0; g < 8; ++g) {
+    const __m512i v = _mm512_loadu_si512(words + 8 * g);
+    counts = _mm512_add_epi64(counts, _mm512_popcnt_epi64(v));
+    occupied |= static_cast<std::uint64_t>(_mm512_test_epi64_mask(v, v)) << (8 * g);
+    bottom |= static_cast<std::uint64_t>(_mm512_movepi64_mask(v)) << (8 * g);
+  }
+  // Summed from memory: GCC 12 warns of the undefined source of the reducing intrinsic.
+  alignas(64) std::uint64_t lanes[8];
+  _mm512_store_si512(lanes, counts);
+  TileSums s;
+  for (const std::uint64_t c : lanes) s.cells += c;
+  s.occupied = occupied;
+  s.bottom = bottom;
+  return s;
+}
+
+bool tile_sums_avx512_available() {
+  static const bool has = cpu_has_avx512() && __builtin_cpu_supports("avx512vpopcntdq");
+  return has;
+}
 
 TileSumsKernel best_tile_sums_kernel() {
-  static const TileSumsKernel kernel = cpu_has_avx2() ? tile_sums_avx2 : tile_sums_plain;
+  static const TileSumsKernel kernel = tile_sums_avx512_available() ? tile_sums_avx512
+                                       : cpu_has_avx2()             ? tile_sums_avx2
+                                                                    : tile_sums_plain;
   return kernel;
 }
 
 #else
 
+TileSums tile_sums_avx2(const std::uint64_t* words) { return tile_sums_plain(words); }
+TileSums tile_sums_avx512(const std::uint64_t* words) { return tile_sums_plain(words); }
+bool tile_sums_avx512_available() { return false; }
 TileSumsKernel best_tile_sums_kernel() { return tile_sums_plain; }
 
 #endif

@@ -8,7 +8,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/phase/tile_kernel_table.hpp"
 
 namespace {
 
@@ -63,6 +66,7 @@ bool computes_whole(const TilePlan& plan, const TileSpan& tile) {
 // thresholds sit exactly at, and one ulp either side of, a cell's distance.
 TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
   std::mt19937 engine(25);
+  const auto kernels = tile_kernels::runnable(tile_kernels::kPlannedTile);
   constexpr double kSubnormalUnit = 4.9406564584124654e-324 * 8;
   for (double unit : {0.25, 1e150, 1e-150, kSubnormalUnit}) {
     for (std::size_t dim : {1u, 2u, 3u, 5u, 17u}) {
@@ -95,10 +99,10 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
                   ASSERT_EQ(plan.full[c], plain.full[c]) << context;
                 }
               }
-              for (auto kernel : {planned_tile_plain, planned_tile_avx2}) {
-                if (kernel == planned_tile_avx2 && !tile_avx2_available()) continue;
-                kernel(tile, norm, cmp, threshold, plan, got);
-                for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(got[p], want[p]) << context;
+              for (const auto& k : kernels) {
+                k.kernel(tile, norm, cmp, threshold, plan, got);
+                for (std::size_t p = 0; p < 64; ++p)
+                  ASSERT_EQ(got[p], want[p]) << k.name << context;
               }
               if (!any) {
                 for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(want[p], 0u) << context;
@@ -112,11 +116,18 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
 }
 
 // Several thresholds planned with the largest give the words of the dense several-threshold
-// kernel and the same count of empty smallest thresholds, for a few thresholds and for many.
+// kernel and the same count of empty smallest thresholds, for a few thresholds and for many, at
+// huge and tiny magnitudes too.
 TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
   std::mt19937 engine(26);
-  for (std::size_t dim : {1u, 3u, 4u, 6u}) {
-    const PhaseSpace a = walk_space(256, dim, 0.125, engine);
+  const auto kernels = tile_kernels::runnable(tile_kernels::kPlannedThresholds);
+  for (const auto& [dim, unit] : {std::pair<std::size_t, double>{1, 0.125},
+                                  {3, 0.125},
+                                  {4, 0.125},
+                                  {6, 0.125},
+                                  {3, 1e150},
+                                  {6, 1e-150}}) {
+    const PhaseSpace a = walk_space(256, dim, unit, engine);
     const BlockBounds bounds(a);
     for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
       for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
@@ -147,11 +158,13 @@ TEST(BlockBounds, PlannedThresholdsGiveTheDenseWords) {
             ASSERT_EQ(want_none, count);
             continue;
           }
-          for (auto kernel : {planned_thresholds_plain, planned_thresholds_avx2}) {
-            if (kernel == planned_thresholds_avx2 && !tile_avx2_available()) continue;
-            EXPECT_EQ(kernel(tile, norm, cmp, ascending, slots.data(), plan, got.data()),
-                      want_none);
-            ASSERT_EQ(got, want) << "dim " << dim << " i0 " << i0 << " j0 " << j0;
+          for (const auto& k : kernels) {
+            std::fill(got.begin(), got.end(), ~std::uint64_t{0});
+            EXPECT_EQ(k.kernel(tile, norm, cmp, ascending, slots.data(), plan, got.data()),
+                      want_none)
+                << k.name;
+            ASSERT_EQ(got, want) << k.name << " unit " << unit << " dim " << dim << " i0 " << i0
+                                 << " j0 " << j0;
           }
         }
       }

@@ -4,53 +4,90 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/phase/tile_kernel_table.hpp"
+
 namespace {
 
 using namespace rpcover;
 using namespace rpcover::detail;
 
-// Random spaces with ties: values on a coarse grid, so distances hit the threshold exactly.
-PhaseSpace grid_space(std::size_t n, std::size_t dim, std::mt19937& engine) {
+// Random spaces with ties: values on a coarse grid of step unit / 4, so distances hit the
+// threshold exactly.
+PhaseSpace grid_space(std::size_t n, std::size_t dim, std::mt19937& engine, double unit = 1.0) {
   PhaseSpace s;
   s.size = n;
   s.dimension = dim;
   std::uniform_int_distribution<int> grid(-4, 4);
-  for (std::size_t k = 0; k < n * dim; ++k) s.coordinates.push_back(0.25 * grid(engine));
+  for (std::size_t k = 0; k < n * dim; ++k) s.coordinates.push_back(0.25 * unit * grid(engine));
   return s;
 }
 
+// Thresholds in compared form for a grid of step unit / 4: 0, ties with many cells, and a
+// random cell's distance with the doubles right below and above it.
+std::vector<double> grid_thresholds(const TileSpan& tile, Norm norm, double unit,
+                                    std::mt19937& engine) {
+  const double scale = norm == Norm::euclidean ? unit * unit : unit;
+  std::vector<double> out;
+  for (double t : {0.0, 0.25, 0.5, 1.0, 2.25}) out.push_back(t * scale);
+  std::uniform_int_distribution<std::size_t> row(0, tile.nr - 1), col(0, tile.nc - 1);
+  const double d =
+      compared_distance(*tile.rows, tile.i0 + row(engine), *tile.cols, tile.j0 + col(engine), norm);
+  for (double t : {d, std::nextafter(d, 0.0), std::nextafter(d, HUGE_VAL)}) out.push_back(t);
+  return out;
+}
+
+// Every full-tile and distance kernel the processor runs gives the plain bits and distances,
+// and the AVX2 threshold kernel the plain bits from them: ties at exactly the threshold and one ulp
+// either side, huge and tiny magnitudes, tiles cut short in rows and in columns.
 TEST(RecurrenceTile, WideKernelsGiveThePlainBits) {
-  if (!tile_avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 engine(31);
-  for (std::size_t dim : {1u, 2u, 3u, 4u, 5u, 17u}) {
-    const PhaseSpace a = grid_space(200, dim, engine), b = grid_space(150, dim, engine);
-    for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
-      for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
-        for (double threshold : {0.0, 0.25, 0.5, 1.0, 2.25}) {
+  const auto kernels = tile_kernels::runnable(tile_kernels::kRecurrenceTile);
+  const auto distance_kernels = tile_kernels::runnable(tile_kernels::kDistanceTile);
+  for (double unit : {1.0, 1e150, 1e-150}) {
+    for (std::size_t dim : {1u, 2u, 3u, 4u, 5u, 17u}) {
+      const PhaseSpace a = grid_space(200, dim, engine, unit);
+      const PhaseSpace b = grid_space(150, dim, engine, unit);
+      for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
+        for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
           for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 0, 64},
                                                {100, 64, 86, 64},
                                                {136, 64, 3, 17},
                                                {150, 50, 100, 50},
                                                {7, 1, 0, 1}}) {
             const TileSpan tile{&a, &b, i0, nr, j0, nc};
-            std::uint64_t want[64], got[64], from_distances[64];
-            recurrence_tile_plain(tile, norm, cmp, threshold, want);
-            recurrence_tile_avx2(tile, norm, cmp, threshold, got);
             std::vector<double> d(64 * 64, -1.0), plain_d(64 * 64, -1.0);
-            distance_tile_avx2(tile, norm, d.data());
             distance_tile_plain(tile, norm, plain_d.data());
-            threshold_tile_avx2(d.data(), nr, nc, cmp, threshold, from_distances);
-            for (std::size_t p = 0; p < 64; ++p) {
-              ASSERT_EQ(got[p], want[p]) << "dim " << dim << " p " << p;
-              ASSERT_EQ(from_distances[p], want[p]) << "dim " << dim << " p " << p;
+            for (const auto& k : distance_kernels) {
+              std::fill(d.begin(), d.end(), -1.0);
+              k.kernel(tile, norm, d.data());
+              ASSERT_EQ(d, plain_d) << k.name << " unit " << unit << " dim " << dim;
             }
-            ASSERT_EQ(d, plain_d);
+            for (double threshold : grid_thresholds(tile, norm, unit, engine)) {
+              const std::string context = "unit " + std::to_string(unit) + " dim " +
+                                          std::to_string(dim) + " i0 " + std::to_string(i0) +
+                                          " t " + std::to_string(threshold);
+              std::uint64_t want[64], got[64];
+              recurrence_tile_plain(tile, norm, cmp, threshold, want);
+              for (const auto& k : kernels) {
+                k.kernel(tile, norm, cmp, threshold, got);
+                for (std::size_t p = 0; p < 64; ++p) {
+                  ASSERT_EQ(got[p], want[p]) << k.name << " " << context << " p " << p;
+                }
+              }
+              if (tile_avx2_available()) {
+                threshold_tile_avx2(plain_d.data(), nr, nc, cmp, threshold, got);
+                for (std::size_t p = 0; p < 64; ++p) {
+                  ASSERT_EQ(got[p], want[p]) << "from distances " << context << " p " << p;
+                }
+              }
+            }
           }
         }
       }

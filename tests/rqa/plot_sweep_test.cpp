@@ -147,4 +147,54 @@ TEST(PlotSweep, RangesOfRefusedThreadsAreSweptByTheOthers) {
   }
 }
 
+// Several thresholds in one sweep: each threshold's counts are its own plot's, whatever the
+// thresholds' order, repeats, ranges and threads. A drifting walk on a grid of 0.25 puts pairs
+// at exactly a threshold; the thresholds include one that holds only the pairs of equal vectors
+// (most tiles empty), one above every distance (a full plot) and repeats out of order, so that
+// a tile's words are equal between neighbouring thresholds, empty at the smaller ones and full
+// at the larger ones.
+TEST(PlotSweep, SeveralThresholdsGiveEachTheDenseReference) {
+  std::mt19937 engine(609);
+  std::uniform_int_distribution<int> step(-1, 1);
+  for (std::size_t n : {70u, 700u}) {
+    std::vector<double> x(n + 1, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i) x[i] = x[i - 1] + 0.25 * step(engine);
+    const PhaseSpace a = embed(x, {2, 1});
+    for (Norm norm : {Norm::euclidean, Norm::maximum}) {
+      for (Comparison c : {Comparison::less, Comparison::less_equal}) {
+        const std::vector<double> eps = {0.5, 1e-9, 0.25, 1e6, 0.5, 2.0, 0.25};
+        std::vector<double> compared;
+        std::vector<RecurrenceRule> rules;
+        for (double e : eps) {
+          rules.push_back({norm, c, e});
+          compared.push_back(compared_threshold(rules.back()));
+        }
+        const ThresholdTiles tiles(a, norm, c, compared);
+        for (std::size_t w : {0u, 1u, 5u}) {
+          const PlotShape square{a.size, a.size, true, w};
+          std::vector<RqaMeasures> want;
+          for (const RecurrenceRule& r : rules) {
+            want.push_back(dense::measures(dense::plot(a, a, r), w, 2, 2));
+          }
+          for (int threads : {1, 3}) {
+            for (std::size_t budget : {std::size_t{0}, kSweepStateBudget}) {
+              const auto counts = sweep(square, tiles, 0, strip_count(square), threads, {}, budget);
+              ASSERT_EQ(counts.size(), eps.size());
+              for (std::size_t k = 0; k < eps.size(); ++k) {
+                const std::string context = "n=" + std::to_string(n) + " w=" + std::to_string(w) +
+                                            " threads=" + std::to_string(threads) +
+                                            " budget=" + std::to_string(budget) +
+                                            " eps=" + std::to_string(eps[k]);
+                check::same(measures_from_counts(finish(counts[k], square), square.rows,
+                                                 window_cells(square), 2, 2),
+                            want[k], context);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

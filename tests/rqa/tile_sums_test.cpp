@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <iostream>
 #include <random>
 #include <vector>
+
+#include "toolbox/cpu_features.hpp"
 
 namespace {
 
@@ -25,8 +28,19 @@ TileSums reference_sums(const std::uint64_t* words) {
 }
 
 // Tiles from empty to full, with words of single bits, of the top bit alone and all ones, so
-// that every nibble value, sign and zero test is met in every one of the four lanes.
+// that every nibble value, sign and zero test is met in every lane.
 TEST(TileSums, KernelsGiveTheSumsBitByBit) {
+  const struct {
+    const char* name;
+    bool available;
+    TileSumsKernel kernel;
+  } kernels[] = {{"plain", true, tile_sums_plain},
+                 {"avx2", rpcover::cpu_has_avx2(), tile_sums_avx2},
+                 {"avx512", tile_sums_avx512_available(), tile_sums_avx512},
+                 {"best", true, best_tile_sums_kernel()}};
+  for (const auto& k : kernels) {
+    if (!k.available) std::cout << "skipping the " << k.name << " kernel: not on this processor\n";
+  }
   std::mt19937_64 engine(25);
   std::vector<std::uint64_t> words(64);
   for (int trial = 0; trial < 400; ++trial) {
@@ -51,11 +65,12 @@ TEST(TileSums, KernelsGiveTheSumsBitByBit) {
       }
     }
     const TileSums want = reference_sums(words.data());
-    for (const TileSumsKernel kernel : {tile_sums_plain, best_tile_sums_kernel()}) {
+    for (const auto& [name, available, kernel] : kernels) {
+      if (!available) continue;
       const TileSums got = kernel(words.data());
-      EXPECT_EQ(got.cells, want.cells) << "trial " << trial;
-      EXPECT_EQ(got.occupied, want.occupied) << "trial " << trial;
-      EXPECT_EQ(got.bottom, want.bottom) << "trial " << trial;
+      EXPECT_EQ(got.cells, want.cells) << name << " trial " << trial;
+      EXPECT_EQ(got.occupied, want.occupied) << name << " trial " << trial;
+      EXPECT_EQ(got.bottom, want.bottom) << name << " trial " << trial;
     }
   }
 }
