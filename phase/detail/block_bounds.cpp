@@ -336,35 +336,6 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
   return plan_from_columns(compute & valid, full & valid, plan);
 }
 
-template <Norm kNorm, Comparison kCmp>
-bool plan_by_dimension(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                       double threshold, TilePlan& plan) {
-  return with_unrolled_dimension(tile.rows->dimension, [&]<int kDim>() {
-    return plan_wide<kNorm, kCmp, kDim>(rows, cols, tile, threshold, plan);
-  });
-}
-
-template <Norm kNorm>
-bool plan_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                        Comparison comparison, double threshold, TilePlan& plan) {
-  return comparison == Comparison::less
-             ? plan_by_dimension<kNorm, Comparison::less>(rows, cols, tile, threshold, plan)
-             : plan_by_dimension<kNorm, Comparison::less_equal>(rows, cols, tile, threshold, plan);
-}
-
-bool plan_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
-               Comparison comparison, double threshold, TilePlan& plan) {
-  switch (norm) {
-    case Norm::euclidean:
-      return plan_by_comparison<Norm::euclidean>(rows, cols, tile, comparison, threshold, plan);
-    case Norm::maximum:
-      return plan_by_comparison<Norm::maximum>(rows, cols, tile, comparison, threshold, plan);
-    case Norm::manhattan:
-      break;
-  }
-  return plan_by_comparison<Norm::manhattan>(rows, cols, tile, comparison, threshold, plan);
-}
-
 // Plans every block pair of the tile from the single-precision boxes, 16 pairs per
 // instruction: vector v holds column blocks 2v (lanes 0 to 7) and 2v + 1 (lanes 8 to 15)
 // against row blocks 0 to 7, so that its masks are bytes 2v and 2v + 1 of the plan. The lower
@@ -430,21 +401,50 @@ __attribute__((target("avx512f,avx512dq"))) bool plan_narrow(const BlockBounds& 
   return plan_from_columns(compute & valid, full & valid, plan);
 }
 
-template <Norm kNorm, Comparison kCmp>
-bool narrow_by_dimension(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                         double threshold, TilePlan& plan) {
+// The planners by their compile-time rule, for plan_by_rule.
+struct WidePlanner {
+  template <Norm kNorm, Comparison kCmp, int kDim>
+  static bool plan(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                   double threshold, TilePlan& out) {
+    return plan_wide<kNorm, kCmp, kDim>(rows, cols, tile, threshold, out);
+  }
+};
+struct NarrowPlanner {
+  template <Norm kNorm, Comparison kCmp, int kDim>
+  static bool plan(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                   double threshold, TilePlan& out) {
+    return plan_narrow<kNorm, kCmp, kDim>(rows, cols, tile, threshold, out);
+  }
+};
+
+// Returns Planner's plan of the tile, the norm, comparison and dimension made compile-time.
+template <class Planner, Norm kNorm>
+bool plan_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                        Comparison comparison, double threshold, TilePlan& plan) {
   return with_unrolled_dimension(tile.rows->dimension, [&]<int kDim>() {
-    return plan_narrow<kNorm, kCmp, kDim>(rows, cols, tile, threshold, plan);
+    return comparison == Comparison::less
+               ? Planner::template plan<kNorm, Comparison::less, kDim>(rows, cols, tile, threshold,
+                                                                       plan)
+               : Planner::template plan<kNorm, Comparison::less_equal, kDim>(rows, cols, tile,
+                                                                             threshold, plan);
   });
 }
 
-template <Norm kNorm>
-bool narrow_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                          Comparison comparison, double threshold, TilePlan& plan) {
-  return comparison == Comparison::less
-             ? narrow_by_dimension<kNorm, Comparison::less>(rows, cols, tile, threshold, plan)
-             : narrow_by_dimension<kNorm, Comparison::less_equal>(rows, cols, tile, threshold,
-                                                                  plan);
+template <class Planner>
+bool plan_by_rule(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
+                  Comparison comparison, double threshold, TilePlan& plan) {
+  switch (norm) {
+    case Norm::euclidean:
+      return plan_by_comparison<Planner, Norm::euclidean>(rows, cols, tile, comparison, threshold,
+                                                          plan);
+    case Norm::maximum:
+      return plan_by_comparison<Planner, Norm::maximum>(rows, cols, tile, comparison, threshold,
+                                                        plan);
+    case Norm::manhattan:
+      break;
+  }
+  return plan_by_comparison<Planner, Norm::manhattan>(rows, cols, tile, comparison, threshold,
+                                                      plan);
 }
 
 }  // namespace
@@ -455,20 +455,12 @@ bool plan_tile_avx2(const BlockBounds& rows, const BlockBounds& cols, const Tile
   if (tile.rows->dimension > 16 || tile.i0 % 16 != 0 || tile.j0 % 16 != 0) {
     return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
   }
-  return plan_avx2(rows, cols, tile, norm, comparison, threshold, plan);
+  return plan_by_rule<WidePlanner>(rows, cols, tile, norm, comparison, threshold, plan);
 }
 
 bool plan_tile_avx512(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
                       Norm norm, Comparison comparison, double threshold, TilePlan& plan) {
-  switch (norm) {
-    case Norm::euclidean:
-      return narrow_by_comparison<Norm::euclidean>(rows, cols, tile, comparison, threshold, plan);
-    case Norm::maximum:
-      return narrow_by_comparison<Norm::maximum>(rows, cols, tile, comparison, threshold, plan);
-    case Norm::manhattan:
-      break;
-  }
-  return narrow_by_comparison<Norm::manhattan>(rows, cols, tile, comparison, threshold, plan);
+  return plan_by_rule<NarrowPlanner>(rows, cols, tile, norm, comparison, threshold, plan);
 }
 
 bool plan_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,

@@ -120,13 +120,13 @@ TEST(BlockBounds, PlannedTilesGiveThePlainBitsAtTheBoundsEdges) {
                                      {kSubnormalUnit, 0}}) {
     for (std::size_t dim : {1u, 2u, 3u, 5u, 17u}) {
       const PhaseSpace a = walk_space(300, dim, unit, engine, jitter);
-      const PhaseSpace b = walk_space(200, dim, unit, engine, jitter);
+      const PhaseSpace b = walk_space(205, dim, unit, engine, jitter);
       const BlockBounds ba(a), bb(b);
       for (Norm norm : {Norm::euclidean, Norm::maximum, Norm::manhattan}) {
         for (Comparison cmp : {Comparison::less, Comparison::less_equal}) {
           for (const auto& [i0, nr, j0, nc] : {std::array<std::size_t, 4>{0, 64, 0, 64},
                                                {128, 64, 64, 64},
-                                               {256, 44, 192, 8},
+                                               {256, 44, 192, 13},
                                                {64, 64, 136, 64},
                                                {0, 64, 160, 37},
                                                {8, 3, 0, 1}}) {
