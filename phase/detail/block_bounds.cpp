@@ -72,6 +72,12 @@ BlockBounds::BlockBounds(const PhaseSpace& space)
 bool narrow_plan_suits(const BlockBounds& rows, const BlockBounds& cols, Norm norm,
                        double threshold) {
   if (!rows.has_narrow() || !cols.has_narrow()) return false;
+#if defined(RPCOVER_X86_PLANS)
+  // Flushing subnormal results or inputs to zero (set by some host programs) would move the
+  // floats' bounds to the wrong side; the double planners stay exact under it.
+  constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+  if ((_mm_getcsr() & (kFlushToZero | kDenormalsAreZero)) != 0) return false;
+#endif
   const double magnitude = std::max(rows.magnitude(), cols.magnitude()) * 0x1p-12;
   // The Euclidean threshold is a square; written so that a NaN threshold fails.
   if (norm == Norm::euclidean) {

@@ -96,7 +96,8 @@ bool plan_tile_avx512(const BlockBounds& rows, const BlockBounds& cols, const Ti
 // square root for the Euclidean norm) lies in [2^-50, 2^50] and is at least 2^-12 of the
 // magnitude, so that the floats' rounding of the boxes moves the bound by at most about 2^-11
 // of the threshold. Elsewhere (huge or tiny magnitudes, a threshold far below the data's
-// scale) the double boxes settle more.
+// scale) the double boxes settle more. Also false while the processor flushes subnormal
+// values to zero, under which the floats' directed rounding no longer bounds the cells.
 bool narrow_plan_suits(const BlockBounds& rows, const BlockBounds& cols, Norm norm,
                        double threshold);
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 using namespace rpcover;
@@ -301,6 +305,46 @@ TEST(BlockBounds, NonFiniteCoordinatesSettleNothing) {
     EXPECT_EQ(plan.compute[1], 3);
     EXPECT_EQ(plan.full[0] | plan.full[1], 0);
   }
+}
+
+// The single-precision plan is taken only for data of a scale floats hold, and never while the
+// processor flushes subnormal values to zero.
+TEST(BlockBounds, SinglePrecisionPlansSuitOnlyDataOfFloatScale) {
+  std::mt19937 engine(27);
+  const PhaseSpace unit = walk_space(64, 3, 0.25, engine), huge = walk_space(64, 3, 1e150, engine);
+  const BlockBounds bu(unit), bh(huge);
+  if (!bu.has_narrow()) GTEST_SKIP() << "no AVX-512";
+  const double m = bu.magnitude();
+  struct Case {
+    const BlockBounds* bounds;
+    Norm norm;
+    double threshold;
+    bool suits;
+  };
+  const Case cases[] = {
+      {&bu, Norm::maximum, 1.0, true},
+      {&bu, Norm::euclidean, 1.0, true},
+      {&bu, Norm::maximum, m * 0x1p-12, true},
+      {&bu, Norm::maximum, std::nextafter(m * 0x1p-12, 0.0), false},  // below the data's scale
+      {&bu, Norm::euclidean, m * m * 0x1p-24, true},
+      {&bu, Norm::euclidean, std::nextafter(m * m * 0x1p-24, 0.0), false},
+      {&bu, Norm::manhattan, 0x1p51, false},
+      {&bu, Norm::euclidean, std::numeric_limits<double>::quiet_NaN(), false},
+      {&bh, Norm::maximum, 1e150, false},  // beyond the float range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow_plan_suits(*c.bounds, *c.bounds, c.norm, c.threshold), c.suits)
+        << "t " << c.threshold;
+  }
+#if defined(__x86_64__)
+  const unsigned csr = _mm_getcsr();
+  for (unsigned flush : {0x8000u, 0x0040u}) {
+    _mm_setcsr(csr | flush);
+    const bool suits = narrow_plan_suits(bu, bu, Norm::maximum, 1.0);
+    _mm_setcsr(csr);
+    EXPECT_FALSE(suits) << "mxcsr flag " << flush;
+  }
+#endif
 }
 
 }  // namespace
