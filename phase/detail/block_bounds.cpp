@@ -7,13 +7,37 @@
 #include <limits>
 
 #include "phase/detail/unrolled_dimension.hpp"
+#include "toolbox/cpu_features.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RPCOVER_X86_PLANS 1
+// GCC's AVX-512 intrinsics start some results from a deliberately undefined register, which
+// its own -Wuninitialized reports at the header's lines.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace rpcover::detail {
+
+namespace {
+
+// Returns the greatest float no greater than x (-inf below the float range).
+float float_down(double x) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (x > kMax) return std::numeric_limits<float>::max();
+  if (x < -kMax) return -std::numeric_limits<float>::infinity();
+  const float f = static_cast<float>(x);
+  return static_cast<double>(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity())
+                                    : f;
+}
+
+// Returns the least float no less than x (+inf above the float range).
+float float_up(double x) { return -float_down(-x); }
+
+}  // namespace
 
 BlockBounds::BlockBounds(const PhaseSpace& space)
     : blocks_((space.size + kBlockSide - 1) / kBlockSide), stride_(blocks_ + kBlockSide) {
@@ -33,8 +57,35 @@ BlockBounds::BlockBounds(const PhaseSpace& space)
       }
       lo_[c * stride_ + k] = finite ? lo : -kInf;
       hi_[c * stride_ + k] = finite ? hi : kInf;
+      if (finite) magnitude_ = std::max({magnitude_, std::abs(lo), std::abs(hi)});
     }
   }
+  if (!cpu_has_avx512()) return;
+  narrow_lo_.resize(lo_.size());
+  narrow_hi_.resize(hi_.size());
+  for (std::size_t p = 0; p < lo_.size(); ++p) {
+    narrow_lo_[p] = float_down(lo_[p]);
+    narrow_hi_[p] = float_up(hi_[p]);
+  }
+}
+
+bool narrow_plan_suits(const BlockBounds& rows, const BlockBounds& cols, Norm norm,
+                       double threshold) {
+  if (!rows.has_narrow() || !cols.has_narrow()) return false;
+#if defined(RPCOVER_X86_PLANS)
+  // Flushing subnormal results or inputs to zero (set by some host programs) would move the
+  // floats' bounds to the wrong side; the double planners stay exact under it.
+  constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+  if ((_mm_getcsr() & (kFlushToZero | kDenormalsAreZero)) != 0) return false;
+#endif
+  const double magnitude = std::max(rows.magnitude(), cols.magnitude()) * 0x1p-12;
+  // The Euclidean threshold is a square; written so that a NaN threshold fails.
+  if (norm == Norm::euclidean) {
+    return magnitude <= 0x1p38 && threshold >= 0x1p-100 && threshold <= 0x1p100 &&
+           threshold >= magnitude * magnitude;
+  }
+  return magnitude <= 0x1p38 && threshold >= 0x1p-50 && threshold <= 0x1p50 &&
+         threshold >= magnitude;
 }
 
 namespace {
@@ -221,6 +272,16 @@ inline std::uint64_t pair_bits(unsigned x) {
   return kPairs[x & 0xF];
 }
 
+// Returns the tile's own blocks in the plan's layout by columns (byte c: bit r for row block r
+// of column block c).
+std::uint64_t tile_valid(const TileSpan& tile) {
+  const std::size_t row_blocks = tile_blocks(tile.nr), col_blocks = tile_blocks(tile.nc);
+  const std::uint64_t row_mask = (std::uint64_t{1} << row_blocks) - 1;
+  const std::uint64_t columns =
+      col_blocks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * col_blocks)) - 1;
+  return row_mask * 0x0101010101010101ULL & columns;
+}
+
 // Writes the plan from its columns (byte c: bit r for row block r of column block c).
 bool plan_from_columns(std::uint64_t compute, std::uint64_t full, TilePlan& plan) {
   static_assert(std::endian::native == std::endian::little);  // x86-64 only
@@ -277,56 +338,158 @@ __attribute__((target("avx2"))) bool plan_wide(const BlockBounds& rows, const Bl
               (static_cast<std::uint64_t>(f >> 2) << (at + 8));
     }
   }
-  // Only the tile's own blocks.
-  const std::uint64_t row_mask = (std::uint64_t{1} << row_blocks) - 1;
-  const std::uint64_t columns =
-      col_blocks == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * col_blocks)) - 1;
-  const std::uint64_t valid = row_mask * 0x0101010101010101ULL & columns;
+  const std::uint64_t valid = tile_valid(tile);
   return plan_from_columns(compute & valid, full & valid, plan);
 }
 
-template <Norm kNorm, Comparison kCmp>
-bool plan_by_dimension(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                       double threshold, TilePlan& plan) {
+// Plans every block pair of the tile from the single-precision boxes, 16 pairs per
+// instruction: vector v holds column blocks 2v (lanes 0 to 7) and 2v + 1 (lanes 8 to 15)
+// against row blocks 0 to 7, so that its masks are bytes 2v and 2v + 1 of the plan. The lower
+// bound is rounded down at every step and the upper bound up (see plan_tile_avx512).
+template <Norm kNorm, Comparison kCmp, int kDim>
+__attribute__((target("avx512f,avx512dq"))) bool plan_narrow(const BlockBounds& rows,
+                                                             const BlockBounds& cols,
+                                                             const TileSpan& tile, double threshold,
+                                                             TilePlan& plan) {
+  constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+  constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+  const std::size_t rb0 = tile.i0 / kBlockSide, cb0 = tile.j0 / kBlockSide;
+  std::size_t dim = tile.rows->dimension;
+  if constexpr (kDim > 0) dim = kDim;
+  const __m512 zero = _mm512_setzero_ps();
+  const __m512i spread[4] = {_mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0),
+                             _mm512_set_epi32(3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2),
+                             _mm512_set_epi32(5, 5, 5, 5, 5, 5, 5, 5, 4, 4, 4, 4, 4, 4, 4, 4),
+                             _mm512_set_epi32(7, 7, 7, 7, 7, 7, 7, 7, 6, 6, 6, 6, 6, 6, 6, 6)};
+  __m512 lower[4] = {zero, zero, zero, zero}, upper[4] = {zero, zero, zero, zero};
+  for (std::size_t k = 0; k < dim; ++k) {
+    const __m512 rl = _mm512_broadcast_f32x8(_mm256_loadu_ps(rows.narrow_lo(k) + rb0));
+    const __m512 rh = _mm512_broadcast_f32x8(_mm256_loadu_ps(rows.narrow_hi(k) + rb0));
+    const __m512 cl8 = _mm512_castps256_ps512(_mm256_loadu_ps(cols.narrow_lo(k) + cb0));
+    const __m512 ch8 = _mm512_castps256_ps512(_mm256_loadu_ps(cols.narrow_hi(k) + cb0));
+    for (std::size_t v = 0; v < 4; ++v) {
+      const __m512 cl = _mm512_permutexvar_ps(spread[v], cl8);
+      const __m512 ch = _mm512_permutexvar_ps(spread[v], ch8);
+      const __m512 below = _mm512_max_ps(
+          _mm512_max_ps(_mm512_sub_round_ps(rl, ch, kDown), _mm512_sub_round_ps(cl, rh, kDown)),
+          zero);
+      const __m512 above =
+          _mm512_max_ps(_mm512_sub_round_ps(rh, cl, kUp), _mm512_sub_round_ps(ch, rl, kUp));
+      if constexpr (kNorm == Norm::euclidean) {
+        lower[v] = _mm512_add_round_ps(lower[v], _mm512_mul_round_ps(below, below, kDown), kDown);
+        upper[v] = _mm512_add_round_ps(upper[v], _mm512_mul_round_ps(above, above, kUp), kUp);
+      } else if constexpr (kNorm == Norm::manhattan) {
+        lower[v] = _mm512_add_round_ps(lower[v], below, kDown);
+        upper[v] = _mm512_add_round_ps(upper[v], above, kUp);
+      } else {
+        lower[v] = _mm512_max_ps(lower[v], below);
+        upper[v] = _mm512_max_ps(upper[v], above);
+      }
+    }
+  }
+  // Ordered comparisons: a NaN bound is neither empty nor full.
+  const __m512 empty_at = _mm512_set1_ps(float_up(threshold));
+  const __m512 full_at = _mm512_set1_ps(float_down(threshold));
+  std::uint64_t compute = 0, full = 0;
+  for (std::size_t v = 0; v < 4; ++v) {
+    __mmask16 e, f;
+    if constexpr (kCmp == Comparison::less) {
+      e = _mm512_cmp_ps_mask(lower[v], empty_at, _CMP_GE_OQ);
+      f = _mm512_cmp_ps_mask(upper[v], full_at, _CMP_LT_OQ);
+    } else {
+      e = _mm512_cmp_ps_mask(lower[v], empty_at, _CMP_GT_OQ);
+      f = _mm512_cmp_ps_mask(upper[v], full_at, _CMP_LE_OQ);
+    }
+    compute |= static_cast<std::uint64_t>(static_cast<unsigned>(~e & ~f) & 0xFFFFu) << (16 * v);
+    full |= static_cast<std::uint64_t>(f) << (16 * v);
+  }
+  const std::uint64_t valid = tile_valid(tile);
+  return plan_from_columns(compute & valid, full & valid, plan);
+}
+
+// The planners by their compile-time rule, for plan_by_rule.
+struct WidePlanner {
+  template <Norm kNorm, Comparison kCmp, int kDim>
+  static bool plan(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                   double threshold, TilePlan& out) {
+    return plan_wide<kNorm, kCmp, kDim>(rows, cols, tile, threshold, out);
+  }
+};
+struct NarrowPlanner {
+  template <Norm kNorm, Comparison kCmp, int kDim>
+  static bool plan(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                   double threshold, TilePlan& out) {
+    return plan_narrow<kNorm, kCmp, kDim>(rows, cols, tile, threshold, out);
+  }
+};
+
+// Returns Planner's plan of the tile, the norm, comparison and dimension made compile-time.
+template <class Planner, Norm kNorm>
+bool plan_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                        Comparison comparison, double threshold, TilePlan& plan) {
   return with_unrolled_dimension(tile.rows->dimension, [&]<int kDim>() {
-    return plan_wide<kNorm, kCmp, kDim>(rows, cols, tile, threshold, plan);
+    return comparison == Comparison::less
+               ? Planner::template plan<kNorm, Comparison::less, kDim>(rows, cols, tile, threshold,
+                                                                       plan)
+               : Planner::template plan<kNorm, Comparison::less_equal, kDim>(rows, cols, tile,
+                                                                             threshold, plan);
   });
 }
 
-template <Norm kNorm>
-bool plan_by_comparison(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
-                        Comparison comparison, double threshold, TilePlan& plan) {
-  return comparison == Comparison::less
-             ? plan_by_dimension<kNorm, Comparison::less>(rows, cols, tile, threshold, plan)
-             : plan_by_dimension<kNorm, Comparison::less_equal>(rows, cols, tile, threshold, plan);
-}
-
-bool plan_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
-               Comparison comparison, double threshold, TilePlan& plan) {
+template <class Planner>
+bool plan_by_rule(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
+                  Comparison comparison, double threshold, TilePlan& plan) {
   switch (norm) {
     case Norm::euclidean:
-      return plan_by_comparison<Norm::euclidean>(rows, cols, tile, comparison, threshold, plan);
+      return plan_by_comparison<Planner, Norm::euclidean>(rows, cols, tile, comparison, threshold,
+                                                          plan);
     case Norm::maximum:
-      return plan_by_comparison<Norm::maximum>(rows, cols, tile, comparison, threshold, plan);
+      return plan_by_comparison<Planner, Norm::maximum>(rows, cols, tile, comparison, threshold,
+                                                        plan);
     case Norm::manhattan:
       break;
   }
-  return plan_by_comparison<Norm::manhattan>(rows, cols, tile, comparison, threshold, plan);
+  return plan_by_comparison<Planner, Norm::manhattan>(rows, cols, tile, comparison, threshold,
+                                                      plan);
 }
 
 }  // namespace
 
+bool plan_tile_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                    Norm norm, Comparison comparison, double threshold, TilePlan& plan) {
+  // The runs of 16 are paired blocks from a multiple of 16.
+  if (tile.rows->dimension > 16 || tile.i0 % 16 != 0 || tile.j0 % 16 != 0) {
+    return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
+  }
+  return plan_by_rule<WidePlanner>(rows, cols, tile, norm, comparison, threshold, plan);
+}
+
+bool plan_tile_avx512(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                      Norm norm, Comparison comparison, double threshold, TilePlan& plan) {
+  return plan_by_rule<NarrowPlanner>(rows, cols, tile, norm, comparison, threshold, plan);
+}
+
 bool plan_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
                Comparison comparison, double threshold, TilePlan& plan) {
   static const bool wide = tile_avx2_available();
-  // The runs of 16 are paired blocks from a multiple of 16.
-  if (!wide || tile.rows->dimension > 16 || tile.i0 % 16 != 0 || tile.j0 % 16 != 0) {
-    return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
+  if (narrow_plan_suits(rows, cols, norm, threshold)) {
+    return plan_tile_avx512(rows, cols, tile, norm, comparison, threshold, plan);
   }
-  return plan_avx2(rows, cols, tile, norm, comparison, threshold, plan);
+  if (wide) return plan_tile_avx2(rows, cols, tile, norm, comparison, threshold, plan);
+  return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
 }
 
 #else
+
+bool plan_tile_avx2(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                    Norm norm, Comparison comparison, double threshold, TilePlan& plan) {
+  return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
+}
+
+bool plan_tile_avx512(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile,
+                      Norm norm, Comparison comparison, double threshold, TilePlan& plan) {
+  return plan_tile_plain(rows, cols, tile, norm, comparison, threshold, plan);
+}
 
 bool plan_tile(const BlockBounds& rows, const BlockBounds& cols, const TileSpan& tile, Norm norm,
                Comparison comparison, double threshold, TilePlan& plan) {
