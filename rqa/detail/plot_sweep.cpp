@@ -1005,27 +1005,6 @@ std::uint64_t strip_cells(const PlotShape& shape, std::size_t s) {
          cells_above_gap(i0, shape.cols, shape.theiler);
 }
 
-// Returns the length of the longest run vector of `counts`.
-std::size_t run_extent(const SweepCounts& counts) {
-  return std::max({counts.upper.size(), counts.lower.size(), counts.diagonals.size()});
-}
-
-// Appends the runs of `second` at indices [lo, hi) (of columns and of diagonals alike) to those
-// of `first`, the range right before it; the lines closed where they meet go to `out`.
-void merge_span(SweepCounts& first, const SweepCounts& second, const PlotShape& shape,
-                std::size_t lo, std::size_t hi, LineCounts& out) {
-  for (std::size_t j = lo; j < std::min(hi, first.upper.size()); ++j) {
-    append(first.upper[j], second.upper[j], out);
-  }
-  for (std::size_t j = lo; j < std::min(hi, first.lower.size()); ++j) {
-    append(first.lower[j], second.lower[j], out);
-  }
-  for (std::size_t d = lo; d < std::min(hi, first.diagonals.size()); ++d) {
-    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), out);
-    first.diagonal_cells[d] += second.diagonal_cells[d];
-  }
-}
-
 }  // namespace
 
 std::size_t sweep_state_bytes(const PlotShape& shape, std::size_t thresholds) {
@@ -1084,8 +1063,14 @@ std::vector<SweepCounts> sweep(const PlotShape& shape, const TileSource& source,
 }
 
 void merge(SweepCounts& first, const SweepCounts& second, const PlotShape& shape) {
-  first.counts.add(second.counts);
-  merge_span(first, second, shape, 0, run_extent(first), first.counts);
+  LineCounts& out = first.counts;
+  out.add(second.counts);
+  for (std::size_t j = 0; j < first.upper.size(); ++j) append(first.upper[j], second.upper[j], out);
+  for (std::size_t j = 0; j < first.lower.size(); ++j) append(first.lower[j], second.lower[j], out);
+  for (std::size_t d = 0; d < first.diagonals.size(); ++d) {
+    append(first.diagonals[d], second.diagonals[d], diagonal_weight(shape, d), out);
+    first.diagonal_cells[d] += second.diagonal_cells[d];
+  }
 }
 
 namespace {
